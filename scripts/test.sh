@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds every preset and runs
+# every test (host, host with sanitizers, fuzz smoke runs, and the Windows
+# build under Wine on a private prefix and screen, which it ends afterwards).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+. scripts/wine-env.sh
+
+bash scripts/setup.sh
+jobs=$(nproc)
+
+step() { printf '\n=== %s\n' "$*"; }
+
+for preset in host host-sanitize fuzz; do
+    step "$preset: build and test"
+    cmake --preset "$preset" >/dev/null
+    cmake --build "build/$preset" -j "$jobs"
+    ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" --timeout 300
+done
+
+step "windows: build"
+cmake --preset windows >/dev/null
+cmake --build build/windows -j "$jobs"
+
+step "windows: tests under Wine"
+trap wine_env_down EXIT
+trap 'exit 130' INT TERM
+wine_env_up build/windows
+mkdir -p build/windows/artifacts
+ctest --test-dir build/windows --output-on-failure -j 4 --timeout 300
