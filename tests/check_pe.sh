@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Checks that each file is a 32-bit PE for the GUI subsystem (a DLL for .dll
+# files) and imports nothing but Windows' own DLLs.
+set -euo pipefail
+allowed='^(kernel32|user32|gdi32|advapi32|comctl32|winmm|shell32|msvcrt)\.dll$'
+status=0
+for file in "$@"; do
+    head=$(i686-w64-mingw32-objdump -f -p "$file")
+    grep -q 'file format pei-i386' <<<"$head" || { echo "$file: not a PE32 i386 image"; status=1; }
+    case "$file" in
+        *.dll) grep -qE '^[[:space:]]+DLL$' <<<"$head" || { echo "$file: not a DLL"; status=1; } ;;
+        *)     grep -qE '^Subsystem[[:space:]]+00000002' <<<"$head" || { echo "$file: not a GUI program"; status=1; } ;;
+    esac
+    while read -r dll; do
+        if ! grep -qiE "$allowed" <<<"$dll"; then
+            echo "$file: imports $dll"
+            status=1
+        fi
+    done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$head")
+    [ $status -eq 0 ] && echo "$file: PE32, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$head" | tr '\n' ' ')"
+done
+exit $status
