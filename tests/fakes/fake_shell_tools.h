@@ -1,0 +1,78 @@
+#pragma once
+// A ShellTools that holds a small world (two folders, which files exist and
+// which are held open by someone else, what each command line answers, what
+// the help viewer answers) and logs every call, in order.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/shell_tools.h"
+
+class FakeShellTools final : public ShellTools {
+public:
+    // What WinExec answers, as Windows and Wine do.
+    static constexpr unsigned fileNotFound = 2;
+    static constexpr unsigned badFormat = 11;
+    static constexpr unsigned started = 33;
+
+    // Unset to make the folder call fail.
+    std::optional<std::string> systemFolder = std::string("C:\\WINDOWS\\system32");
+    std::optional<std::string> windowsFolder = std::string("C:\\WINDOWS");
+
+    // Files that exist; those also in heldOpen are open in another program.
+    std::set<std::string> files;
+    std::set<std::string> heldOpen;
+
+    // The answer for a command line; any other starts.
+    std::map<std::string, unsigned> runResults;
+    unsigned otherRunResult = started;
+
+    bool helpSucceeds = true;
+
+    // "RunCommand <line>", "SystemFolder", "WindowsFolder",
+    // "CanOpenExclusively <path>", "WinHelp <owner> <path> <command> <data>".
+    std::vector<std::string> calls;
+
+    void AddFile(const std::string& path) { files.insert(path); }
+    void HoldOpen(const std::string& path) {
+        files.insert(path);
+        heldOpen.insert(path);
+    }
+    // Only the commands started, in order.
+    std::vector<std::string> Started() const {
+        std::vector<std::string> lines;
+        const std::string prefix = "RunCommand ";
+        for (const std::string& call : calls) {
+            if (call.compare(0, prefix.size(), prefix) == 0) lines.push_back(call.substr(prefix.size()));
+        }
+        return lines;
+    }
+
+    unsigned RunCommand(const std::string& commandLine) override {
+        calls.push_back("RunCommand " + commandLine);
+        const auto found = runResults.find(commandLine);
+        return found != runResults.end() ? found->second : otherRunResult;
+    }
+    std::optional<std::string> SystemFolder() override {
+        calls.push_back("SystemFolder");
+        return systemFolder;
+    }
+    std::optional<std::string> WindowsFolder() override {
+        calls.push_back("WindowsFolder");
+        return windowsFolder;
+    }
+    bool CanOpenExclusively(const std::string& path) override {
+        calls.push_back("CanOpenExclusively " + path);
+        return files.count(path) != 0 && heldOpen.count(path) == 0;
+    }
+    bool WinHelp(std::uintptr_t owner, const std::string& path, unsigned command,
+                 std::uintptr_t data) override {
+        calls.push_back("WinHelp " + std::to_string(owner) + " " + path + " " +
+                        std::to_string(command) + " " + std::to_string(data));
+        return helpSucceeds;
+    }
+};
