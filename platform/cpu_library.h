@@ -1,0 +1,53 @@
+#pragma once
+// Loading the CPU-information library by name and calling its three entry
+// points. Pure header: the reader and its fake build on the host too.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "inspector/cpuinf32/cpuinf32.h"
+
+enum class CpuEntryPoint { Wincpuid, Wincpufeatures, Cpuspeed };
+
+// A loaded library; destroying it unloads it. Any entry point may be absent:
+// ask Has() first. Calling an absent one calls nothing and answers 0 (a zero
+// record for cpuspeed).
+class CpuLibrary {
+public:
+    virtual ~CpuLibrary() = default;
+
+    virtual bool Has(CpuEntryPoint entry) const = 0;
+    virtual uint32_t CallWincpuid() = 0;
+    virtual uint32_t CallWincpufeatures() = 0;
+    virtual CpuSpeedRecord CallCpuspeed(int clocks) = 0;
+};
+
+enum class CpuLibraryOutcome {
+    Loaded,
+    Absent,  // no such library on the search path
+    Broken,  // found, but it would not load (bad image, missing imports, ...)
+};
+
+struct CpuLibraryLoad {
+    CpuLibraryOutcome outcome = CpuLibraryOutcome::Absent;
+    std::unique_ptr<CpuLibrary> library;  // set exactly when Loaded
+    uint32_t systemError = 0;             // the loader's error code otherwise
+};
+
+class CpuLibraryLoader {
+public:
+    virtual ~CpuLibraryLoader() = default;
+
+    // `name` as LoadLibraryA takes it: without extension the platform adds
+    // ".dll" and searches its library path.
+    virtual CpuLibraryLoad Load(const std::string& name) = 0;
+};
+
+// LoadLibraryA / GetProcAddress / FreeLibrary. Before loading it takes the
+// current directory out of the process's library search, so a library
+// planted in the folder the user started from is never picked up.
+class Win32CpuLibraryLoader final : public CpuLibraryLoader {
+public:
+    CpuLibraryLoad Load(const std::string& name) override;
+};

@@ -1,0 +1,83 @@
+#include "platform/cpu_library.h"
+
+#include <windows.h>
+
+#include "platform/handles.h"
+
+namespace {
+
+struct ModuleTraits {
+    using Handle = HMODULE;
+    static Handle None() { return nullptr; }
+    static void Close(Handle module) { FreeLibrary(module); }
+};
+using OwnedModule = UniqueHandle<ModuleTraits>;
+
+class Win32CpuLibrary final : public CpuLibrary {
+public:
+    explicit Win32CpuLibrary(OwnedModule loaded) : module(std::move(loaded)) {
+        wincpuid = reinterpret_cast<WincpuidFunction>(
+            reinterpret_cast<void*>(GetProcAddress(module.Get(), "wincpuid")));
+        wincpufeatures = reinterpret_cast<WincpufeaturesFunction>(
+            reinterpret_cast<void*>(GetProcAddress(module.Get(), "wincpufeatures")));
+        cpuspeed = reinterpret_cast<CpuspeedFunction>(
+            reinterpret_cast<void*>(GetProcAddress(module.Get(), "cpuspeed")));
+    }
+
+    bool Has(CpuEntryPoint entry) const override {
+        switch (entry) {
+        case CpuEntryPoint::Wincpuid: return wincpuid != nullptr;
+        case CpuEntryPoint::Wincpufeatures: return wincpufeatures != nullptr;
+        case CpuEntryPoint::Cpuspeed: return cpuspeed != nullptr;
+        }
+        return false;
+    }
+    uint32_t CallWincpuid() override { return wincpuid ? wincpuid() : 0; }
+    uint32_t CallWincpufeatures() override { return wincpufeatures ? wincpufeatures() : 0; }
+    CpuSpeedRecord CallCpuspeed(int clocks) override {
+        return cpuspeed ? cpuspeed(clocks) : CpuSpeedRecord{0, 0, 0, 0};
+    }
+
+private:
+    OwnedModule module;
+    WincpuidFunction wincpuid = nullptr;
+    WincpufeaturesFunction wincpufeatures = nullptr;
+    CpuspeedFunction cpuspeed = nullptr;
+};
+
+// SetDllDirectoryA("") drops the current directory from the search while
+// keeping the program's folder and the system folders. Looked up at run time:
+// the call is missing from kernel32 before XP SP1, and the program must still
+// start there (it then searches as it always did).
+void ExcludeCurrentDirectoryFromSearch() {
+    using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCSTR);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    if (!kernel) return;
+    auto setDllDirectory = reinterpret_cast<SetDllDirectoryFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA")));
+    if (setDllDirectory) setDllDirectory("");
+}
+
+}  // namespace
+
+CpuLibraryLoad Win32CpuLibraryLoader::Load(const std::string& name) {
+    ExcludeCurrentDirectoryFromSearch();
+    CpuLibraryLoad result;
+    // No "cannot find" or "bad image" box from the system: the caller tells
+    // the user in its own words.
+    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    OwnedModule module(LoadLibraryA(name.c_str()));
+    const DWORD error = module ? 0 : GetLastError();
+    SetErrorMode(oldMode);
+    if (!module) {
+        result.systemError = error;
+        result.outcome = (error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ||
+                          error == ERROR_PATH_NOT_FOUND)
+                             ? CpuLibraryOutcome::Absent
+                             : CpuLibraryOutcome::Broken;
+        return result;
+    }
+    result.outcome = CpuLibraryOutcome::Loaded;
+    result.library = std::make_unique<Win32CpuLibrary>(std::move(module));
+    return result;
+}
