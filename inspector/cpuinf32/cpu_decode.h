@@ -22,7 +22,7 @@ inline uint32_t ProcessorCode(const char (&vendor)[12], uint32_t leaf1Eax) {
 }
 
 // Turns the two counts of one measurement into the record. The counts come
-// from a span of about 10 ms, so cycles * counterFrequency stays below 2^64
+// from a span of about 5 ms, so cycles * counterFrequency stays below 2^64
 // by far (a 10 GHz clock against a 10 GHz counter would need 0.18 s).
 inline CpuSpeedRecord SpeedRecord(uint64_t cycles, uint64_t ticks, uint64_t counterFrequency) {
     CpuSpeedRecord record{0, 0, 0, 0};

@@ -99,11 +99,11 @@ private:
     DWORD_PTR previous = 0;
 };
 
-// About 10 ms: long enough that a tick of the coarsest performance counter
-// (the 3.58 MHz ACPI timer) is a few parts per million, short enough that the
-// whole call stays well inside 20 ms. The thread spins rather than sleeps so
+// About 5 ms: long enough that a tick of the coarsest performance counter
+// (the 3.58 MHz ACPI timer) is under 0.01 % of the span, short enough that
+// the whole call stays well inside 20 ms even when preempted once. The thread spins rather than sleeps so
 // a processor that slows down when idle is measured at its working clock.
-constexpr int64_t kSpanDivisor = 100;
+constexpr int64_t kSpanDivisor = 200;
 
 }  // namespace
 
