@@ -1,0 +1,44 @@
+#pragma once
+// The inspector's main window (template 132): a tab control over three
+// pages, of which one is shown at a time.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/dialog.h"
+
+class CpuLibraryLoader;
+class ShellTools;
+class SystemQueries;
+class SystemInfoPage;
+class TroubleshootingPage;
+class TechSupportPage;
+
+class InspectorDialog final : public Dialog {
+public:
+    InspectorDialog(const SystemQueries& queries, CpuLibraryLoader& cpuLibrary, ShellTools& tools);
+    ~InspectorDialog() override;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(DataExchange& exchange) override;
+    bool OnNotify(int controlId, const tagNMHDR& header) override;
+    bool OnSysCommand(unsigned command, std::intptr_t lParam) override;
+    void OnActivate(unsigned state, WindowHandle other, bool minimised) override;
+    bool OnPaint() override;
+    IconHandle OnQueryDragIcon() override;
+
+private:
+    bool CreatePages();
+    void ShowSelectedPage();
+    Dialog* PageAt(int index) const;
+
+    const SystemQueries& queries;
+    CpuLibraryLoader& cpuLibrary;
+    ShellTools& tools;
+    IconHandle icon;  // from LoadIcon: shared, never destroyed
+    std::uintptr_t tabs = 0;
+    std::unique_ptr<SystemInfoPage> systemInfoPage;
+    std::unique_ptr<TroubleshootingPage> troubleshootingPage;
+    std::unique_ptr<TechSupportPage> techSupportPage;
+};

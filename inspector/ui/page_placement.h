@@ -1,0 +1,6 @@
+#pragma once
+// Pages centre themselves in their parent's client area.
+
+#include "platform/dialog.h"
+
+void CentreInParentClient(Dialog& page);

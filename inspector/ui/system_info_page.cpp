@@ -1,0 +1,57 @@
+#include <windows.h>
+
+#include "inspector/ui/system_info_page.h"
+
+#include "inspector/core/processor_info.h"
+#include "inspector/core/report_readers.h"
+#include "inspector/res/resource.h"
+#include "inspector/ui/page_placement.h"
+#include "platform/message_box.h"
+
+SystemInfoPage::SystemInfoPage(Dialog& parent, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary)
+    : Dialog(IDD_SYSTEM_INFO, &parent), queries(queries), cpuLibrary(cpuLibrary) {}
+
+bool SystemInfoPage::OnInitDialog() {
+    Dialog::OnInitDialog();
+    ReadProcessorInfo(*this, cpuLibrary);
+    ReadHardDrives(*this, queries);
+    ReadCdromDrives(*this, queries);
+    ReadDisplayMode(*this, queries);
+    ReadAudioDevice(*this, queries);
+    ReadPhysicalMemory(*this, queries);
+    ReadOperatingSystem(*this, queries);
+    CentreInParentClient(*this);
+    return true;
+}
+
+void SystemInfoPage::DoDataExchange(DataExchange& exchange) {
+    exchange.Text(IDC_PROCESSOR_TYPE, report.processorType);
+    exchange.Text(IDC_PROCESSOR_SPEED, report.processorSpeed);
+    exchange.Text(IDC_MMX_SUPPORT, report.mmxSupport);
+    exchange.Control(IDC_HARD_DRIVES, driveList);
+    exchange.Text(IDC_PHYSICAL_MEMORY, report.physicalMemory);
+    exchange.Text(IDC_OPERATING_SYSTEM, report.operatingSystem);
+    exchange.Text(IDC_CDROM_DRIVES, report.cdromDrives);
+    exchange.Text(IDC_AUDIO_DEVICE, report.audioDevice);
+    exchange.Text(IDC_DISPLAY, report.display);
+}
+
+void SystemInfoPage::OnDevModeChange(const std::string& deviceName) {
+    Dialog::OnDevModeChange(deviceName);
+    RefreshDisplay();
+}
+
+void SystemInfoPage::RefreshDisplay() {
+    // Without the page's window there are no controls to show the value in.
+    if (Handle()) ReadDisplayMode(*this, queries);
+}
+
+void SystemInfoPage::PushValues() { UpdateData(false); }
+
+void SystemInfoPage::AddDriveLine(const std::string& line) {
+    if (driveList) {
+        SendMessageA(reinterpret_cast<HWND>(driveList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    }
+}
+
+void SystemInfoPage::ShowMessage(const std::string& text) { ShowProgramMessage(text); }

@@ -1,0 +1,36 @@
+#pragma once
+// The System Info page (template 102): owns the report and shows it. Its
+// creation runs every reader once; afterwards only the display line is read
+// again.
+
+#include <cstdint>
+
+#include "inspector/core/system_report.h"
+#include "platform/dialog.h"
+
+class CpuLibraryLoader;
+class SystemQueries;
+
+class SystemInfoPage final : public Dialog, public ReportPage {
+public:
+    SystemInfoPage(Dialog& parent, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary);
+
+    // The display line again: on activation and device-mode changes.
+    void RefreshDisplay();
+
+    SystemReport& Report() override { return report; }
+    void PushValues() override;
+    void AddDriveLine(const std::string& line) override;
+    void ShowMessage(const std::string& text) override;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(DataExchange& exchange) override;
+    void OnDevModeChange(const std::string& deviceName) override;
+
+private:
+    const SystemQueries& queries;
+    CpuLibraryLoader& cpuLibrary;
+    SystemReport report;
+    std::uintptr_t driveList = 0;
+};

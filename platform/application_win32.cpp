@@ -1,0 +1,89 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "platform/application.h"
+
+#include "platform/application_names.h"
+#include "platform/dialog.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+
+namespace {
+
+Application* currentApplication = nullptr;
+
+bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+
+}  // namespace
+
+Application::Application() { currentApplication = this; }
+
+Application::~Application() {
+    if (currentApplication == this) currentApplication = nullptr;
+}
+
+Application* Application::Current() { return currentApplication; }
+
+int Application::Run(InstanceHandle instanceHandle) {
+    instance = instanceHandle;
+    if (!InitInstance()) return 0;
+    // A program that keeps running after InitInstance gets the plain loop.
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+WindowHandle Application::MainWindowHandle() const { return mainWindow ? mainWindow->Handle() : nullptr; }
+
+std::string Application::ExecutablePath() const {
+    char path[MAX_PATH + 1];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    // A truncated path would name another file.
+    if (length == 0 || length >= MAX_PATH) return {};
+    return std::string(path, length);
+}
+
+std::string Application::ProgramName() const { return ::ProgramName(ExecutablePath(), IsLeadByte); }
+
+std::string Application::HelpFilePath() const { return ::HelpFilePath(ExecutablePath(), IsLeadByte); }
+
+void Application::ShowHelp(int templateId) {
+    if (!helpTools) return;
+    ShowDialogHelp(*helpTools, reinterpret_cast<std::uintptr_t>(MainWindowHandle()), HelpFilePath(), templateId,
+                   ShowProgramMessage);
+}
+
+int RunApplication(InstanceHandle instance) {
+    Application* application = Application::Current();
+    return application ? application->Run(instance) : 0;
+}
+
+void Enable3dControls() {
+    // Windows 95 and NT 4 draw the look themselves; only older systems had it
+    // from CTL3D32.DLL, which is then taken from the system folder only.
+    const DWORD version = GetVersion();
+    if (LOBYTE(LOWORD(version)) >= 4) return;
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH - 14) return;
+    std::string path(folder, length);
+    path += "\\CTL3D32.DLL";
+    HMODULE library = LoadLibraryA(path.c_str());
+    if (!library) return;
+    using Ctl3dCall = BOOL(WINAPI*)(HINSTANCE);
+    auto registerCall = reinterpret_cast<Ctl3dCall>(reinterpret_cast<void*>(GetProcAddress(library, "Ctl3dRegister")));
+    auto subclassCall = reinterpret_cast<Ctl3dCall>(reinterpret_cast<void*>(GetProcAddress(library, "Ctl3dAutoSubclass")));
+    HINSTANCE instance = Application::Current() ? Application::Current()->Instance() : GetModuleHandleA(nullptr);
+    // Kept loaded for the program's life: the look hooks stay installed.
+    if (registerCall && subclassCall && registerCall(instance)) subclassCall(instance);
+}
+
+void InitTabControls() {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_TAB_CLASSES;
+    InitCommonControlsEx(&controls);
+}
