@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-// <windows.h> maps WinHelp to WinHelpA by a macro; drop it so the member keeps
-// one name in every file. Include this header after <windows.h>, or the macro
-// comes back and renames the calls.
+// <windows.h> maps WinHelp to WinHelpA by a macro. Dropped here when it came
+// first; when it comes after this header, calls are renamed to WinHelpA, which
+// the class answers too (below).
 #ifdef WinHelp
 #undef WinHelp
 #endif
@@ -35,6 +35,12 @@ public:
     // answers zero. The owner is a window handle as an integer.
     virtual bool WinHelp(std::uintptr_t owner, const std::string& path,
                          unsigned command, std::uintptr_t data) = 0;
+
+    // Where the macro renamed a call to WinHelp.
+    bool WinHelpA(std::uintptr_t owner, const std::string& path, unsigned command,
+                  std::uintptr_t data) {
+        return WinHelp(owner, path, command, data);
+    }
 };
 
 class Win32ShellTools final : public ShellTools {

@@ -47,5 +47,5 @@ bool Win32ShellTools::CanOpenExclusively(const std::string& path) {
 
 bool Win32ShellTools::WinHelp(std::uintptr_t owner, const std::string& path,
                               unsigned command, std::uintptr_t data) {
-    return WinHelpA(reinterpret_cast<HWND>(owner), path.c_str(), command, data) != FALSE;
+    return ::WinHelpA(reinterpret_cast<HWND>(owner), path.c_str(), command, data) != FALSE;
 }
