@@ -42,15 +42,6 @@ public:
         files.insert(path);
         heldOpen.insert(path);
     }
-    // Only the commands started, in order.
-    std::vector<std::string> Started() const {
-        std::vector<std::string> lines;
-        const std::string prefix = "RunCommand ";
-        for (const std::string& call : calls) {
-            if (call.compare(0, prefix.size(), prefix) == 0) lines.push_back(call.substr(prefix.size()));
-        }
-        return lines;
-    }
 
     unsigned RunCommand(const std::string& commandLine) override {
         calls.push_back("RunCommand " + commandLine);
