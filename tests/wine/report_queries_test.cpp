@@ -25,6 +25,25 @@ namespace {
 
 using Drive = FakeSystemQueries::Drive;
 
+// The screen's depth as the screen DC of the whole display reports it.
+int ScreenDepth() {
+    HDC dc = GetDC(nullptr);
+    const int depth = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    ReleaseDC(nullptr, dc);
+    return depth;
+}
+
+// Xvfb screens come at 8, 16 or 24 bits, the last reported as 32.
+std::string DepthName(int depth) {
+    switch (depth) {
+        case 8: return "256 colors";
+        case 16: return "16-bit color";
+        case 24: return "24-bit color";
+        case 32: return "32-bit color";
+        default: return "unexpected depth " + std::to_string(depth);
+    }
+}
+
 std::unique_ptr<SystemQueries> RealQueries() {
     return std::make_unique<Win32SystemQueries>();
 }
@@ -36,7 +55,8 @@ std::unique_ptr<SystemQueries> FakeLikePrefix() {
                      {"Z:\\", {DriveKind::Fixed, DiskFreeSpace{8, 512, 4000000}}}});
     fake->totalPhysicalMemory = uint64_t{25272786944};
     fake->version = OsVersion{6, 1, 7601, PlatformId::Win32Nt, "Service Pack 1"};
-    fake->screen = ScreenCaps{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 32, 1};
+    fake->screen = ScreenCaps{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                              ScreenDepth(), 1};
     return fake;
 }
 
@@ -144,7 +164,7 @@ TEST_P(SystemQueriesContract, ReadersGiveLinesOfTheRightForm) {
     EXPECT_EQ(report.audioDevice, "**** NO WAVE PLAYBACK DEVICES DETECTED ****");
     EXPECT_EQ(report.display, std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " X " +
                                   std::to_string(GetSystemMetrics(SM_CYSCREEN)) +
-                                  ", 32-bit color");
+                                  ", " + DepthName(ScreenDepth()));
     EXPECT_TRUE(std::regex_match(report.physicalMemory, std::regex("[1-9][0-9]* KB")))
         << report.physicalMemory;
     EXPECT_TRUE(std::regex_match(report.operatingSystem,
