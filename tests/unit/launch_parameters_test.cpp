@@ -17,6 +17,8 @@ static void PrintTo(const HotRect& r, std::ostream* os) {
 
 namespace {
 
+using namespace std::string_literals;
+
 struct RectCase {
     std::string line;
     HotRect expected;
@@ -176,14 +178,15 @@ TEST_F(ParameterFile, CtrlZEndsTheText) {
 }
 
 TEST_F(ParameterFile, NulEndsTheValueAndTheRestOfItsLineIsSkipped) {
-    Write(std::string("key\0junk\nvalue\r\0\r\nsetup\n\0\npic\n", 33));
+    Write("key\0junk\nvalue\r\0\r\nsetup\n\0x\n1 2\0 3\n5 6 7 8\n"s);
     const LaunchParameters params = ReadAll(false);
     EXPECT_EQ(params.registryKey, "key");
     EXPECT_EQ(params.valueName, "value\r");
     EXPECT_EQ(params.installerPath, "setup");
     EXPECT_EQ(params.splashFile, "") << "a line that begins with NUL is empty";
-    // The line after it is still line 5.
-    EXPECT_EQ(params.launchRect, HotRect{});
+    // The lines after them keep their positions.
+    EXPECT_EQ(params.launchRect, (HotRect{1, 0, 1, 2}));
+    EXPECT_EQ(params.exitRect, (HotRect{5, 6, 7, 8}));
 }
 
 TEST_F(ParameterFile, FourLinesSucceedWithEmptyRectangles) {

@@ -1,0 +1,98 @@
+#pragma once
+// The launcher's splash picture: one device-independent bitmap read from a
+// BMP file with a 40-byte info header or a 12-byte core header.
+//
+// Choices where the file format leaves the platform room to misbehave:
+// - Load allocates nothing larger than the file can still supply: pixel data
+//   claimed beyond the file's end fails at once, without the allocation.
+// - Draw never lets the platform read beyond `header` or `pixels`. It hands
+//   over a copy of the header that asks for nothing `header` lacks: colour
+//   masks announced (BI_BITFIELDS) are not in `header`, so the picture is
+//   drawn with the default masks (BI_RGB); more than 8 bits per pixel draw
+//   with biClrUsed 0; a biClrUsed above the entries held is taken as 0 (all
+//   of them); a compressed picture's biSizeImage is the block's size. An
+//   uncompressed pixel block shorter than its rows need is drawn from a
+//   zero-padded copy (the missing rows show black), up to 64 MiB; a picture
+//   that would need more, or has no width or no height, is not drawn (0).
+// - A top-down picture (negative biHeight) is shown upright: Height() gives
+//   the height in pixels, |biHeight|, so the window is sized to it, and the
+//   platform is asked for that many rows with the header's sign kept.
+// All sizes are worked out in 64 bits: on the 32-bit target a 32-bit product
+// wraps.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/graphics.h"
+
+// A zero-filled block owned by its holder.
+class ByteBlock {
+public:
+    // False, and the block empty, when memory is short.
+    bool Allocate(uint64_t size);
+    void Release();
+    uint8_t* Data() { return bytes.get(); }
+    const uint8_t* Data() const { return bytes.get(); }
+    size_t Size() const { return size; }
+    explicit operator bool() const { return bytes != nullptr; }
+
+private:
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
+
+struct ByteView {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    explicit operator bool() const { return data != nullptr; }
+};
+
+// How Draw hands a picture to the platform.
+struct DrawPlan {
+    bool drawable = false;
+    int32_t width = 0;
+    int32_t height = 0;  // rows, always positive
+    std::vector<uint8_t> info;  // the header copy, 40 + 4N bytes
+    uint64_t pixelBytes = 0;    // what the platform reads from the pixel block
+};
+
+inline constexpr uint64_t maxPaddedPixels = uint64_t{64} << 20;
+
+// `header` is 40 + 4N bytes (the info header and N colour entries).
+DrawPlan PlanDraw(const uint8_t* header, size_t headerSize, size_t pixelsSize);
+
+class SplashImage {
+public:
+    SplashImage() = default;
+    virtual ~SplashImage() { Free(); }
+    SplashImage(const SplashImage&) = delete;
+    SplashImage& operator=(const SplashImage&) = delete;
+
+    // True when the whole picture was read. A failed load may leave blocks
+    // with the image until the next Load or Free.
+    bool Load(FileOpener& files, const std::string& fileName);
+    void Free();
+    int32_t Width() const;
+    // |biHeight| (a top-down picture has a negative one).
+    int32_t Height() const;
+    // False for more than 8 bits per pixel (the holder keeps what it held),
+    // when the block cannot be allocated or the platform makes no palette.
+    bool BuildPalette(PaletteHolder& palette);
+    // The platform's result; 0 when there is nothing that can be drawn.
+    int Draw(DibDrawer& drawer, int32_t x, int32_t y) const;
+
+    ByteView Header() const { return {header.Data(), header.Size()}; }
+    ByteView ColourTable() const { return {colourTable, colourTable ? header.Size() - 40 : 0}; }
+    ByteView Pixels() const { return {pixels.Data(), pixels.Size()}; }
+    ByteView PaletteBlock() const { return {paletteBlock.Data(), paletteBlock.Size()}; }
+
+private:
+    ByteBlock header;
+    const uint8_t* colourTable = nullptr;  // inside header, never freed by itself
+    ByteBlock pixels;
+    ByteBlock paletteBlock;
+};
