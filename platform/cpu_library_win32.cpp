@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/handles.h"
 
 namespace {
@@ -45,17 +47,37 @@ private:
     CpuspeedFunction cpuspeed = nullptr;
 };
 
-// SetDllDirectoryA("") drops the current directory from the search while
-// keeping the program's folder and the system folders. Looked up at run time:
-// the call is missing from kernel32 before XP SP1, and the program must still
-// start there (it then searches as it always did).
+// Takes the current directory out of the library search while keeping the
+// program's folder and the system folders. Once SetDllDirectoryA has been
+// given a folder, the system searches the program's folder, that folder, the
+// system folders and PATH, and no longer the current directory. The program's
+// own folder is given rather than "": that is searched first anyway, and Wine
+// takes "" as "back to the default order", current directory included.
+// Looked up at run time: kernel32 lacks the call before XP SP1, and the
+// program must still start there (it then searches as it always did).
 void ExcludeCurrentDirectoryFromSearch() {
     using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCSTR);
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     if (!kernel) return;
     auto setDllDirectory = reinterpret_cast<SetDllDirectoryFunction>(
         reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA")));
-    if (setDllDirectory) setDllDirectory("");
+    if (!setDllDirectory) return;
+    char program[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string folder;
+    if (length > 0 && length < sizeof program) {
+        // Stepping by characters: in a multi-byte code page a second byte may be '\\'.
+        const char* lastSlash = nullptr;
+        for (const char* at = program; *at; at = CharNextA(at)) {
+            if (*at == '\\') lastSlash = at;
+        }
+        if (lastSlash) {
+            // A drive's root keeps its backslash: "C:" alone is drive C's current directory.
+            const size_t end = lastSlash - program;
+            folder.assign(program, end == 2 ? 3 : end);
+        }
+    }
+    setDllDirectory(folder.c_str());
 }
 
 }  // namespace
