@@ -24,9 +24,9 @@ struct ReadResult {
     uint32_t count = 0;
 };
 
-class OpenFile {
+class ReadableFile {
 public:
-    virtual ~OpenFile() = default;
+    virtual ~ReadableFile() = default;
     // Reads up to `count` bytes at the current position and moves past them.
     virtual ReadResult Read(uint8_t* buffer, uint32_t count) = 0;
     // The next read starts `offset` bytes from the beginning; a position past
@@ -39,7 +39,7 @@ public:
 struct OpenResult {
     FileStatus status = FileStatus::Unavailable;
     // Set exactly when status is Ok; closing is releasing it.
-    std::unique_ptr<OpenFile> file;
+    std::unique_ptr<ReadableFile> file;
 };
 
 class FileOpener {

@@ -34,7 +34,7 @@ bool IsUnavailable(DWORD error) {
     }
 }
 
-class Win32File : public OpenFile {
+class Win32File : public ReadableFile {
 public:
     explicit Win32File(FileHandle h) : handle(std::move(h)) {}
 

@@ -55,7 +55,7 @@ void ParseHotRect(std::string_view line, HotRect& rect, const CodePage& codePage
 // read as empty, no length limit, nothing trimmed.
 class LineReader {
 public:
-    explicit LineReader(OpenFile& source) : file(source) {}
+    explicit LineReader(ReadableFile& source) : file(source) {}
 
     // The next line; empty once the text has ended.
     std::string ReadLine();
@@ -65,7 +65,7 @@ public:
 private:
     bool NextByte(uint8_t& byte);
 
-    OpenFile& file;
+    ReadableFile& file;
     uint8_t buffer[4096] = {};
     uint32_t filled = 0;
     uint32_t position = 0;

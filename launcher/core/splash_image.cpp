@@ -51,7 +51,7 @@ void Put32(uint8_t* at, uint32_t value) {
 uint32_t ColourCount(uint16_t bitCount) { return bitCount <= 8 ? uint32_t{1} << bitCount : 0; }
 
 // True only when all `count` bytes came.
-bool ReadFully(OpenFile& file, uint8_t* buffer, uint32_t count) {
+bool ReadFully(ReadableFile& file, uint8_t* buffer, uint32_t count) {
     const ReadResult got = file.Read(buffer, count);
     return got.status == FileStatus::Ok && got.count == count;
 }
@@ -89,7 +89,7 @@ bool SplashImage::Load(FileOpener& files, const std::string& fileName) {
     Free();
     OpenResult opened = files.OpenExclusive(fileName);
     if (opened.status != FileStatus::Ok) return false;
-    OpenFile& file = *opened.file;
+    ReadableFile& file = *opened.file;
 
     uint8_t fileHeader[fileHeaderSize];
     if (!ReadFully(file, fileHeader, fileHeaderSize) || Get16(fileHeader) != 0x4D42) return false;

@@ -44,7 +44,7 @@ private:
     class Handle;
 };
 
-class FakeFiles::Handle : public OpenFile {
+class FakeFiles::Handle : public ReadableFile {
 public:
     Handle(FakeFiles& owner, const File& held) : opener(owner), file(held) { ++opener.openCount; }
     ~Handle() override { --opener.openCount; }

@@ -9,6 +9,7 @@
 
 #include "fakes/fake_code_page.h"
 #include "fakes/fake_files.h"
+#include "fakes/files_contract.h"
 
 // Found by gtest through HotRect's namespace.
 static void PrintTo(const HotRect& r, std::ostream* os) {
@@ -283,3 +284,10 @@ TEST_F(ParameterFile, HeadNeedsTwoNonEmptyLines) {
 }
 
 }  // namespace
+
+TEST(FakeFiles, KeepsTheFileContract) {
+    FakeFiles files;
+    files.Add("ten.bin", "0123456789");
+    CheckFileContract(files, "ten.bin", "absent.bin");
+    EXPECT_EQ(files.openCount, 0);
+}
