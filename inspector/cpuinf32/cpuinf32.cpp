@@ -99,6 +99,25 @@ private:
     DWORD_PTR previous = 0;
 };
 
+// The thread at the top priority for the few milliseconds it measures, so on
+// a busy machine another thread is less likely to stretch the call.
+class RaisedPriority {
+public:
+    RaisedPriority() : previous(GetThreadPriority(GetCurrentThread())) {
+        if (previous != THREAD_PRIORITY_ERROR_RETURN) {
+            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+        }
+    }
+    ~RaisedPriority() {
+        if (previous != THREAD_PRIORITY_ERROR_RETURN) SetThreadPriority(GetCurrentThread(), previous);
+    }
+    RaisedPriority(const RaisedPriority&) = delete;
+    RaisedPriority& operator=(const RaisedPriority&) = delete;
+
+private:
+    int previous;
+};
+
 // About 5 ms: long enough that a tick of the coarsest performance counter
 // (the 3.58 MHz ACPI timer) is under 0.01 % of the span, short enough that
 // the whole call stays well inside 20 ms even when preempted once. The thread spins rather than sleeps so
@@ -132,9 +151,13 @@ CpuSpeedRecord CPUINF32_CALL cpuspeed(int /*clocks*/) {
     if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) return none;
 
     PinnedToOneProcessor pinned;
+    RaisedPriority raised;
     const Sample start = TakeSample();
     const int64_t until = start.counter + frequency.QuadPart / kSpanDivisor;
-    while (Counter() < until) {
+    for (int64_t now = Counter(); now < until; now = Counter()) {
+        // A counter that runs backwards (seen with some multiprocessor
+        // timers) would otherwise keep the loop going for good.
+        if (now < start.counter) return none;
     }
     const Sample end = TakeSample();
     if (end.counter <= start.counter || end.cycles <= start.cycles) return none;
