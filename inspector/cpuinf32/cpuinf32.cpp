@@ -120,8 +120,9 @@ private:
 
 // About 5 ms: long enough that a tick of the coarsest performance counter
 // (the 3.58 MHz ACPI timer) is under 0.01 % of the span, short enough that
-// the whole call stays well inside 20 ms even when preempted once. The thread spins rather than sleeps so
-// a processor that slows down when idle is measured at its working clock.
+// the whole call stays well inside 20 ms even when preempted once. The
+// thread spins rather than sleeps so a processor that slows down when idle
+// is measured at its working clock.
 constexpr int64_t kSpanDivisor = 200;
 
 }  // namespace
@@ -155,8 +156,8 @@ CpuSpeedRecord CPUINF32_CALL cpuspeed(int /*clocks*/) {
     const Sample start = TakeSample();
     const int64_t until = start.counter + frequency.QuadPart / kSpanDivisor;
     for (int64_t now = Counter(); now < until; now = Counter()) {
-        // A counter that runs backwards (seen with some multiprocessor
-        // timers) would otherwise keep the loop going for good.
+        // A counter that jumps backwards (seen with some multiprocessor
+        // timers) would stretch the loop by as much as it jumped.
         if (now < start.counter) return none;
     }
     const Sample end = TakeSample();
