@@ -1,0 +1,215 @@
+// The real Kestrix.exe under Wine, driven with real keys and clicks: what a
+// user sees at start, tab switching, Enter and Escape on each page, the
+// About box and F1.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wine/inspector_session.h"
+#include "tests/wine/support/input.h"
+#include "tests/wine/support/program.h"
+
+using namespace wine_support;
+using inspector_test::InspectorSession;
+using inspector_test::systemInfoTab;
+using inspector_test::techSupportTab;
+using inspector_test::troubleshootingTab;
+
+namespace {
+
+const int valueIds[] = {1000, 1001, 1002, 1004, 1009, 1010, 1011, 1012};
+
+int DriveLineCount(HWND page) { return static_cast<int>(SendDlgItemMessageA(page, 1003, LB_GETCOUNT, 0, 0)); }
+
+// Clicks a tab and checks the rule every tab change must leave behind.
+void SelectTab(InspectorSession& inspector, int tab) {
+    inspector.ClickTab(tab);
+    ASSERT_EQ(inspector.SelectedTab(), tab);
+    ASSERT_EQ(inspector.VisiblePageCount(), 1) << "after selecting tab " << tab;
+    ASSERT_TRUE(IsWindowVisible(inspector.Page(tab))) << "tab " << tab;
+    ASSERT_TRUE(inspector.FocusInside(inspector.Page(tab))) << "tab " << tab;
+}
+
+class InspectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(inspector.program().Started());
+        ASSERT_NE(inspector.main(), nullptr) << "no Kestrix window";
+        ASSERT_TRUE(BringToFront(inspector.main()));
+    }
+    InspectorSession inspector;
+};
+
+TEST_F(InspectorTest, StartShowsSystemInfoFilledWithQuitFocused) {
+    HWND page = inspector.Page(systemInfoTab);
+    ASSERT_NE(page, nullptr);
+    for (int id : valueIds) EXPECT_FALSE(ControlText(page, id).empty()) << "control " << id;
+    // C: and Z: are fixed disks in every prefix.
+    EXPECT_GE(DriveLineCount(page), 2);
+    EXPECT_EQ(inspector.SelectedTab(), systemInfoTab);
+    EXPECT_EQ(inspector.VisiblePageCount(), 1);
+    EXPECT_TRUE(IsWindowVisible(page));
+    HWND focus = inspector.Focus();
+    EXPECT_EQ(focus, GetDlgItem(inspector.main(), IDCANCEL)) << "\"Quit\" should hold the focus";
+    EXPECT_EQ(ControlText(inspector.main(), IDCANCEL), "Quit");
+    SaveScreenshot("inspector_system_info");
+}
+
+TEST_F(InspectorTest, TabSwitchingBackAndForthShowsOnePageWithTheFocusInside) {
+    const int drivesAtStart = DriveLineCount(inspector.Page(systemInfoTab));
+    const int order[] = {troubleshootingTab, techSupportTab, systemInfoTab, techSupportTab,
+                         troubleshootingTab, systemInfoTab, troubleshootingTab};
+    for (int tab : order) {
+        SelectTab(inspector, tab);
+        if (HasFatalFailure()) return;
+    }
+    // The first ">>" takes the focus on the Troubleshooting page.
+    EXPECT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(troubleshootingTab), 1005));
+    SaveScreenshot("inspector_troubleshooting");
+    SelectTab(inspector, techSupportTab);
+    SaveScreenshot("inspector_tech_support");
+    // Activations re-read the display only: the drive list was not refilled.
+    EXPECT_EQ(DriveLineCount(inspector.Page(systemInfoTab)), drivesAtStart);
+}
+
+struct PageKeyCase {
+    const char* name;
+    int tab;
+    int lastOtherTab;  // selected before, so the focus lies inside the page
+    WORD key;
+    bool hides;
+};
+
+class PageKeyTest : public InspectorTest, public ::testing::WithParamInterface<PageKeyCase> {};
+
+TEST_P(PageKeyTest, KeyActsOnThePageHoldingTheFocus) {
+    const PageKeyCase& c = GetParam();
+    SelectTab(inspector, c.lastOtherTab);
+    SelectTab(inspector, c.tab);
+    if (HasFatalFailure()) return;
+    HWND page = inspector.Page(c.tab);
+    PressKey(c.key);
+    ASSERT_TRUE(inspector.program().Running()) << "the key reached the main dialog";
+    EXPECT_EQ(IsWindowVisible(page) != FALSE, !c.hides);
+    // The tab stays selected; a hidden page leaves the tab area empty.
+    EXPECT_EQ(inspector.SelectedTab(), c.tab);
+    EXPECT_EQ(inspector.VisiblePageCount(), c.hides ? 0 : 1);
+    if (!c.hides) return;
+    // Back only after another tab was chosen.
+    SelectTab(inspector, c.lastOtherTab);
+    SelectTab(inspector, c.tab);
+}
+
+const PageKeyCase pageKeyCases[] = {
+    {"EscapeOnSystemInfo", systemInfoTab, techSupportTab, VK_ESCAPE, true},
+    {"EscapeOnTroubleshooting", troubleshootingTab, techSupportTab, VK_ESCAPE, true},
+    {"EscapeOnTechSupport", techSupportTab, troubleshootingTab, VK_ESCAPE, true},
+    {"EnterOnSystemInfo", systemInfoTab, troubleshootingTab, VK_RETURN, true},
+    {"EnterOnTechSupport", techSupportTab, troubleshootingTab, VK_RETURN, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageKeyTest, ::testing::ValuesIn(pageKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InspectorTest, EnterOnTroubleshootingPressesTheFocusedButton) {
+    SelectTab(inspector, troubleshootingTab);
+    if (HasFatalFailure()) return;
+    HWND page = inspector.Page(troubleshootingTab);
+    // Tab twice: from the first ">>" to the QuickTime one, whose message
+    // shows that it was pressed (no QuickTime in the prefix).
+    PressKey(VK_TAB);
+    PressKey(VK_TAB);
+    ASSERT_EQ(inspector.Focus(), GetDlgItem(page, 1007));
+    PressKey(VK_RETURN);
+    HWND box = inspector.program().WaitForMessageBox(5000);
+    ASSERT_NE(box, nullptr) << "Enter did not press the focused button";
+    EXPECT_EQ(MessageBoxText(box), "File not found. Quicktime must be installed to make these modifications.");
+    EXPECT_EQ(WindowText(box), "Kestrix");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), inspector.main());
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 3000));
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_TRUE(inspector.program().Running());
+}
+
+TEST_F(InspectorTest, AboutFromTheSystemMenuCentresOverTheDisabledMainWindow) {
+    // The system menu; its last item is ours (Wine adds an "About Wine"
+    // of its own, with the same mnemonic).
+    PressKey(VK_SPACE, {VK_MENU});
+    PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    HWND about = inspector.program().WaitForWindow("About Kestrix", 5000);
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(inspector.main()));
+    EXPECT_EQ(GetWindow(about, GW_OWNER), inspector.main());
+    RECT mainRect;
+    RECT aboutRect;
+    GetWindowRect(inspector.main(), &mainRect);
+    GetWindowRect(about, &aboutRect);
+    EXPECT_NEAR((aboutRect.left + aboutRect.right) / 2, (mainRect.left + mainRect.right) / 2, 1);
+    EXPECT_NEAR((aboutRect.top + aboutRect.bottom) / 2, (mainRect.top + mainRect.bottom) / 2, 1);
+    SaveScreenshot("inspector_about");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(inspector.main()) != FALSE; }, 3000));
+    EXPECT_TRUE(inspector.program().Running());
+}
+
+TEST_F(InspectorTest, MainWindowIsCentredOnTheWorkArea) {
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT rect;
+    GetWindowRect(inspector.main(), &rect);
+    EXPECT_NEAR(rect.left - work.left, work.right - rect.right, 1);
+    EXPECT_NEAR(rect.top - work.top, work.bottom - rect.bottom, 1);
+}
+
+// F1 asks the viewer for Kestrix.HLP beside the program; Wine's viewer has
+// no such file and asks in its own box whether to look for it, naming the
+// path. "No" dismisses it.
+void AnswerHelpViewerNo(HWND error) {
+    BringToFront(error);
+    Click(GetDlgItem(error, IDNO));
+}
+
+TEST_F(InspectorTest, F1OpensTheProgramsHelpFile) {
+    SpawnedProcesses viewer("winhlp32.exe");
+    for (int tab : {-1, troubleshootingTab}) {
+        if (tab >= 0) SelectTab(inspector, tab);
+        if (HasFatalFailure()) return;
+        PressKey(VK_F1);
+        HWND error = WaitForAnyWindow("ERROR", 20000);
+        ASSERT_NE(error, nullptr) << "no help viewer; windows:\n" << DescribeTopWindows();
+        const std::string text = MessageBoxText(error);
+        EXPECT_NE(text.find("'" + BinDir() + "\\Kestrix.HLP'"), std::string::npos) << text;
+        AnswerHelpViewerNo(error);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error) || !IsWindowVisible(error); }, 5000));
+        // The viewer started: no "Failed to launch help." from the inspector.
+        EXPECT_EQ(inspector.program().WaitForMessageBox(1000), nullptr);
+        BringToFront(inspector.main());
+    }
+}
+
+struct StartKeyCase {
+    const char* name;
+    WORD key;
+};
+
+class StartKeyTest : public InspectorTest, public ::testing::WithParamInterface<StartKeyCase> {};
+
+TEST_P(StartKeyTest, KeyRightAfterStartEndsTheInspector) {
+    PressKey(GetParam().key);
+    EXPECT_TRUE(inspector.program().WaitForExit(5000));
+    EXPECT_EQ(inspector.program().ExitCode(), 0u);
+}
+
+const StartKeyCase startKeyCases[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
+
+INSTANTIATE_TEST_SUITE_P(Start, StartKeyTest, ::testing::ValuesIn(startKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

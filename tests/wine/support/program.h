@@ -1,0 +1,109 @@
+#pragma once
+// Driving a real program from a Windows-side test: start it, find its
+// windows, wait for it to end. Any limit that runs out is a test failure
+// the caller sees as an empty result or false, never a hang.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace wine_support {
+
+// Folder of the running test program, where the programs under test lie.
+std::string BinDir();
+// A path made from a CDTOOLS_* variable (a Unix path under Wine: Z:).
+std::string WindowsPathFromEnv(const char* variable);
+// A fresh empty folder under the temporary folder; removed by TempDir's end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+};
+
+// Polls `done` every 50 ms until it answers true or `timeoutMs` ran out.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
+// A started program. The destructor kills it if it still runs, so a failed
+// test leaves nothing behind on the shared screen.
+class Program {
+public:
+    // Starts `path` with no arguments in `currentDir` (its own folder when
+    // empty). Started() tells whether CreateProcess succeeded.
+    explicit Program(const std::string& path, const std::string& currentDir = "");
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool Started() const { return process != nullptr; }
+    DWORD Id() const { return processId; }
+
+    // Waits for the process to end; false (and the process killed) when it
+    // still ran after timeoutMs.
+    bool WaitForExit(DWORD timeoutMs);
+    bool Running() const;
+    DWORD ExitCode() const;
+    void Kill();
+
+    // The process's visible top-level windows.
+    std::vector<HWND> TopWindows() const;
+    // Waits for a visible top-level window of this process with this exact
+    // title; null when none came in time.
+    HWND WaitForWindow(const std::string& title, DWORD timeoutMs = 10000) const;
+    // A visible message box of this process (a dialog with the message
+    // text static), other than `except`; null when none came in time.
+    HWND WaitForMessageBox(DWORD timeoutMs = 10000, HWND except = nullptr) const;
+
+private:
+    HANDLE process = nullptr;
+    DWORD processId = 0;
+};
+
+// Waits for a visible top-level window of any process with this title.
+HWND WaitForAnyWindow(const std::string& title, DWORD timeoutMs = 10000);
+
+// Texts and places.
+std::string WindowText(HWND window);
+std::string ClassOf(HWND window);
+std::string ControlText(HWND dialog, int id);
+// The message text of a message box.
+std::string MessageBoxText(HWND box);
+// A control's rectangle in its dialog's client coordinates.
+RECT ControlRect(HWND dialog, int id);
+// Visible child windows of `parent` with this class (direct children only).
+std::vector<HWND> ChildrenOfClass(HWND parent, const std::string& className);
+
+// Ids of the running processes with this executable name.
+std::vector<DWORD> ProcessIdsNamed(const std::string& exeName);
+
+// Ends, when it goes, the processes of this name that started while it was
+// alive: helpers a program under test starts (the help viewer) and leaves
+// running. Those running before are left alone.
+class SpawnedProcesses {
+public:
+    explicit SpawnedProcesses(std::string exeName);
+    ~SpawnedProcesses();
+    SpawnedProcesses(const SpawnedProcesses&) = delete;
+    SpawnedProcesses& operator=(const SpawnedProcesses&) = delete;
+
+private:
+    std::string exeName;
+    std::vector<DWORD> before;
+};
+
+// The visible top-level windows, one line each, for failure messages.
+std::string DescribeTopWindows();
+
+// A tab control item's rectangle in screen coordinates, asked of the
+// control in its own process (TCM_GETITEMRECT into memory of that process).
+// Empty when the control or the process won't answer.
+RECT TabItemRect(HWND tab, int index);
+
+}  // namespace wine_support
