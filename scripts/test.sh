@@ -27,5 +27,9 @@ step "windows: tests under Wine"
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM
 wine_env_up build/windows
+# The processor test compares the DLL's measurement with the kernel's TSC rate
+# where the kernel tells it; without it the test only checks a sane range.
+tsc=$(dmesg 2>/dev/null | sed -nE 's/.*tsc: Detected ([0-9.]+) MHz.*/\1/p' | tail -1 || true)
+[ -n "$tsc" ] && export CDTOOLS_HOST_MHZ=$tsc
 mkdir -p build/windows/artifacts
 ctest --test-dir build/windows --output-on-failure -j 4 --timeout 300
