@@ -131,7 +131,9 @@ bool SplashImage::Load(FileOpener& files, const std::string& fileName) {
     const uint32_t pixelCount = sizeImage != 0 ? sizeImage : bfSize - bfOffBits;
     const std::optional<uint64_t> fileSize = file.Size();
     if (fileSize) {
-        if (bfOffBits > *fileSize || pixelCount > *fileSize - bfOffBits) return false;
+        // What the file cannot supply is not allocated; no pixels at all read
+        // fine wherever bfOffBits points.
+        if (pixelCount > 0 && uint64_t{bfOffBits} + pixelCount > *fileSize) return false;
     } else if (pixelCount >= 0x80000000u) {
         return false;
     }

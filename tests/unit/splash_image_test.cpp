@@ -241,6 +241,11 @@ TEST_F(SplashImageTest, SizeFromBfSizeWhenBiSizeImageIsZero) {
     ASSERT_TRUE(LoadBytes(bmp.Build()));
     EXPECT_TRUE(image.Pixels());
     EXPECT_EQ(image.Pixels().size, 0u);
+    // Nothing to read, so a bfOffBits past the end of the file does no harm.
+    bmp.bfSize = 5000;
+    bmp.bfOffBits = 5000;
+    ASSERT_TRUE(LoadBytes(bmp.Build()));
+    EXPECT_EQ(image.Pixels().size, 0u);
 }
 
 TEST_F(SplashImageTest, MissingOrLockedFileDoesNotLoad) {
