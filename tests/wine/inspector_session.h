@@ -35,14 +35,32 @@ public:
 
     // A real click on the tab's item.
     void ClickTab(int tab);
+    // The About box, opened from the system menu with real keys; its last
+    // item is ours (Wine adds an "About Wine" with the same mnemonic).
+    HWND OpenAbout();
 
 private:
     wine_support::Program run;
     HWND mainWindow = nullptr;
 };
 
+// The main window: titled "Kestrix" like the program's message boxes, but
+// the one with the tab control.
+inline HWND WaitForMainWindow(const wine_support::Program& program, DWORD timeoutMs = 10000) {
+    HWND found = nullptr;
+    wine_support::WaitUntil(
+        [&] {
+            for (HWND window : program.TopWindows()) {
+                if (GetDlgItem(window, 1016) && wine_support::WindowText(window) == "Kestrix") found = window;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
 inline InspectorSession::InspectorSession(const std::string& path) : run(path) {
-    if (run.Started()) mainWindow = run.WaitForWindow("Kestrix");
+    if (run.Started()) mainWindow = WaitForMainWindow(run);
 }
 
 inline HWND InspectorSession::Page(int tab) const {
@@ -76,6 +94,13 @@ inline bool InspectorSession::FocusInside(HWND page) const {
 inline void InspectorSession::ClickTab(int tab) {
     const RECT item = wine_support::TabItemRect(tabs(), tab);
     wine_support::ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+}
+
+inline HWND InspectorSession::OpenAbout() {
+    wine_support::PressKey(VK_SPACE, {VK_MENU});
+    wine_support::PressKey(VK_UP);
+    wine_support::PressKey(VK_RETURN);
+    return run.WaitForWindow("About Kestrix", 5000);
 }
 
 }  // namespace inspector_test

@@ -47,6 +47,8 @@ protected:
 TEST_F(InspectorTest, StartShowsSystemInfoFilledWithQuitFocused) {
     HWND page = inspector.Page(systemInfoTab);
     ASSERT_NE(page, nullptr);
+    // The processor library lies beside the program: no message.
+    EXPECT_EQ(inspector.program().WaitForMessageBox(0), nullptr);
     for (int id : valueIds) EXPECT_FALSE(ControlText(page, id).empty()) << "control " << id;
     // C: and Z: are fixed disks in every prefix.
     EXPECT_GE(DriveLineCount(page), 2);
@@ -137,12 +139,7 @@ TEST_F(InspectorTest, EnterOnTroubleshootingPressesTheFocusedButton) {
 }
 
 TEST_F(InspectorTest, AboutFromTheSystemMenuCentresOverTheDisabledMainWindow) {
-    // The system menu; its last item is ours (Wine adds an "About Wine"
-    // of its own, with the same mnemonic).
-    PressKey(VK_SPACE, {VK_MENU});
-    PressKey(VK_UP);
-    PressKey(VK_RETURN);
-    HWND about = inspector.program().WaitForWindow("About Kestrix", 5000);
+    HWND about = inspector.OpenAbout();
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(IsWindowEnabled(inspector.main()));
     EXPECT_EQ(GetWindow(about, GW_OWNER), inspector.main());

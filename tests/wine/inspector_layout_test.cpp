@@ -1,0 +1,250 @@
+// The running inspector's windows against the templates' numbers: each
+// control's identifier, class, text and rectangle (dialog units converted
+// with MapDialogRect for 8-point "MS Sans Serif"), in template order, and
+// the styles that decide behaviour.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inspector/res/product.h"
+#include "tests/wine/inspector_session.h"
+#include "tests/wine/support/input.h"
+#include "tests/wine/support/program.h"
+
+using namespace wine_support;
+using inspector_test::InspectorSession;
+
+namespace {
+
+struct Control {
+    int id;
+    const char* className;
+    std::string text;
+    int x, y, width, height;
+    bool value = false;  // a report value: its text is the system's
+};
+
+// A hidden dialog of our own with the templates' font, so MapDialogRect
+// gives the base units the inspector's dialogs use.
+class DialogUnits {
+public:
+    DialogUnits() {
+        // DLGTEMPLATE, then menu, class, title, point size and face name.
+        std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+        auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+        header->style = DS_SETFONT | WS_POPUP;
+        header->cx = 10;
+        header->cy = 10;
+        words.insert(words.end(), {0, 0, 0, 8});
+        for (const char* c = "MS Sans Serif"; *c; ++c) words.push_back(static_cast<WORD>(*c));
+        words.push_back(0);
+        window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()),
+                                            nullptr, Procedure, 0);
+    }
+    ~DialogUnits() {
+        if (window) DestroyWindow(window);
+    }
+    bool Ready() const { return window != nullptr; }
+
+    // x, y, width and height each converted on its own, as the dialog
+    // manager places controls.
+    RECT Pixels(int x, int y, int width, int height) const {
+        RECT units{x, y, width, height};
+        MapDialogRect(window, &units);
+        return {units.left, units.top, units.left + units.right, units.top + units.bottom};
+    }
+
+private:
+    static INT_PTR CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+    HWND window = nullptr;
+};
+
+std::string Describe(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+std::vector<HWND> Children(HWND dialog) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+// The dialog's first children are exactly the template's controls.
+void ExpectControls(const DialogUnits& units, HWND dialog, const std::vector<Control>& expected,
+                    bool checkSize = true) {
+    const std::vector<HWND> children = Children(dialog);
+    ASSERT_GE(children.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Control& c = expected[i];
+        HWND child = children[i];
+        SCOPED_TRACE("control " + std::to_string(i) + " \"" + c.text + "\"");
+        EXPECT_EQ(static_cast<int>(static_cast<short>(GetDlgCtrlID(child))), c.id);
+        EXPECT_STRCASEEQ(ClassOf(child).c_str(), c.className);
+        if (!c.value && !(std::string(c.className) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_ICON))) {
+            EXPECT_EQ(WindowText(child), c.text);
+        }
+        RECT actual;
+        GetWindowRect(child, &actual);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
+        const RECT want = units.Pixels(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(actual.left, want.left) << Describe(actual) << " vs " << Describe(want);
+        EXPECT_EQ(actual.top, want.top) << Describe(actual) << " vs " << Describe(want);
+        if (checkSize) {
+            EXPECT_EQ(actual.right, want.right) << Describe(actual) << " vs " << Describe(want);
+            EXPECT_EQ(actual.bottom, want.bottom) << Describe(actual) << " vs " << Describe(want);
+        }
+    }
+}
+
+void ExpectClientSize(const DialogUnits& units, HWND dialog, int width, int height) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    const RECT want = units.Pixels(0, 0, width, height);
+    EXPECT_EQ(client.right, want.right);
+    EXPECT_EQ(client.bottom, want.bottom);
+}
+
+const std::vector<Control> systemInfo = {
+    {-1, "Static", "CPU Type:", 15, 10, 36, 8},
+    {-1, "Static", "CPU Speed:", 15, 25, 40, 8},
+    {1000, "Static", "", 90, 10, 115, 8, true},
+    {1001, "Static", "", 90, 25, 65, 8, true},
+    {-1, "Static", "MMX Technology:", 15, 40, 59, 8},
+    {1002, "Static", "", 90, 40, 35, 8, true},
+    {1003, "ListBox", "", 90, 60, 85, 30},
+    {-1, "Static", "Hard Drives:", 15, 60, 40, 8},
+    {-1, "Static", "Physical Memory:", 15, 150, 56, 8},
+    {1004, "Static", "", 85, 150, 85, 8, true},
+    {-1, "Static", "Operating System:", 15, 165, 58, 8},
+    {1009, "Static", "", 85, 165, 130, 8, true},
+    {-1, "Static", "CDROM Drives:", 15, 105, 52, 8},
+    {1010, "Static", "", 85, 105, 120, 8, true},
+    {-1, "Static", "Audio Device:", 15, 135, 46, 8},
+    {1011, "Static", "", 85, 135, 125, 8, true},
+    {-1, "Static", "Display:", 15, 120, 26, 8},
+    {1012, "Static", "", 85, 120, 125, 8, true},
+};
+
+const std::vector<Control> troubleshooting = {
+    {-1, "Static", "To change your screen resolution or color depth click here", 15, 10, 137, 20},
+    {-1, "Static",
+     "If you have a slower machine, and experiencing choppy video playback, you may need to change the sample "
+     "rate to 11025,  Sample Depth to 8 bit, and Channels to Mono. Make these changes by clicking here.",
+     15, 90, 135, 50},
+    {-1, "Static", "If you are low on hardrive space and need to remove some programs, click here", 15, 50, 135, 20},
+    {1005, "Button", ">>", 155, 15, 15, 10},
+    {1006, "Button", ">>", 155, 55, 15, 10},
+    {1007, "Button", ">>", 155, 105, 15, 10},
+    {-1, "Static", "To view Windows online help click here", 15, 155, 126, 8},
+    {1013, "Button", ">>", 155, 155, 15, 10},
+};
+
+const std::vector<Control> techSupport = {
+    {-1, "Static",
+     std::string("If you have a technical support question or problem please e-mail us at ") +
+         PRODUCT_SUPPORT_EMAIL + " or call us at " + PRODUCT_SUPPORT_PHONE + " with the following information:",
+     10, 10, 170, 30},
+    {-1, "Static", "1.  Program", 30, 45, 37, 8},
+    {-1, "Static", "2.  Operating System", 30, 60, 66, 8},
+    {-1, "Static", "3.  Total Hard Disk Space / Available Hard         Disk Space", 30, 75, 140, 15},
+    {-1, "Static", "4.  Amount of RAM", 30, 100, 61, 8},
+    {-1, "Static", "5.  As complete a description of the question /      problem as possible", 30, 115, 145, 20},
+};
+
+class InspectorLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(units.Ready());
+        ASSERT_NE(inspector.main(), nullptr);
+        ASSERT_TRUE(BringToFront(inspector.main()));
+    }
+    DialogUnits units;
+    InspectorSession inspector;
+};
+
+TEST_F(InspectorLayoutTest, MainDialog) {
+    HWND main = inspector.main();
+    ExpectClientSize(units, main, 267, 246);
+    ExpectControls(units, main,
+                   {{IDCANCEL, "Button", "Quit", 115, 225, 50, 14},
+                    {1016, "SysTabControl32", "Tab1", 5, 5, 255, 215}});
+    const LONG style = GetWindowLongA(main, GWL_STYLE);
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    EXPECT_TRUE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(GetWindowLongA(GetDlgItem(main, IDCANCEL), GWL_STYLE) & WS_TABSTOP);
+    EXPECT_FALSE(GetWindowLongA(GetDlgItem(main, 1016), GWL_STYLE) & WS_TABSTOP);
+    // Three page windows follow the template's controls.
+    const std::vector<HWND> children = Children(main);
+    ASSERT_EQ(children.size(), 5u);
+    for (size_t i = 2; i < 5; ++i) EXPECT_EQ(ClassOf(children[i]), "#32770");
+}
+
+TEST_F(InspectorLayoutTest, PagesSizedByTheirTemplatesAndCentredInTheClientArea) {
+    struct Page {
+        int tab;
+        const std::vector<Control>* controls;
+        int width, height;
+    };
+    const Page pages[] = {{0, &systemInfo, 232, 181}, {1, &troubleshooting, 186, 181}, {2, &techSupport, 186, 181}};
+    RECT client;
+    GetClientRect(inspector.main(), &client);
+    for (const Page& p : pages) {
+        SCOPED_TRACE("page " + std::to_string(p.tab));
+        HWND page = inspector.Page(p.tab);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(GetWindowLongA(page, GWL_STYLE) & WS_CHILD);
+        ExpectClientSize(units, page, p.width, p.height);
+        ExpectControls(units, page, *p.controls);
+        EXPECT_EQ(Children(page).size(), p.controls->size());
+        RECT rect;
+        GetWindowRect(page, &rect);
+        MapWindowPoints(nullptr, inspector.main(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, client.right / 2 - (rect.right - rect.left) / 2);
+        EXPECT_EQ(rect.top, client.bottom / 2 - (rect.bottom - rect.top) / 2);
+    }
+    const LONG listStyle = GetWindowLongA(GetDlgItem(inspector.Page(0), 1003), GWL_STYLE);
+    // The list box takes WS_BORDER and WS_VSCROLL over itself (it draws its
+    // own border and drops the bar while the lines fit), so those are not
+    // looked for here.
+    const LONG listWants = LBS_SORT | LBS_NOSEL | LBS_NOINTEGRALHEIGHT | WS_DISABLED;
+    EXPECT_EQ(listStyle & listWants, listWants);
+    for (int id : {1005, 1006, 1007, 1013}) {
+        EXPECT_TRUE(GetWindowLongA(GetDlgItem(inspector.Page(1), id), GWL_STYLE) & WS_TABSTOP) << id;
+    }
+}
+
+TEST_F(InspectorLayoutTest, AboutBox) {
+    HWND about = inspector.OpenAbout();
+    ASSERT_NE(about, nullptr);
+    ExpectClientSize(units, about, 237, 55);
+    // The icon static sizes itself to the icon: only its place is the template's.
+    ExpectControls(units, about, {{-1, "Static", "", 11, 17, 20, 20}}, false);
+    const std::vector<HWND> children = Children(about);
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_TRUE(GetWindowLongA(children[0], GWL_STYLE) & SS_ICON);
+    std::vector<Control> rest = {{-1, "Static", "Kestrix Version 1.0", 40, 10, 119, 8},
+                                 {-1, "Static", PRODUCT_NOTICE, 40, 25, 150, 8},
+                                 {IDOK, "Button", "OK", 200, 10, 32, 14}};
+    for (size_t i = 0; i < rest.size(); ++i) {
+        SCOPED_TRACE(rest[i].text);
+        RECT actual;
+        GetWindowRect(children[i + 1], &actual);
+        MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&actual), 2);
+        const RECT want = units.Pixels(rest[i].x, rest[i].y, rest[i].width, rest[i].height);
+        EXPECT_TRUE(EqualRect(&actual, &want)) << Describe(actual) << " vs " << Describe(want);
+        EXPECT_EQ(WindowText(children[i + 1]), rest[i].text);
+    }
+    EXPECT_TRUE(GetWindowLongA(children[1], GWL_STYLE) & SS_NOPREFIX);
+    EXPECT_EQ(GetWindowLongA(children[3], GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 3000));
+}
+
+}  // namespace
