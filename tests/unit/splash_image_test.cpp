@@ -367,9 +367,11 @@ TEST_F(SplashImageTest, NoPaletteAboveEightBitsOrWhenCreationFails) {
 struct DrawCase {
     std::string what;
     BmpFile bmp;
-    // Expected header changes and pixel block handed over.
-    uint32_t compression;
-    uint32_t clrUsed;
+    uint32_t compression;  // in the file
+    uint32_t clrUsed;      // in the file
+    // What the platform is handed: these two fields and the pixel block's size.
+    uint32_t drawnCompression;
+    uint32_t drawnClrUsed;
     size_t bitsSize;
 };
 
@@ -384,32 +386,21 @@ BmpFile Picture(uint16_t bitCount, int32_t width, int32_t height, size_t pixelBy
 }
 
 TEST_F(SplashImageTest, DrawNeverLetsThePlatformReadPastTheBlocks) {
-    std::vector<DrawCase> cases;
-    cases.push_back({"8 bits, complete", Picture(8, 3, 2, 8), 0, 0, 8});
-    cases.push_back({"24 bits, rows cut short", Picture(24, 3, 4, 13), 0, 0, 48});
-    cases.push_back({"1 bit, no pixels at all", Picture(1, 33, 2, 0), 0, 0, 16});
-    DrawCase bitfields{"16 bits with colour masks", Picture(16, 2, 2, 8), 0, 0, 8};
-    bitfields.bmp.compression = 3;
-    cases.push_back(bitfields);
-    DrawCase alpha{"32 bits with alpha masks", Picture(32, 1, 1, 4), 0, 0, 4};
-    alpha.bmp.compression = 6;
-    cases.push_back(alpha);
-    DrawCase trueColourTable{"24 bits announcing colours", Picture(24, 1, 1, 4), 0, 0, 4};
-    trueColourTable.bmp.clrUsed = 200;
-    cases.push_back(trueColourTable);
-    DrawCase tooManyColours{"4 bits announcing 300 colours", Picture(4, 8, 1, 4), 0, 0, 4};
-    tooManyColours.bmp.clrUsed = 300;
-    cases.push_back(tooManyColours);
-    DrawCase fewColours{"8 bits using 7 colours", Picture(8, 4, 1, 4), 0, 7, 4};
-    fewColours.bmp.clrUsed = 7;
-    cases.push_back(fewColours);
-    DrawCase rle{"RLE8, size from the file header", Picture(8, 4, 4, 6), 1, 0, 6};
-    rle.bmp.compression = 1;
-    cases.push_back(rle);
-    DrawCase topDown{"top-down, cut short", Picture(8, 4, -3, 5), 0, 0, 12};
-    cases.push_back(topDown);
-
-    for (const DrawCase& c : cases) {
+    const std::vector<DrawCase> cases = {
+        {"8 bits, complete", Picture(8, 3, 2, 8), 0, 0, 0, 0, 8},
+        {"24 bits, rows cut short", Picture(24, 3, 4, 13), 0, 0, 0, 0, 48},
+        {"1 bit, no pixels at all", Picture(1, 33, 2, 0), 0, 0, 0, 0, 16},
+        {"16 bits with colour masks", Picture(16, 2, 2, 8), 3, 0, 0, 0, 8},
+        {"32 bits with alpha masks", Picture(32, 1, 1, 4), 6, 0, 0, 0, 4},
+        {"24 bits announcing colours", Picture(24, 1, 1, 4), 0, 200, 0, 0, 4},
+        {"4 bits announcing 300 colours", Picture(4, 8, 1, 4), 0, 300, 0, 0, 4},
+        {"8 bits using 7 colours", Picture(8, 4, 1, 4), 0, 7, 0, 7, 4},
+        {"RLE8, size from the file header", Picture(8, 4, 4, 6), 1, 0, 1, 0, 6},
+        {"top-down, cut short", Picture(8, 4, -3, 5), 0, 0, 0, 0, 12},
+    };
+    for (DrawCase c : cases) {
+        c.bmp.compression = c.compression;
+        c.bmp.clrUsed = c.clrUsed;
         ASSERT_TRUE(LoadBytes(c.bmp.Build())) << c.what;
         FakeDibDrawer drawer;
         drawer.result = 17;
@@ -423,8 +414,8 @@ TEST_F(SplashImageTest, DrawNeverLetsThePlatformReadPastTheBlocks) {
         EXPECT_EQ(call.width, c.bmp.width) << c.what;
         EXPECT_EQ(call.height, c.bmp.height < 0 ? -c.bmp.height : c.bmp.height) << c.what;
         EXPECT_EQ(Le(call.info, 8, 4), static_cast<uint32_t>(c.bmp.height)) << "sign kept: " << c.what;
-        EXPECT_EQ(Le(call.info, 16, 4), c.compression) << c.what;
-        EXPECT_EQ(Le(call.info, 32, 4), c.clrUsed) << c.what;
+        EXPECT_EQ(Le(call.info, 16, 4), c.drawnCompression) << c.what;
+        EXPECT_EQ(Le(call.info, 32, 4), c.drawnClrUsed) << c.what;
         ASSERT_EQ(call.bits.size(), c.bitsSize) << c.what;
         EXPECT_EQ(call.bits.substr(0, c.bmp.pixels.size()), c.bmp.pixels) << c.what;
         EXPECT_EQ(call.bits.substr(c.bmp.pixels.size()), std::string(c.bitsSize - c.bmp.pixels.size(), '\0'))
