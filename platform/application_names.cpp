@@ -1,39 +1,34 @@
 #include "platform/application_names.h"
 
+#include <algorithm>
+
 namespace {
 
 struct NameParts {
-    std::string::size_type nameStart = 0;         // after the last separator
-    std::string::size_type extension = std::string::npos;  // last '.' of the name
+    size_t nameStart = 0;                   // after the last separator
+    size_t extension = std::string::npos;   // the name's last '.'
 };
 
-// One pass over whole characters: a lead byte and its trail byte are skipped
-// together, so a trail byte that equals '\\' or '.' is never taken for one.
-NameParts Split(const std::string& path, const LeadByteTest& isLeadByte) {
+NameParts Split(const std::string& path, const CodePage& codePage) {
     NameParts parts;
-    for (std::string::size_type i = 0; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (isLeadByte && isLeadByte(c) && i + 1 < path.size()) {
-            ++i;
-        } else if (c == '\\' || c == '/' || c == ':') {
-            parts.nameStart = i + 1;
-            parts.extension = std::string::npos;
-        } else if (c == '.') {
-            parts.extension = i;
-        }
+    for (char separator : {'\\', '/', ':'}) {
+        const size_t at = FindLastCharacter(path, separator, codePage);
+        if (at != std::string::npos) parts.nameStart = std::max(parts.nameStart, at + 1);
     }
+    const size_t dot = FindLastCharacter(path, '.', codePage);
+    if (dot != std::string::npos && dot >= parts.nameStart) parts.extension = dot;
     return parts;
 }
 
 }  // namespace
 
-std::string ProgramName(const std::string& executablePath, const LeadByteTest& isLeadByte) {
-    const NameParts parts = Split(executablePath, isLeadByte);
-    const auto end = parts.extension == std::string::npos ? executablePath.size() : parts.extension;
+std::string ProgramName(const std::string& executablePath, const CodePage& codePage) {
+    const NameParts parts = Split(executablePath, codePage);
+    const size_t end = std::min(parts.extension, executablePath.size());
     return executablePath.substr(parts.nameStart, end - parts.nameStart);
 }
 
-std::string HelpFilePath(const std::string& executablePath, const LeadByteTest& isLeadByte) {
-    const NameParts parts = Split(executablePath, isLeadByte);
+std::string HelpFilePath(const std::string& executablePath, const CodePage& codePage) {
+    const NameParts parts = Split(executablePath, codePage);
     return executablePath.substr(0, parts.extension) + ".HLP";
 }

@@ -4,6 +4,7 @@
 #include "platform/application.h"
 
 #include "platform/application_names.h"
+#include "platform/code_page.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
@@ -11,8 +12,6 @@
 namespace {
 
 Application* currentApplication = nullptr;
-
-bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
 
 }  // namespace
 
@@ -46,9 +45,9 @@ std::string Application::ExecutablePath() const {
     return std::string(path, length);
 }
 
-std::string Application::ProgramName() const { return ::ProgramName(ExecutablePath(), IsLeadByte); }
+std::string Application::ProgramName() const { return ::ProgramName(ExecutablePath(), SystemCodePage()); }
 
-std::string Application::HelpFilePath() const { return ::HelpFilePath(ExecutablePath(), IsLeadByte); }
+std::string Application::HelpFilePath() const { return ::HelpFilePath(ExecutablePath(), SystemCodePage()); }
 
 void Application::ShowHelp(int templateId) {
     if (!helpTools) return;

@@ -191,6 +191,83 @@ TEST_F(InspectorTest, F1OpensTheProgramsHelpFile) {
     }
 }
 
+// A window of the test's own, to take the activation away from the inspector
+// the way any other program would.
+class OtherWindow {
+public:
+    OtherWindow() {
+        window = CreateWindowExA(0, "STATIC", "other program", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 200, 80,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    ~OtherWindow() { DestroyWindow(window); }
+    HWND Get() const { return window; }
+
+private:
+    HWND window;
+};
+
+// Keeps this thread's own windows answering while we wait for another
+// program.
+void PumpFor(DWORD ms) {
+    WaitUntil(
+        [] {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            return false;
+        },
+        ms);
+}
+
+// The display line is re-read on activation, on deactivation and on a
+// device-mode change, and at no other time: a text planted in the control
+// stays until one of them comes.
+TEST_F(InspectorTest, DisplayLineIsReadAgainOnActivationAndDeviceModeChange) {
+    HWND page = inspector.Page(systemInfoTab);
+    ASSERT_NE(page, nullptr);
+    const std::string display = ControlText(page, 1012);
+    ASSERT_FALSE(display.empty());
+    const int drives = DriveLineCount(page);
+    const auto plant = [&] { SendDlgItemMessageA(page, 1012, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("planted")); };
+
+    plant();
+    PumpFor(800);
+    EXPECT_EQ(ControlText(page, 1012), "planted") << "read again without a reason";
+
+    OtherWindow other;
+    ASSERT_TRUE(BringToFront(other.Get()));
+    PumpFor(500);
+    EXPECT_EQ(ControlText(page, 1012), display) << "not read on deactivation";
+
+    plant();
+    ASSERT_TRUE(BringToFront(inspector.main()));
+    PumpFor(500);
+    EXPECT_EQ(ControlText(page, 1012), display) << "not read on activation";
+
+    plant();
+    SendMessageA(inspector.main(), WM_DEVMODECHANGE, 0, reinterpret_cast<LPARAM>("DISPLAY"));
+    EXPECT_EQ(ControlText(page, 1012), display) << "not read on a device-mode change";
+
+    EXPECT_EQ(DriveLineCount(page), drives) << "the drive list was filled again";
+}
+
+// The fourth ">>" opens Windows.hlp in the Windows folder; Wine's viewer
+// names it in its box.
+TEST_F(InspectorTest, WindowsHelpButtonOpensWindowsHelp) {
+    SpawnedProcesses viewer("winhlp32.exe");
+    SelectTab(inspector, troubleshootingTab);
+    if (HasFatalFailure()) return;
+    Click(GetDlgItem(inspector.Page(troubleshootingTab), 1013));
+    HWND error = WaitForAnyWindow("ERROR", 20000);
+    ASSERT_NE(error, nullptr) << "no help viewer; windows:\n" << DescribeTopWindows();
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string text = MessageBoxText(error);
+    EXPECT_NE(text.find("'" + std::string(windows) + "\\Help\\Windows.hlp'"), std::string::npos) << text;
+    AnswerHelpViewerNo(error);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error) || !IsWindowVisible(error); }, 5000));
+    EXPECT_EQ(inspector.program().WaitForMessageBox(1000), nullptr);
+}
+
 struct StartKeyCase {
     const char* name;
     WORD key;
