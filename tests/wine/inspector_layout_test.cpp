@@ -12,6 +12,7 @@
 
 #include "inspector/res/product.h"
 #include "tests/wine/inspector_session.h"
+#include "tests/wine/support/dialog_units.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
 
@@ -27,46 +28,6 @@ struct Control {
     int x, y, width, height;
     bool value = false;  // a report value: its text is the system's
 };
-
-// A hidden dialog of our own with the templates' font, so MapDialogRect
-// gives the base units the inspector's dialogs use.
-class DialogUnits {
-public:
-    DialogUnits() {
-        // DLGTEMPLATE, then menu, class, title, point size and face name.
-        std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
-        auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
-        header->style = DS_SETFONT | WS_POPUP;
-        header->cx = 10;
-        header->cy = 10;
-        words.insert(words.end(), {0, 0, 0, 8});
-        for (const char* c = "MS Sans Serif"; *c; ++c) words.push_back(static_cast<WORD>(*c));
-        words.push_back(0);
-        window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()),
-                                            nullptr, Procedure, 0);
-    }
-    ~DialogUnits() {
-        if (window) DestroyWindow(window);
-    }
-    bool Ready() const { return window != nullptr; }
-
-    // x, y, width and height each converted on its own, as the dialog
-    // manager places controls.
-    RECT Pixels(int x, int y, int width, int height) const {
-        RECT units{x, y, width, height};
-        MapDialogRect(window, &units);
-        return {units.left, units.top, units.left + units.right, units.top + units.bottom};
-    }
-
-private:
-    static INT_PTR CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-    HWND window = nullptr;
-};
-
-std::string Describe(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
-}
 
 std::vector<HWND> Children(HWND dialog) {
     std::vector<HWND> children;
