@@ -20,6 +20,7 @@
 #include "fakes/recording_page.h"
 #include "inspector/core/processor_info.h"
 #include "platform/cpu_library.h"
+#include "tests/wine/support/program.h"
 
 namespace {
 
@@ -55,40 +56,14 @@ std::string ProgramPath() {
     return std::string(path, length);
 }
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
 
 // A fresh folder under the temp folder, removed with everything in it.
-class TempFolder {
+class TempFolder : public wine_support::TempDir {
 public:
-    TempFolder() {
-        char base[MAX_PATH];
-        GetTempPathA(sizeof base, base);
-        static int serial = 0;
-        path = std::string(base) + "cpuinf32_test_" + std::to_string(GetCurrentProcessId()) + "_" +
-               std::to_string(++serial);
-        CreateDirectoryA(path.c_str(), nullptr);
-    }
-    ~TempFolder() {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                    DeleteFileA((path + "\\" + found.cFileName).c_str());
-                }
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(path.c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string File(const std::string& name) const { return path + "\\" + name; }
-    std::string path;
+    std::string File(const std::string& name) const { return Path() + "\\" + name; }
 };
 
-std::string RealLibraryPath() { return FolderOf(ProgramPath()) + "\\cpuinf32.dll"; }
+std::string RealLibraryPath() { return wine_support::BinDir() + "\\cpuinf32.dll"; }
 
 // What the Linux kernel says about the processor, when Wine shows it.
 struct LinuxCpu {
@@ -312,7 +287,7 @@ TEST(ProcessorInfoWine, LibraryOnlyInTheCurrentDirectoryIsNotLoaded) {
     ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.File("scenario.exe").c_str(), FALSE));
     ASSERT_TRUE(CopyFileA(RealLibraryPath().c_str(), planted.File("cpuinf32.dll").c_str(), FALSE));
 
-    auto report = RunScenario(program.File("scenario.exe"), planted.path, reports.File("absent.txt"));
+    auto report = RunScenario(program.File("scenario.exe"), planted.Path(), reports.File("absent.txt"));
     EXPECT_EQ(report["result"], std::vector<std::string>{"0"});
     EXPECT_EQ(report["message"], std::vector<std::string>{kMissingMessage});
     EXPECT_EQ(report["pushes"], std::vector<std::string>{"0"});
@@ -322,7 +297,7 @@ TEST(ProcessorInfoWine, LibraryOnlyInTheCurrentDirectoryIsNotLoaded) {
 
     // The same child finds the library in its own folder.
     ASSERT_TRUE(CopyFileA(RealLibraryPath().c_str(), program.File("cpuinf32.dll").c_str(), FALSE));
-    report = RunScenario(program.File("scenario.exe"), planted.path, reports.File("beside.txt"));
+    report = RunScenario(program.File("scenario.exe"), planted.Path(), reports.File("beside.txt"));
     EXPECT_EQ(report["result"], std::vector<std::string>{"1"});
     EXPECT_EQ(report.count("message"), 0u);
     EXPECT_EQ(report["pushes"], std::vector<std::string>{"1"});
