@@ -51,7 +51,6 @@ std::string ImageNameOf(HANDLE process) {
     char path[MAX_PATH];
     DWORD size = MAX_PATH;
     if (!query || !query(process, 0, path, &size)) return {};
-
     return FileNameOf(std::string(path, size));
 }
 
@@ -415,7 +414,8 @@ TEST_P(QuickTimeButtonTest, FilesInTheSystemFolderDecide) {
     ASSERT_FALSE(Exists(folder + "\\qtw16.cpl"));
     std::vector<std::unique_ptr<PanelFile>> files;
     std::vector<std::unique_ptr<HeldOpen>> held;
-    for (const auto& [panel, name] : {std::make_pair(c.quickTime, "quicktime.cpl"), std::make_pair(c.qtw16, "qtw16.cpl")}) {
+    const std::pair<Panel, const char*> panels[] = {{c.quickTime, "quicktime.cpl"}, {c.qtw16, "qtw16.cpl"}};
+    for (const auto& [panel, name] : panels) {
         if (panel == Panel::Absent) continue;
         files.push_back(std::make_unique<PanelFile>(folder + "\\" + name));
         ASSERT_TRUE(files.back()->Made()) << name;
@@ -467,7 +467,8 @@ struct ShortcutCase {
     const char* name;
     int button;
     Press press;
-    int tabs;  // Tab keys from the first ">>" to the button
+    int tabs;          // Tab keys from the first ">>" to the button
+    const char* tool;  // the one program it starts
 };
 
 class ShortcutTest : public TroubleshootingPageTest, public ::testing::WithParamInterface<ShortcutCase> {
@@ -547,6 +548,7 @@ TEST_P(ShortcutTest, StartsItsTool) {
         case windowsHelpButton: ExpectWindowsHelpAsked(started, kestrix.program()); break;
     }
     if (HasFatalFailure()) return;
+    EXPECT_EQ(started.Names(), std::vector<std::string>{c.tool});
     // Starting a tool leaves no message, and the page as it was.
     ExpectNoMessage(500);
     EXPECT_TRUE(kestrix.program().Running());
@@ -555,12 +557,12 @@ TEST_P(ShortcutTest, StartsItsTool) {
 }
 
 const ShortcutCase shortcutCases[] = {
-    {"DisplaySettingsByClick", displaySettingsButton, Press::Click, 0},
-    {"DisplaySettingsByEnterRightAfterTheTab", displaySettingsButton, Press::EnterAfterTabs, 0},
-    {"InstalledProgramsByClick", installedProgramsButton, Press::Click, 0},
-    {"InstalledProgramsByEnter", installedProgramsButton, Press::EnterAfterTabs, 1},
-    {"WindowsHelpByClick", windowsHelpButton, Press::Click, 0},
-    {"WindowsHelpByEnter", windowsHelpButton, Press::EnterAfterTabs, 3},
+    {"DisplaySettingsByClick", displaySettingsButton, Press::Click, 0, "rundll32.exe"},
+    {"DisplaySettingsByEnterRightAfterTheTab", displaySettingsButton, Press::EnterAfterTabs, 0, "rundll32.exe"},
+    {"InstalledProgramsByClick", installedProgramsButton, Press::Click, 0, "rundll32.exe"},
+    {"InstalledProgramsByEnter", installedProgramsButton, Press::EnterAfterTabs, 1, "rundll32.exe"},
+    {"WindowsHelpByClick", windowsHelpButton, Press::Click, 0, "winhlp32.exe"},
+    {"WindowsHelpByEnter", windowsHelpButton, Press::EnterAfterTabs, 3, "winhlp32.exe"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ShortcutTest, ::testing::ValuesIn(shortcutCases),
