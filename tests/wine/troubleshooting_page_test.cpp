@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -100,9 +101,11 @@ public:
         if (!ready) return false;
         HANDLE process = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, processId);
         if (!process) return false;
+        // Known before it joins: the port's word of it may come at once.
+        root = processId;
         const bool adopted = AssignProcessToJobObject(job, process) != FALSE;
         CloseHandle(process);
-        if (adopted) root = processId;
+        if (!adopted) root = 0;
         return adopted;
     }
 
@@ -180,7 +183,7 @@ private:
     HANDLE job = nullptr;
     HANDLE port = nullptr;
     bool ready = false;
-    DWORD root = 0;
+    std::atomic<DWORD> root{0};
     std::thread listener;
     mutable std::mutex mutex;
     mutable std::vector<Started> started;
