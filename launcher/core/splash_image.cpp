@@ -199,10 +199,16 @@ DrawPlan PlanDraw(const uint8_t* header, size_t headerSize, size_t pixelsSize) {
     plan.height = height < 0 ? -height : height;
     if (compression == biRgb) {
         const uint64_t stride = (uint64_t(width) * bitCount + 31) / 32 * 4;
+        // Even 64 bits wrap for a bit count no platform draws (65 bits by
+        // 2^30 rows is 2^64 bytes).
+        if (stride != 0 && uint64_t(plan.height) > std::numeric_limits<uint64_t>::max() / stride) return plan;
         plan.pixelBytes = stride * uint64_t(plan.height);
         if (plan.pixelBytes > pixelsSize && plan.pixelBytes > maxPaddedPixels) return plan;
     } else {
-        // A compressed picture is read no further than biSizeImage says.
+        // A compressed picture is read no further than biSizeImage says; 0
+        // there would leave its size open, and with no bytes there is nothing
+        // to draw anyway.
+        if (pixelsSize == 0) return plan;
         Put32(info + biSizeImageAt, static_cast<uint32_t>(std::min<uint64_t>(pixelsSize, 0xFFFFFFFFu)));
         plan.pixelBytes = pixelsSize;
     }

@@ -442,9 +442,18 @@ TEST_F(SplashImageTest, DrawRefusesWhatCannotBeShownSafely) {
     // would say 65536, which the block holds.
     BmpFile wraps = Picture(8, 65536, 65537, 65536);
     wraps.sizeImage = 65536;
+    // 65 bits per pixel: stride 2^34 bytes, times 2^30 rows is 2^64, which a
+    // 64-bit product takes for 0.
+    const BmpFile wraps64 = Picture(65, 2114445438, 1 << 30, 4);
+    // A compressed picture with no bytes at all would hand over biSizeImage
+    // 0, which for a compressed picture says nothing about its size.
+    BmpFile emptyRle = Picture(8, 4, 4, 0);
+    emptyRle.compression = 1;
     const std::vector<std::pair<std::string, BmpFile>> cases = {
         {"needs more than 64 MiB of padding", Picture(24, 60000, 60000, 4)},
         {"32-bit product would wrap", wraps},
+        {"64-bit product would wrap", wraps64},
+        {"compressed, no pixel bytes", emptyRle},
         {"no width", Picture(8, 0, 4, 4)},
         {"negative width", Picture(8, -4, 4, 16)},
         {"no height", Picture(8, 4, 0, 4)},
