@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/wine/inspector_session.h"
+#include "tests/wine/support/dialog_units.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
 
@@ -284,48 +285,6 @@ bool Answer(HWND box, int buttonId) {
     if (!button) return false;
     Click(button);
     return WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
-}
-
-// The dialog units of the templates' font, measured in a hidden dialog of
-// our own: Wine will not map the units of another process's dialog.
-class DialogUnits {
-public:
-    DialogUnits() {
-        // DLGTEMPLATE, then no menu, no class, an empty title, 8 points, face.
-        std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
-        auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
-        header->style = DS_SETFONT | WS_POPUP;
-        header->cx = 10;
-        header->cy = 10;
-        words.insert(words.end(), {0, 0, 0, 8});
-        for (const char* c = "MS Sans Serif"; *c; ++c) words.push_back(static_cast<WORD>(*c));
-        words.push_back(0);
-        window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()),
-                                            nullptr, Procedure, 0);
-    }
-    ~DialogUnits() {
-        if (window) DestroyWindow(window);
-    }
-    DialogUnits(const DialogUnits&) = delete;
-    DialogUnits& operator=(const DialogUnits&) = delete;
-    bool Ready() const { return window != nullptr; }
-
-    // Each of x, y, width and height converted on its own, as the dialog
-    // manager places controls.
-    RECT Pixels(int x, int y, int width, int height) const {
-        RECT units{x, y, width, height};
-        MapDialogRect(window, &units);
-        return {units.left, units.top, units.left + units.right, units.top + units.bottom};
-    }
-
-private:
-    static INT_PTR CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-    HWND window = nullptr;
-};
-
-std::string Describe(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
 }
 
 // ---- The fixture: Kestrix started, its Troubleshooting tab clicked --------
