@@ -21,15 +21,26 @@ inline uint32_t ProcessorCode(const char (&vendor)[12], uint32_t leaf1Eax) {
     return family;
 }
 
-// Turns the two counts of one measurement into the record. The counts come
-// from a span of about 5 ms, so cycles * counterFrequency stays below 2^64
-// by far (a 10 GHz clock against a 10 GHz counter would need 0.18 s).
+// Turns the two counts of one measurement into the record. Over the planned
+// 5 ms span cycles * counterFrequency stays far below 2^64, but a thread held
+// off the processor for seconds against a counter that runs at the clock
+// rate (as on some XP machines) would pass it; then both counts are halved
+// until it fits, which keeps their ratio to far better than a kHz.
 inline CpuSpeedRecord SpeedRecord(uint64_t cycles, uint64_t ticks, uint64_t counterFrequency) {
     CpuSpeedRecord record{0, 0, 0, 0};
     if (cycles == 0 || ticks == 0 || counterFrequency == 0) return record;
-    const uint64_t scaled = cycles * counterFrequency;  // cycles per second, times ticks
-    const uint64_t kHz = (scaled + ticks * 500) / (ticks * 1000);
-    const uint64_t mhz = (scaled + ticks * 500000) / (ticks * 1000000);
+    uint64_t scaledCycles = cycles;
+    uint64_t scaledTicks = ticks;
+    // Half the range, so the rounding terms added below cannot carry out of it.
+    const uint64_t room = UINT64_MAX / 2;
+    while (scaledCycles > room / counterFrequency || scaledTicks > room / 1000000) {
+        scaledCycles >>= 1;
+        scaledTicks >>= 1;
+    }
+    if (scaledTicks == 0) return record;
+    const uint64_t scaled = scaledCycles * counterFrequency;  // cycles per second, times ticks
+    const uint64_t kHz = (scaled + scaledTicks * 500) / (scaledTicks * 1000);
+    const uint64_t mhz = (scaled + scaledTicks * 500000) / (scaledTicks * 1000000);
     const uint64_t limit = UINT32_MAX;
     record.cycles = static_cast<uint32_t>(cycles < limit ? cycles : limit);
     record.ticks = static_cast<uint32_t>(ticks < limit ? ticks : limit);

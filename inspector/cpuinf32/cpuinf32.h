@@ -20,7 +20,7 @@
 struct CpuSpeedRecord {
     uint32_t cycles;        // time-stamp counter cycles counted
     uint32_t ticks;         // performance-counter ticks over the same span
-    uint32_t rawFrequency;  // cycles per second, in kHz (unrounded MHz * 1000)
+    uint32_t rawFrequency;  // cycles per second in kHz, rounded to the nearest kHz
     uint32_t frequencyMhz;  // rounded to the nearest MHz
 };
 

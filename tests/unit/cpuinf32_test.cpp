@@ -50,6 +50,13 @@ TEST(Cpuinf32SpeedRecord, CountsGiveFrequencyInKhzAndRoundedMhz) {
         {1995312, 1995312, 1995312000, {1995312, 1995312, 1995312, 1995}},
         // Large values do not overflow the 64-bit product.
         {100000000, 100000000, 10000000000, {100000000, 100000000, 10000000, 10000}},
+        // A span stretched to 3 s (the thread held off the processor) against
+        // a counter running at the 3 GHz clock: cycles times counter rate is
+        // past 2^64, the counts themselves past 32 bits.
+        {9000000000, 9000000000, 3000000000, {UINT32_MAX, UINT32_MAX, 3000000, 3000}},
+        // Counts at the very top of the range still round, without carrying out.
+        {UINT64_MAX, UINT64_MAX / 2, 1, {UINT32_MAX, UINT32_MAX, 0, 0}},
+        {UINT64_MAX / 1000, UINT64_MAX / 2000000, 1000000, {UINT32_MAX, UINT32_MAX, 2000000, 2000}},
         // No measurement: all zero.
         {0, 100000, 10000000, {0, 0, 0, 0}},
         {19953120, 0, 10000000, {0, 0, 0, 0}},
