@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,6 +366,8 @@ struct QuickTimeCase {
     const char* tool;  // what must start; none: the message instead
 };
 
+void PrintTo(const QuickTimeCase& c, std::ostream* out) { *out << c.name; }
+
 class QuickTimeButtonTest : public TroubleshootingPageTest, public ::testing::WithParamInterface<QuickTimeCase> {};
 
 TEST_P(QuickTimeButtonTest, FilesInTheSystemFolderDecide) {
@@ -432,6 +435,8 @@ struct ShortcutCase {
     int tabs;          // Tab keys from the first ">>" to the button
     const char* tool;  // the one program it starts
 };
+
+void PrintTo(const ShortcutCase& c, std::ostream* out) { *out << c.name; }
 
 class ShortcutTest : public TroubleshootingPageTest, public ::testing::WithParamInterface<ShortcutCase> {
 protected:
