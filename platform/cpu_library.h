@@ -25,8 +25,10 @@ public:
 
 enum class CpuLibraryOutcome {
     Loaded,
-    Absent,  // no such library on the search path
-    Broken,  // found, but it would not load (bad image, missing imports, ...)
+    // No such library on the search path. Windows gives the same answer
+    // (ERROR_MOD_NOT_FOUND) when a DLL the library imports is missing.
+    Absent,
+    Broken,  // found, but it would not load (bad image, an imported function missing, ...)
 };
 
 struct CpuLibraryLoad {
