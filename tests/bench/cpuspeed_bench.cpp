@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/cpu_library.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     std::printf("speed MHz : median %.3f  min %.3f  max %.3f\n", Median(megahertz),
                 *std::min_element(megahertz.begin(), megahertz.end()),
                 *std::max_element(megahertz.begin(), megahertz.end()));
-    std::printf("performance counter %lu Hz\n", static_cast<unsigned long>(frequency.QuadPart));
+    // 64-bit: a counter at the clock rate of a fast processor passes 2^32 Hz.
+    std::printf("performance counter %s Hz\n", std::to_string(frequency.QuadPart).c_str());
     return 0;
 }
