@@ -86,7 +86,9 @@ TEST(Win32Files, ExclusiveOpenFailsWhileAnotherHandleHoldsTheFile) {
     {
         OpenResult mine = files.OpenExclusive("tapstart.txt");
         ASSERT_EQ(mine.status, FileStatus::Ok);
-        EXPECT_EQ(HoldOpen(dir.Path() + "\\tapstart.txt"), INVALID_HANDLE_VALUE);
+        HANDLE other = HoldOpen(dir.Path() + "\\tapstart.txt");
+        EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+        if (other != INVALID_HANDLE_VALUE) CloseHandle(other);  // so the reads below still see the file
     }
     // Once released, both read, by bare name from the current directory.
     EXPECT_TRUE(ReadParameterHead(files, key, value));
