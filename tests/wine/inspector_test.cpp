@@ -90,6 +90,7 @@ class PageKeyTest : public InspectorTest, public ::testing::WithParamInterface<P
 
 TEST_P(PageKeyTest, KeyActsOnThePageHoldingTheFocus) {
     const PageKeyCase& c = GetParam();
+    SpawnedProcesses tools("rundll32.exe");  // what Enter on the first ">>" starts
     SelectTab(inspector, c.lastOtherTab);
     SelectTab(inspector, c.tab);
     if (HasFatalFailure()) return;
@@ -112,6 +113,10 @@ const PageKeyCase pageKeyCases[] = {
     {"EscapeOnTechSupport", techSupportTab, troubleshootingTab, VK_ESCAPE, true},
     {"EnterOnSystemInfo", systemInfoTab, troubleshootingTab, VK_RETURN, true},
     {"EnterOnTechSupport", techSupportTab, troubleshootingTab, VK_RETURN, false},
+    // The focus came to the first ">>" by the tab change, not by the dialog
+    // manager's own Tab key: Enter must still press it (it starts the
+    // display settings, which show nothing under Wine), not end the page.
+    {"EnterOnTroubleshootingRightAfterTheTabChange", troubleshootingTab, techSupportTab, VK_RETURN, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageKeyTest, ::testing::ValuesIn(pageKeyCases),
