@@ -13,9 +13,9 @@ enum class CpuEntryPoint { Wincpuid, Wincpufeatures, Cpuspeed };
 // A loaded library; destroying it unloads it. Any entry point may be absent:
 // ask Has() first. Calling an absent one calls nothing and answers 0 (a zero
 // record for cpuspeed).
-class CpuLibrary {
+class CpuInfoLibrary {
 public:
-    virtual ~CpuLibrary() = default;
+    virtual ~CpuInfoLibrary() = default;
 
     virtual bool Has(CpuEntryPoint entry) const = 0;
     virtual uint32_t CallWincpuid() = 0;
@@ -33,7 +33,7 @@ enum class CpuLibraryOutcome {
 
 struct CpuLibraryLoad {
     CpuLibraryOutcome outcome = CpuLibraryOutcome::Absent;
-    std::unique_ptr<CpuLibrary> library;  // set exactly when Loaded
+    std::unique_ptr<CpuInfoLibrary> library;  // set exactly when Loaded
     uint32_t systemError = 0;             // the loader's error code otherwise
 };
 

@@ -15,9 +15,9 @@ struct ModuleTraits {
 };
 using OwnedModule = UniqueHandle<ModuleTraits>;
 
-class Win32CpuLibrary final : public CpuLibrary {
+class Win32CpuInfoLibrary final : public CpuInfoLibrary {
 public:
-    explicit Win32CpuLibrary(OwnedModule loaded) : module(std::move(loaded)) {
+    explicit Win32CpuInfoLibrary(OwnedModule loaded) : module(std::move(loaded)) {
         wincpuid = reinterpret_cast<WincpuidFunction>(
             reinterpret_cast<void*>(GetProcAddress(module.Get(), "wincpuid")));
         wincpufeatures = reinterpret_cast<WincpufeaturesFunction>(
@@ -100,6 +100,6 @@ CpuLibraryLoad Win32CpuLibraryLoader::Load(const std::string& name) {
         return result;
     }
     result.outcome = CpuLibraryOutcome::Loaded;
-    result.library = std::make_unique<Win32CpuLibrary>(std::move(module));
+    result.library = std::make_unique<Win32CpuInfoLibrary>(std::move(module));
     return result;
 }

@@ -25,7 +25,7 @@ const char* FamilyName(uint32_t family) {
     }
 }
 
-bool HasAllEntryPoints(const CpuLibrary& library) {
+bool HasAllEntryPoints(const CpuInfoLibrary& library) {
     return library.Has(CpuEntryPoint::Wincpuid) && library.Has(CpuEntryPoint::Cpuspeed) &&
            library.Has(CpuEntryPoint::Wincpufeatures);
 }
@@ -42,7 +42,7 @@ bool ReadProcessorInfo(ReportPage& page, CpuLibraryLoader& loader) {
         page.ShowMessage(kLibraryMissingMessage);
         return false;
     }
-    CpuLibrary& library = *load.library;
+    CpuInfoLibrary& library = *load.library;
     SystemReport& report = page.Report();
 
     const uint32_t code = library.CallWincpuid() & 0xFFFF;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long>(load.systemError));
         return 1;
     }
-    CpuLibrary& library = *load.library;
+    CpuInfoLibrary& library = *load.library;
     if (!library.Has(CpuEntryPoint::Cpuspeed)) {
         std::printf("cpuinf32 has no cpuspeed\n");
         return 1;

@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    class Library final : public CpuLibrary {
+    class Library final : public CpuInfoLibrary {
     public:
         explicit Library(FakeCpuLibraryLoader& owner) : owner(owner) { ++owner.loadedNow; }
         ~Library() override {
