@@ -218,6 +218,15 @@ TEST_F(ParameterFile, FailsWhenAnyOfTheFirstFourLinesIsEmptyButStoresWhatItRead)
     }
 }
 
+TEST_F(ParameterFile, RectangleLinesAreSearchedInTheGivenCodePage) {
+    Write("key\nvalue\nsetup.exe\npic.bmp\n1\x81 2 3 4\n");
+    LaunchParameters params;
+    ASSERT_TRUE(ReadLaunchParameters(files, FakeCodePage::Japanese(), params));
+    EXPECT_EQ(params.launchRect, (HotRect{1, 3, 0, 1})) << "0x81 0x20 is one character";
+    ASSERT_TRUE(ReadLaunchParameters(files, codePage, params));
+    EXPECT_EQ(params.launchRect, (HotRect{1, 2, 3, 4}));
+}
+
 TEST_F(ParameterFile, LongLinesHaveNoLimit) {
     const std::string key(100000, 'k');
     Write(key + "\r\nvalue\nsetup.exe\npic.bmp\n");
