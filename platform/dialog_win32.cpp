@@ -55,6 +55,21 @@ void CentrePopup(HWND window) {
     SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Enter on a focused push button presses that button. The dialog manager
+// does so only for the button it has marked as default, and a button that
+// got the focus by a click or by SetFocus (a tab change) is not marked: Enter
+// would reach its dialog as OK instead.
+bool PressFocusedButton(HWND dialog, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+    HWND focus = GetFocus();
+    if (!focus || GetParent(focus) != dialog || !IsWindowEnabled(focus)) return false;
+    const LRESULT code = SendMessageA(focus, WM_GETDLGCODE, 0, 0);
+    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return false;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(focus));
+    return true;
+}
+
 // Each message passes through the framework dialogs that contain its window,
 // innermost first, so Enter and Escape reach the page that holds the focus.
 bool PreTranslate(MSG& msg) {
@@ -70,7 +85,9 @@ bool PreTranslate(MSG& msg) {
         }
     }
     if (!msg.hwnd) return false;
-    for (HWND dialog : DialogChain(msg.hwnd, ContainerOf, Dialog::FromHandle)) {
+    const auto chain = DialogChain(msg.hwnd, ContainerOf, Dialog::FromHandle);
+    if (!chain.empty() && PressFocusedButton(chain.front(), msg)) return true;
+    for (HWND dialog : chain) {
         if (IsDialogMessageA(dialog, &msg)) return true;
     }
     return false;
