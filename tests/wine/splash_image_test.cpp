@@ -143,9 +143,10 @@ TEST(Win32Graphics, BuildPaletteMakesARealPaletteAndReplacesIt) {
     ASSERT_TRUE(image.BuildPalette(palette));
     EXPECT_NE(palette.Get(), nullptr);
     EXPECT_EQ(GetObjectType(palette.Get()), static_cast<DWORD>(OBJ_PAL));
-    if (palette.Get() != first) {
-        EXPECT_EQ(GetObjectType(first), 0u) << "the first palette was deleted";
-    }
+    // The new palette is made while the first still exists, so it cannot
+    // have the first one's handle.
+    EXPECT_NE(palette.Get(), first);
+    EXPECT_EQ(GetObjectType(first), 0u) << "the first palette was deleted";
     ASSERT_EQ(GetPaletteEntries(palette.Get(), 0, 256, entries), 16u);
     EXPECT_EQ(entries[15].peRed, 121);
 }
