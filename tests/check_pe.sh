@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that each file is a 32-bit PE for the GUI subsystem (a DLL for .dll
-# files) and imports nothing but Windows' own DLLs.
+# files), imports nothing but Windows' own DLLs, and none of the calls that
+# toolchain runtimes tend to pull in but Windows XP does not have.
 set -euo pipefail
 allowed='^(kernel32|user32|gdi32|advapi32|comctl32|winmm|shell32|msvcrt)\.dll$'
+after_xp='^(GetTickCount64|(Initialize|Acquire|Release|TryAcquire)SRWLock[A-Za-z]*|InitializeConditionVariable|SleepConditionVariable(CS|SRW)|Wake(All)?ConditionVariable|InitOnce[A-Za-z]*|Fls(Alloc|Free|GetValue|SetValue)|GetFileInformationByHandleEx|SetFileInformationByHandle|CreateSymbolicLink[AW]|GetFinalPathNameByHandle[AW]|CompareStringEx|LCMapStringEx|GetLocaleInfoEx|GetSystemTimePreciseAsFileTime|GetCurrentProcessorNumber|QueryFullProcessImageName[AW]|GetErrorMode|Create(Event|Mutex|Semaphore)Ex[AW]|SetThreadStackGuarantee)$'
 status=0
 for file in "$@"; do
     head=$(i686-w64-mingw32-objdump -f -p "$file")
@@ -17,6 +19,12 @@ for file in "$@"; do
             status=1
         fi
     done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$head")
+    while read -r name; do
+        if grep -qE "$after_xp" <<<"$name"; then
+            echo "$file: imports $name, which Windows XP lacks"
+            status=1
+        fi
+    done < <(sed -n '/The Import Tables/,/The Export Tables/p' <<<"$head" | awk 'NF == 3 && $1 ~ /^[0-9a-f]+$/ {print $3}')
     [ $status -eq 0 ] && echo "$file: PE32, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$head" | tr '\n' ' ')"
 done
 exit $status
