@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,13 @@ int DriveLineCount(HWND page) { return static_cast<int>(SendDlgItemMessageA(page
 // Clicks a tab and checks the rule every tab change must leave behind.
 void SelectTab(InspectorSession& inspector, int tab) {
     inspector.ClickTab(tab);
+    // The inspector takes the click up in its own time.
+    WaitUntil(
+        [&] {
+            return inspector.SelectedTab() == tab && inspector.VisiblePageCount() == 1 &&
+                   inspector.FocusInside(inspector.Page(tab));
+        },
+        3000);
     ASSERT_EQ(inspector.SelectedTab(), tab);
     ASSERT_EQ(inspector.VisiblePageCount(), 1) << "after selecting tab " << tab;
     ASSERT_TRUE(IsWindowVisible(inspector.Page(tab))) << "tab " << tab;
@@ -97,6 +107,7 @@ TEST_P(PageKeyTest, KeyActsOnThePageHoldingTheFocus) {
     HWND page = inspector.Page(c.tab);
     PressKey(c.key);
     ASSERT_TRUE(inspector.program().Running()) << "the key reached the main dialog";
+    if (c.hides) WaitUntil([&] { return !IsWindowVisible(page); }, 3000);
     EXPECT_EQ(IsWindowVisible(page) != FALSE, !c.hides);
     // The tab stays selected; a hidden page leaves the tab area empty.
     EXPECT_EQ(inspector.SelectedTab(), c.tab);
@@ -130,6 +141,7 @@ TEST_F(InspectorTest, EnterOnTroubleshootingPressesTheFocusedButton) {
     // shows that it was pressed (no QuickTime in the prefix).
     PressKey(VK_TAB);
     PressKey(VK_TAB);
+    WaitUntil([&] { return inspector.Focus() == GetDlgItem(page, 1007); }, 3000);
     ASSERT_EQ(inspector.Focus(), GetDlgItem(page, 1007));
     PressKey(VK_RETURN);
     HWND box = inspector.program().WaitForMessageBox(5000);
@@ -196,6 +208,139 @@ TEST_F(InspectorTest, F1OpensTheProgramsHelpFile) {
     }
 }
 
+// Keeps this thread's own windows answering (another program may be waiting
+// for them) while we wait for `done` or until the time ran out.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+    return WaitUntil(
+        [&] {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            return done();
+        },
+        ms);
+}
+
+void PumpFor(DWORD ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+// A help viewer of the test's own: the window WinHelpA hands its request to
+// (class "MS_WINHELP", the request a WM_COPYDATA), so the test sees the file
+// and context asked for, and can answer as a viewer that failed. Wine's
+// request: WORD size, WORD command, LONG data, LONG reserved, WORD offset of
+// the file name, WORD offset of the data.
+class FakeHelpViewer {
+public:
+    struct Request {
+        HWND owner;
+        unsigned command;
+        unsigned long context;
+        std::string file;
+    };
+
+    explicit FakeHelpViewer(LRESULT answer) : answer(answer) {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "MS_WINHELP";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "MS_WINHELP", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        if (window) SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~FakeHelpViewer() {
+        if (window) DestroyWindow(window);
+        UnregisterClassA("MS_WINHELP", GetModuleHandleA(nullptr));
+    }
+    FakeHelpViewer(const FakeHelpViewer&) = delete;
+    FakeHelpViewer& operator=(const FakeHelpViewer&) = delete;
+
+    bool Ready() const { return window != nullptr; }
+    const std::vector<Request>& Requests() const { return requests; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<FakeHelpViewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (message != WM_COPYDATA || !self) return DefWindowProcA(window, message, wParam, lParam);
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const auto* bytes = static_cast<const char*>(data->lpData);
+        Request request{reinterpret_cast<HWND>(wParam), 0, 0, {}};
+        if (data->cbData >= 16) {
+            WORD command = 0;
+            LONG context = 0;
+            WORD fileAt = 0;
+            std::memcpy(&command, bytes + 2, sizeof(command));
+            std::memcpy(&context, bytes + 4, sizeof(context));
+            std::memcpy(&fileAt, bytes + 12, sizeof(fileAt));
+            request.command = command;
+            request.context = static_cast<unsigned long>(context);
+            if (fileAt && fileAt < data->cbData) {
+                request.file.assign(bytes + fileAt, strnlen(bytes + fileAt, data->cbData - fileAt));
+            }
+        }
+        self->requests.push_back(request);
+        return self->answer;
+    }
+
+    LRESULT answer;
+    HWND window = nullptr;
+    std::vector<Request> requests;
+};
+
+// Waits, answering the viewer's requests, until `count` have come.
+bool WaitForHelpRequests(const FakeHelpViewer& viewer, size_t count) {
+    return PumpUntil([&] { return viewer.Requests().size() >= count; }, 5000);
+}
+
+// F1 asks for help on the innermost dialog that holds the focus: the main
+// dialog while "Quit" has it, else the page the tab change focused.
+TEST_F(InspectorTest, F1AsksForTheContextOfTheDialogHoldingTheFocus) {
+    FakeHelpViewer viewer(TRUE);
+    ASSERT_TRUE(viewer.Ready());
+    struct Case {
+        int tab;  // -1: none selected since the start
+        unsigned long context;
+    };
+    const Case cases[] = {{-1, 0x20000 + 132},
+                          {troubleshootingTab, 0x20000 + 129},
+                          {techSupportTab, 0x20000 + 131},
+                          {systemInfoTab, 0x20000 + 102}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tab " + std::to_string(c.tab));
+        if (c.tab >= 0) SelectTab(inspector, c.tab);
+        if (HasFatalFailure()) return;
+        const size_t before = viewer.Requests().size();
+        PressKey(VK_F1);
+        ASSERT_TRUE(WaitForHelpRequests(viewer, before + 1)) << "no request reached the viewer";
+        const FakeHelpViewer::Request& request = viewer.Requests().back();
+        EXPECT_EQ(request.command, static_cast<unsigned>(HELP_CONTEXT));
+        EXPECT_EQ(request.context, c.context);
+        EXPECT_EQ(request.file, BinDir() + "\\Kestrix.HLP");
+        EXPECT_EQ(request.owner, inspector.main());
+    }
+    // One request a key, and no message about it.
+    PumpFor(300);
+    EXPECT_EQ(viewer.Requests().size(), std::size(cases));
+    EXPECT_EQ(inspector.program().WaitForMessageBox(0), nullptr);
+}
+
+TEST_F(InspectorTest, HelpViewerThatFailsGivesTheMessageAndTheInspectorRunsOn) {
+    FakeHelpViewer viewer(FALSE);
+    ASSERT_TRUE(viewer.Ready());
+    PressKey(VK_F1);
+    ASSERT_TRUE(WaitForHelpRequests(viewer, 1));
+    HWND box = inspector.program().WaitForMessageBox(5000);
+    ASSERT_NE(box, nullptr) << "no message; windows:\n" << DescribeTopWindows();
+    EXPECT_EQ(MessageBoxText(box), "Failed to launch help.");
+    EXPECT_EQ(WindowText(box), "Kestrix");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), inspector.main());
+    ASSERT_TRUE(BringToFront(box));
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 3000));
+    EXPECT_TRUE(inspector.program().Running());
+    EXPECT_EQ(viewer.Requests().size(), 1u);
+}
+
 // A window of the test's own, to take the activation away from the inspector
 // the way any other program would.
 class OtherWindow {
@@ -210,18 +355,6 @@ public:
 private:
     HWND window;
 };
-
-// Keeps this thread's own windows answering while we wait for another
-// program.
-void PumpFor(DWORD ms) {
-    WaitUntil(
-        [] {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-            return false;
-        },
-        ms);
-}
 
 // The display line is re-read on activation, on deactivation and on a
 // device-mode change, and at no other time: a text planted in the control
@@ -239,13 +372,14 @@ TEST_F(InspectorTest, DisplayLineIsReadAgainOnActivationAndDeviceModeChange) {
     EXPECT_EQ(ControlText(page, 1012), "planted") << "read again without a reason";
 
     OtherWindow other;
+    const auto restored = [&] { return ControlText(page, 1012) == display; };
     ASSERT_TRUE(BringToFront(other.Get()));
-    PumpFor(500);
+    PumpUntil(restored, 3000);
     EXPECT_EQ(ControlText(page, 1012), display) << "not read on deactivation";
 
     plant();
     ASSERT_TRUE(BringToFront(inspector.main()));
-    PumpFor(500);
+    PumpUntil(restored, 3000);
     EXPECT_EQ(ControlText(page, 1012), display) << "not read on activation";
 
     plant();
