@@ -407,22 +407,41 @@ TEST_F(InspectorTest, WindowsHelpButtonOpensWindowsHelp) {
     EXPECT_EQ(inspector.program().WaitForMessageBox(1000), nullptr);
 }
 
-struct StartKeyCase {
+// The ways a user ends the inspector from its main window: Enter and Escape
+// right after start (with "Quit" focused), the "Quit" button, and the close
+// command (Alt+F4), which the dialog manager turns into Cancel.
+enum class Ending { Key, ClickQuit };
+
+struct EndCase {
     const char* name;
+    Ending how;
     WORD key;
+    WORD modifier;  // 0: none
 };
 
-class StartKeyTest : public InspectorTest, public ::testing::WithParamInterface<StartKeyCase> {};
+class EndTest : public InspectorTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(StartKeyTest, KeyRightAfterStartEndsTheInspector) {
-    PressKey(GetParam().key);
+TEST_P(EndTest, EndsTheInspector) {
+    const EndCase& c = GetParam();
+    if (c.how == Ending::ClickQuit) {
+        Click(GetDlgItem(inspector.main(), IDCANCEL));
+    } else if (c.modifier) {
+        PressKey(c.key, {c.modifier});
+    } else {
+        PressKey(c.key);
+    }
     EXPECT_TRUE(inspector.program().WaitForExit(5000));
     EXPECT_EQ(inspector.program().ExitCode(), 0u);
 }
 
-const StartKeyCase startKeyCases[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
+const EndCase endCases[] = {
+    {"EnterRightAfterStart", Ending::Key, VK_RETURN, 0},
+    {"EscapeRightAfterStart", Ending::Key, VK_ESCAPE, 0},
+    {"QuitButton", Ending::ClickQuit, 0, 0},
+    {"CloseCommand", Ending::Key, VK_F4, VK_MENU},
+};
 
-INSTANTIATE_TEST_SUITE_P(Start, StartKeyTest, ::testing::ValuesIn(startKeyCases),
+INSTANTIATE_TEST_SUITE_P(Main, EndTest, ::testing::ValuesIn(endCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
