@@ -57,7 +57,9 @@ protected:
     virtual bool OnPaint();
     virtual bool OnEraseBkgnd(DcHandle dc);
     virtual bool OnSysCommand(unsigned command, std::intptr_t lParam);
-    // Called before the dialog manager's own activation handling.
+    // Called before the dialog manager's own activation handling (which
+    // saves or restores the focus): a dialog procedure always runs first.
+    // What a handler does here must not depend on that focus.
     virtual void OnActivate(unsigned state, WindowHandle other, bool minimised);
     // Default: a top-level dialog passes the message on to the framework
     // dialogs among its descendants, the pages.

@@ -134,6 +134,14 @@ INT_PTR CALLBACK DialogProcedure::Run(HWND window, UINT message, WPARAM wParam, 
 
 INT_PTR DialogProcedure::Dispatch(Dialog& dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = dialog.window;
+    // A handler may send messages to its own dialog after setting its result
+    // (RealizePalette sends WM_PALETTECHANGED at once): the nested message
+    // must leave the outer one's result as it found it.
+    struct KeepOuterResult {
+        Dialog& dialog;
+        std::intptr_t outer;
+        ~KeepOuterResult() { dialog.messageResult = outer; }
+    } keep{dialog, dialog.messageResult};
     dialog.messageResult = 0;
     bool handled = false;
     switch (message) {
