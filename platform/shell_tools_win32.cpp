@@ -2,15 +2,9 @@
 
 #include "platform/shell_tools.h"
 
-#include "platform/handles.h"
+#include "platform/files.h"
 
 namespace {
-
-struct FileTraits {
-    using Handle = HANDLE;
-    static Handle None() { return INVALID_HANDLE_VALUE; }
-    static void Close(Handle h) { CloseHandle(h); }
-};
 
 constexpr UINT folderBufferSize = 260;
 
@@ -39,10 +33,9 @@ std::optional<std::string> Win32ShellTools::WindowsFolder() {
 }
 
 bool Win32ShellTools::CanOpenExclusively(const std::string& path) {
-    // Share mode 0 fails while any other handle has the file open.
-    UniqueHandle<FileTraits> file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return static_cast<bool>(file);
+    // The same exclusive open as every other read of ours; the file closes
+    // again as the result goes.
+    return Win32FileOpener().OpenExclusive(path).status == FileStatus::Ok;
 }
 
 bool Win32ShellTools::WinHelp(std::uintptr_t owner, const std::string& path,
