@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/handles.h"
 
 namespace {
@@ -66,16 +67,10 @@ void ExcludeCurrentDirectoryFromSearch() {
     const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
     std::string folder;
     if (length > 0 && length < sizeof program) {
-        // Stepping by characters: in a multi-byte code page a second byte may be '\\'.
-        const char* lastSlash = nullptr;
-        for (const char* at = program; *at; at = CharNextA(at)) {
-            if (*at == '\\') lastSlash = at;
-        }
-        if (lastSlash) {
-            // A drive's root keeps its backslash: "C:" alone is drive C's current directory.
-            const size_t end = lastSlash - program;
-            folder.assign(program, end == 2 ? 3 : end);
-        }
+        const std::string path(program, length);
+        const size_t lastSlash = FindLastCharacter(path, '\\', SystemCodePage());
+        // A drive's root keeps its backslash: "C:" alone is drive C's current directory.
+        if (lastSlash != std::string::npos) folder = path.substr(0, lastSlash == 2 ? 3 : lastSlash);
     }
     setDllDirectory(folder.c_str());
 }
