@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +19,7 @@
 #include "fakes/fake_shell_tools.h"
 #include "inspector/core/troubleshooting.h"
 #include "platform/shell_tools.h"
+#include "tests/wine/support/program.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -79,43 +78,16 @@ private:
     HANDLE handle;
 };
 
-std::string ScratchFolder() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string folder = std::string(temp) + "shell_tools_" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder;
-}
-
-// Removes the scratch folder once all tests have run (their files are gone by then).
-class ScratchCleanup : public ::testing::Environment {
-public:
-    void TearDown() override { RemoveDirectoryA(ScratchFolder().c_str()); }
-};
-const auto* const scratchCleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
-
-std::vector<DWORD> ProcessesNamed(const char* exeName) {
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, exeName) == 0) ids.push_back(entry.th32ProcessID);
-    }
-    CloseHandle(snapshot);
-    return ids;
+// One scratch folder for the whole run, removed with its files at exit.
+const std::string& ScratchFolder() {
+    static const wine_support::TempDir folder;
+    return folder.Path();
 }
 
 // The tools these tests start end by themselves; wait for them so that no
 // test leaves a program behind.
-bool EndsWithin(const char* exeName, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!ProcessesNamed(exeName).empty()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Sleep(100);
-    }
-    return true;
+bool EndsWithin(const char* exeName, DWORD limitMs) {
+    return wine_support::WaitUntil([&] { return wine_support::ProcessIdsNamed(exeName).empty(); }, limitMs);
 }
 
 // ---- Cases run against both adapters ---------------------------------------
@@ -209,7 +181,7 @@ TEST_P(StartCommand, AnswersLikeWinExec) {
         case Program::NotAProgram: EXPECT_EQ(result, 11u); break;
         case Program::EndsAtOnce: EXPECT_GT(result, 31u); break;
     }
-    EXPECT_TRUE(EndsWithin("cmd.exe", std::chrono::seconds(10)));
+    EXPECT_TRUE(EndsWithin("cmd.exe", 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,8 +237,8 @@ protected:
         ASSERT_FALSE(Exists(qtw16));
     }
     void TearDown() override {
-        EXPECT_TRUE(EndsWithin("rundll32.exe", std::chrono::seconds(15)));
-        EXPECT_TRUE(EndsWithin("control.exe", std::chrono::seconds(15)));
+        EXPECT_TRUE(EndsWithin("rundll32.exe", 15000));
+        EXPECT_TRUE(EndsWithin("control.exe", 15000));
     }
 
     Win32ShellTools tools;
@@ -353,8 +325,7 @@ TEST(WindowsHelpForReal, HandsTheWindowsHelpPathToTheViewer) {
         }
         Sleep(100);
     }
-    const auto waitLimit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!returned && std::chrono::steady_clock::now() < waitLimit) Sleep(100);
+    wine_support::WaitUntil([&] { return returned.load(); }, 15000);
     const DWORD viewer = HelpViewerProcess();
     if (!returned && viewer != 0) {
         ADD_FAILURE() << "the help call did not return; ending the viewer";
