@@ -1,13 +1,16 @@
 // The running inspector's windows against the templates' numbers: each
 // control's identifier, class, text and rectangle (dialog units converted
 // with MapDialogRect for 8-point "MS Sans Serif"), in template order, and
-// the styles that decide behaviour.
+// the styles that decide behaviour; and the program file's other resources.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inspector/res/product.h"
@@ -206,6 +209,73 @@ TEST_F(InspectorLayoutTest, AboutBox) {
     EXPECT_EQ(GetWindowLongA(children[3], GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 3000));
+}
+
+// What the program file carries besides its templates, read from the file
+// itself: the manifest that makes the version query truthful (no visual
+// styles, no DPI awareness), icon 128's two 16-colour images and string 101.
+class ProgramResources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = LoadLibraryExA((BinDir() + "\\Kestrix.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr) << GetLastError();
+    }
+    void TearDown() override {
+        if (module) FreeLibrary(module);
+    }
+
+    // The resource's bytes; empty when the file has no such resource.
+    std::string Bytes(const char* type, int id) const {
+        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+        if (!found) return {};
+        const void* data = LockResource(LoadResource(module, found));
+        return data ? std::string(static_cast<const char*>(data), SizeofResource(module, found)) : std::string();
+    }
+
+    HMODULE module = nullptr;
+};
+
+TEST_F(ProgramResources, ManifestAsksForNothingButTheTruthAboutTheVersion) {
+    const std::string manifest = Bytes(MAKEINTRESOURCEA(24) /* RT_MANIFEST */, 1);
+    ASSERT_FALSE(manifest.empty()) << "no manifest";
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+    const char* const systems[] = {
+        "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
+        "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
+        "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10 and 11
+    };
+    for (const char* id : systems) EXPECT_NE(manifest.find(id), std::string::npos) << id;
+    EXPECT_EQ(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos) << "visual styles asked for";
+    EXPECT_EQ(manifest.find("dpiAware"), std::string::npos);
+    EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
+}
+
+TEST_F(ProgramResources, IconHas32And16PixelImagesOf16Colours) {
+    // The group: three WORDs, then 14-byte entries (width, height, colour
+    // count, reserved, planes, bits per pixel, size, image id).
+    const std::string group = Bytes(MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */, 128);
+    ASSERT_GE(group.size(), 6u) << "no icon 128";
+    WORD count = 0;
+    std::memcpy(&count, group.data() + 4, sizeof count);
+    ASSERT_EQ(group.size(), 6u + 14u * count);
+    std::set<std::pair<int, int>> sizes;
+    for (WORD i = 0; i < count; ++i) {
+        const auto* entry = reinterpret_cast<const unsigned char*>(group.data() + 6 + 14 * i);
+        WORD bitCount = 0;
+        std::memcpy(&bitCount, entry + 6, sizeof bitCount);
+        sizes.insert({entry[0], entry[1]});
+        EXPECT_EQ(entry[2], 16) << "image " << i;
+        EXPECT_EQ(bitCount, 4) << "image " << i;
+    }
+    EXPECT_EQ(sizes, (std::set<std::pair<int, int>>{{16, 16}, {32, 32}}));
+}
+
+TEST_F(ProgramResources, AboutMenuText) {
+    char text[64] = {};
+    EXPECT_EQ(LoadStringA(module, 101, text, sizeof text), 17);
+    EXPECT_STREQ(text, "&About Kestrix...");
 }
 
 }  // namespace
