@@ -19,11 +19,15 @@
 #include "fakes/fake_shell_tools.h"
 #include "inspector/core/troubleshooting.h"
 #include "platform/shell_tools.h"
+#include "tests/wine/support/files.h"
 #include "tests/wine/support/program.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using wine_support::Exists;
+using wine_support::HeldFile;
+using wine_support::ScratchFile;
 
 namespace {
 
@@ -35,47 +39,6 @@ struct Messages {
     ShowMessageFn Fn() {
         return [this](const std::string& text) { shown.push_back(text); };
     }
-};
-
-bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// A file made for one test and removed after it.
-class ScratchFile {
-public:
-    ScratchFile(std::string path, const std::string& content) : path(std::move(path)) {
-        HANDLE file = CreateFileA(this->path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE) << "cannot create " << this->path;
-        if (file == INVALID_HANDLE_VALUE) return;
-        DWORD written = 0;
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-        CloseHandle(file);
-    }
-    ~ScratchFile() { DeleteFileA(path.c_str()); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    const std::string path;
-};
-
-// Another opener of a file, as a second program would hold it.
-class HeldFile {
-public:
-    HeldFile(const std::string& path, DWORD shareMode)
-        : handle(CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << "cannot hold " << path;
-    }
-    ~HeldFile() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE handle;
 };
 
 // One scratch folder for the whole run, removed with its files at exit.
@@ -117,11 +80,13 @@ TEST_P(ExclusiveProbe, AnswersAsTheFileStands) {
     std::unique_ptr<HeldFile> holder;
     if (c.state != FileState::Missing) {
         file = std::make_unique<ScratchFile>(path, "not a control panel");
+        ASSERT_TRUE(file->Made()) << path;
         fake.AddFile(path);
     }
     if (c.state == FileState::HeldWithoutSharing || c.state == FileState::HeldSharingReads) {
         holder = std::make_unique<HeldFile>(
             path, c.state == FileState::HeldSharingReads ? FILE_SHARE_READ : 0);
+        ASSERT_TRUE(holder->Holding()) << path;
         fake.HoldOpen(path);
     }
     ShellTools& tools = adapter == Adapter::Real ? static_cast<ShellTools&>(real) : fake;
@@ -165,6 +130,7 @@ TEST_P(StartCommand, AnswersLikeWinExec) {
         case Program::Missing: commandLine = folder + "\\nosuchprogram.exe"; break;
         case Program::NotAProgram:
             textFile = std::make_unique<ScratchFile>(folder + "\\text.exe", "plain text\r\n");
+            ASSERT_TRUE(textFile->Made());
             commandLine = textFile->path;
             break;
         case Program::EndsAtOnce: commandLine = "cmd.exe /c exit"; break;
@@ -254,20 +220,23 @@ TEST_F(QuickTimeForReal, NeitherFileGivesTheNotInstalledMessage) {
 
 TEST_F(QuickTimeForReal, QuickTimeCplStartsSilently) {
     // Not a real control panel: rundll32 starts, finds nothing to show and ends.
-    ScratchFile panel(quickTime, "");
+    ScratchFile panel(quickTime);
+    ASSERT_TRUE(panel.Made());
     RunQuickTimeSettings(tools, messages.Fn());
     EXPECT_THAT(messages.shown, IsEmpty());
 }
 
 TEST_F(QuickTimeForReal, Qtw16CplStartsSilently) {
-    ScratchFile panel(qtw16, "");
+    ScratchFile panel(qtw16);
+    ASSERT_TRUE(panel.Made());
     RunQuickTimeSettings(tools, messages.Fn());
     EXPECT_THAT(messages.shown, IsEmpty());
 }
 
 TEST_F(QuickTimeForReal, PanelHeldOpenElsewhereCountsAsAbsent) {
-    ScratchFile panel(quickTime, "");
+    ScratchFile panel(quickTime);
     HeldFile holder(quickTime, FILE_SHARE_READ);
+    ASSERT_TRUE(panel.Made() && holder.Holding());
     RunQuickTimeSettings(tools, messages.Fn());
     EXPECT_THAT(messages.shown, ElementsAre(notInstalled));
 }

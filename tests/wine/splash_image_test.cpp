@@ -17,10 +17,12 @@
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "support/files.h"
 #include "support/program.h"
 
 namespace {
 
+using wine_support::HeldFile;
 using wine_support::TempDir;
 
 void SaveBytes(const std::string& path, const std::string& bytes) {
@@ -30,10 +32,7 @@ void SaveBytes(const std::string& path, const std::string& bytes) {
 }
 
 // Another opener of the file, as another program reading it would be.
-HANDLE HoldOpen(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
+constexpr DWORD readerSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // Changes the current directory for one test and puts it back.
 class CurrentDirectory {
@@ -70,25 +69,22 @@ TEST(Win32Files, ExclusiveOpenFailsWhileAnotherHandleHoldsTheFile) {
     std::string key, value;
     SplashImage image;
     {
-        HANDLE held = HoldOpen(dir.Path() + "\\tapstart.txt");
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        HeldFile held(dir.Path() + "\\tapstart.txt", readerSharing);
+        ASSERT_TRUE(held.Holding());
         EXPECT_EQ(files.OpenExclusive("tapstart.txt").status, FileStatus::Unavailable);
         EXPECT_FALSE(ReadParameterHead(files, key, value));
-        CloseHandle(held);
     }
     {
-        HANDLE held = HoldOpen(dir.Path() + "\\splash.bmp");
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        HeldFile held(dir.Path() + "\\splash.bmp", readerSharing);
+        ASSERT_TRUE(held.Holding());
         EXPECT_FALSE(image.Load(files, "splash.bmp"));
-        CloseHandle(held);
     }
     // Our own open shuts out others while it lasts.
     {
         OpenResult mine = files.OpenExclusive("tapstart.txt");
         ASSERT_EQ(mine.status, FileStatus::Ok);
-        HANDLE other = HoldOpen(dir.Path() + "\\tapstart.txt");
-        EXPECT_EQ(other, INVALID_HANDLE_VALUE);
-        if (other != INVALID_HANDLE_VALUE) CloseHandle(other);  // so the reads below still see the file
+        HeldFile other(dir.Path() + "\\tapstart.txt", readerSharing);
+        EXPECT_FALSE(other.Holding());
     }
     // Once released, both read, by bare name from the current directory.
     EXPECT_TRUE(ReadParameterHead(files, key, value));

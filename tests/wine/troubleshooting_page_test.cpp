@@ -19,6 +19,7 @@
 
 #include "tests/wine/inspector_session.h"
 #include "tests/wine/support/dialog_units.h"
+#include "tests/wine/support/files.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
 
@@ -205,48 +206,6 @@ std::string SystemFolder() {
     return std::string(folder, length < MAX_PATH ? length : 0);
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// A stand-in control panel for one test: not a real one, so the tool that
-// is given it finds nothing to show and ends.
-class PanelFile {
-public:
-    explicit PanelFile(std::string path) : path(std::move(path)) {
-        HANDLE file = CreateFileA(this->path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-        made = file != INVALID_HANDLE_VALUE;
-        if (made) CloseHandle(file);
-    }
-    ~PanelFile() {
-        if (made) DeleteFileA(path.c_str());
-    }
-    PanelFile(const PanelFile&) = delete;
-    PanelFile& operator=(const PanelFile&) = delete;
-
-    bool Made() const { return made; }
-    const std::string path;
-
-private:
-    bool made = false;
-};
-
-// The test holding a file open for reading and sharing nothing, as another
-// program might.
-class HeldOpen {
-public:
-    explicit HeldOpen(const std::string& path)
-        : handle(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldOpen() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    bool Holding() const { return handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle;
-};
-
 // ---- Windows --------------------------------------------------------------
 
 BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM data) {
@@ -377,15 +336,16 @@ TEST_P(QuickTimeButtonTest, FilesInTheSystemFolderDecide) {
     // The prefix has neither file; a test that found one would prove nothing.
     ASSERT_FALSE(Exists(folder + "\\quicktime.cpl"));
     ASSERT_FALSE(Exists(folder + "\\qtw16.cpl"));
-    std::vector<std::unique_ptr<PanelFile>> files;
-    std::vector<std::unique_ptr<HeldOpen>> held;
+    // Empty stand-in panels: the tool given one finds nothing to show and ends.
+    std::vector<std::unique_ptr<ScratchFile>> files;
+    std::vector<std::unique_ptr<HeldFile>> held;
     const std::pair<Panel, const char*> panels[] = {{c.quickTime, "quicktime.cpl"}, {c.qtw16, "qtw16.cpl"}};
     for (const auto& [panel, name] : panels) {
         if (panel == Panel::Absent) continue;
-        files.push_back(std::make_unique<PanelFile>(folder + "\\" + name));
+        files.push_back(std::make_unique<ScratchFile>(folder + "\\" + name));
         ASSERT_TRUE(files.back()->Made()) << name;
         if (panel != Panel::HeldByTest) continue;
-        held.push_back(std::make_unique<HeldOpen>(files.back()->path));
+        held.push_back(std::make_unique<HeldFile>(files.back()->path, 0));
         ASSERT_TRUE(held.back()->Holding()) << name;
     }
 
