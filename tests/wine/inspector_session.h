@@ -3,6 +3,7 @@
 // pages and the tab control, reached the way a user reaches them.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -83,7 +84,7 @@ inline int InspectorSession::VisiblePageCount() const {
 }
 
 inline int InspectorSession::SelectedTab() const {
-    return static_cast<int>(SendMessageA(tabs(), 0x130B /* TCM_GETCURSEL */, 0, 0));
+    return static_cast<int>(SendMessageA(tabs(), TCM_GETCURSEL, 0, 0));
 }
 
 inline bool InspectorSession::FocusInside(HWND page) const {
