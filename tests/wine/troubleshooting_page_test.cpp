@@ -208,27 +208,8 @@ std::string SystemFolder() {
 
 // ---- Windows --------------------------------------------------------------
 
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<std::pair<DWORD, HWND>*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->first || !IsWindowVisible(window)) return TRUE;
-    search->second = window;
-    return FALSE;
-}
-
-// A visible top-level window of the process; null when it has none.
-HWND VisibleWindowOf(DWORD processId) {
-    std::pair<DWORD, HWND> search{processId, nullptr};
-    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
-    return search.second;
-}
-
 // BS_PUSHBUTTON, or BS_DEFPUSHBUTTON for the one Enter presses.
 LONG ButtonType(HWND button) { return GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK; }
-
-// A message box: a dialog with the message text static (0xFFFF).
-bool IsMessageBox(HWND window) { return ClassOf(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr; }
 
 std::vector<HWND> MessageBoxesOf(const Program& program) {
     std::vector<HWND> boxes;
@@ -429,7 +410,8 @@ void ExpectInstalledProgramsShown(StartedPrograms& started) {
     HWND window = nullptr;
     WaitUntil(
         [&] {
-            window = VisibleWindowOf(tool->id);
+            const std::vector<HWND> windows = VisibleTopWindows(tool->id);
+            window = windows.empty() ? nullptr : windows.front();
             return window != nullptr;
         },
         15000);

@@ -129,12 +129,6 @@ BOOL CALLBACK CollectTopWindow(HWND window, LPARAM data) {
     return TRUE;
 }
 
-std::vector<HWND> VisibleTopWindows(DWORD processId) {
-    WindowSearch search{processId, {}};
-    EnumWindows(CollectTopWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 HWND WaitForTitle(DWORD processId, const std::string& title, DWORD timeoutMs) {
     HWND result = nullptr;
     WaitUntil(
@@ -156,6 +150,14 @@ constexpr int messageTextId = 0xFFFF;
 
 }  // namespace
 
+std::vector<HWND> VisibleTopWindows(DWORD processId) {
+    WindowSearch search{processId, {}};
+    EnumWindows(CollectTopWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool IsMessageBox(HWND window) { return ClassOf(window) == "#32770" && GetDlgItem(window, messageTextId) != nullptr; }
+
 std::vector<HWND> Program::TopWindows() const { return process ? VisibleTopWindows(processId) : std::vector<HWND>{}; }
 
 HWND Program::WaitForWindow(const std::string& title, DWORD timeoutMs) const {
@@ -168,7 +170,7 @@ HWND Program::WaitForMessageBox(DWORD timeoutMs, HWND except) const {
     WaitUntil(
         [&] {
             for (HWND window : TopWindows()) {
-                if (window != except && ClassOf(window) == "#32770" && GetDlgItem(window, messageTextId)) {
+                if (window != except && IsMessageBox(window)) {
                     result = window;
                     return true;
                 }

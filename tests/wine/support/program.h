@@ -68,6 +68,10 @@ private:
 
 // Waits for a visible top-level window of any process with this title.
 HWND WaitForAnyWindow(const std::string& title, DWORD timeoutMs = 10000);
+// The visible top-level windows of a process (of every process for 0).
+std::vector<HWND> VisibleTopWindows(DWORD processId);
+// A message box: a dialog with the message text static.
+bool IsMessageBox(HWND window);
 
 // Texts and places.
 std::string WindowText(HWND window);
