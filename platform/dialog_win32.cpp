@@ -74,8 +74,11 @@ bool PressFocusedButton(HWND dialog, const MSG& msg) {
 // Each message passes through the framework dialogs that contain its window,
 // innermost first, so Enter and Escape reach the page that holds the focus.
 bool PreTranslate(MSG& msg) {
-    const KeyState modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
-    if (msg.message == WM_KEYDOWN && Application::Current() && Application::Current()->HelpEnabled()) {
+    const bool keyDown = msg.message == WM_KEYDOWN;
+    const KeyState modifiers =
+        keyDown ? KeyState{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0}
+                : KeyState{};
+    if (keyDown && Application::Current() && Application::Current()->HelpEnabled()) {
         if (IsHelpKey(static_cast<unsigned>(msg.wParam), modifiers)) {
             auto chain = DialogChain(GetFocus(), ContainerOf, Dialog::FromHandle);
             if (!chain.empty()) {
@@ -86,11 +89,11 @@ bool PreTranslate(MSG& msg) {
     }
     if (!msg.hwnd) return false;
     const auto chain = DialogChain(msg.hwnd, ContainerOf, Dialog::FromHandle);
-    if (msg.message == WM_KEYDOWN) {
-        for (HWND dialog : chain) {
-            if (Dialog::FromHandle(dialog)->PreTranslateKeyDown(static_cast<unsigned>(msg.wParam), modifiers)) {
-                return true;
-            }
+    if (keyDown) {
+        for (HWND window : chain) {
+            // Asked again: a dialog asked before may have ended another.
+            Dialog* dialog = Dialog::FromHandle(window);
+            if (dialog && dialog->PreTranslateKeyDown(static_cast<unsigned>(msg.wParam), modifiers)) return true;
         }
     }
     if (!chain.empty() && PressFocusedButton(chain.front(), msg)) return true;
