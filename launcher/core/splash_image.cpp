@@ -146,14 +146,12 @@ bool SplashImage::Load(FileOpener& files, const std::string& fileName) {
 
     const uint32_t sizeImage = Get32(info + biSizeImageAt);
     const uint32_t pixelCount = sizeImage != 0 ? sizeImage : bfSize - bfOffBits;
+    // 2^31 bytes and more are never read in full, whatever the file holds.
+    if (pixelCount >= 0x80000000u) return false;
+    // What the file cannot supply is not allocated; no pixels at all read
+    // fine wherever bfOffBits points.
     const std::optional<uint64_t> fileSize = file.Size();
-    if (fileSize) {
-        // What the file cannot supply is not allocated; no pixels at all read
-        // fine wherever bfOffBits points.
-        if (pixelCount > 0 && uint64_t{bfOffBits} + pixelCount > *fileSize) return false;
-    } else if (pixelCount >= 0x80000000u) {
-        return false;
-    }
+    if (fileSize && pixelCount > 0 && uint64_t{bfOffBits} + pixelCount > *fileSize) return false;
     if (!pixels.Allocate(pixelCount)) return false;
     return file.Seek(bfOffBits) && ReadFully(file, pixels.Data(), pixelCount);
 }

@@ -4,7 +4,8 @@
 //
 // Choices where the file format leaves the platform room to misbehave:
 // - Load allocates nothing larger than the file can still supply: pixel data
-//   claimed beyond the file's end fails at once, without the allocation.
+//   claimed beyond the file's end, or of 2^31 bytes or more (even where a
+//   file is that large), fails at once, without the allocation.
 // - A 16- or 32-bit picture with colour masks (BI_BITFIELDS) keeps the three
 //   masks that follow its 40-byte header in a block of their own, beside
 //   `header`, which stays the info header and its colour entries. A file

@@ -216,13 +216,20 @@ TEST_F(SplashImageTest, HugeClaimFailsWithoutAllocatingOrReadingThePixels) {
     EXPECT_FALSE(image.Pixels());
     EXPECT_EQ(files.reads.size(), 2u) << "file header and info header only";
 
-    // Without a file size the Part's limit still holds: 2^31 and above fail.
-    files.files["pic.bmp"].sizeKnown = false;
-    BmpFile big = bmp;
-    big.sizeImage = 0x80000000u;
-    files.Add("big.bmp", big.Build()).sizeKnown = false;
-    EXPECT_FALSE(image.Load(files, "big.bmp"));
-    EXPECT_FALSE(image.Pixels());
+    // 2^31 bytes and more fail whether the file's size is unknown or large
+    // enough to hold them.
+    for (uint32_t claim : {0x80000000u, 0xFFFFFFFFu}) {
+        BmpFile big = bmp;
+        big.sizeImage = claim;
+        files.Add("unknown.bmp", big.Build()).sizeKnown = false;
+        files.Add("large.bmp", big.Build()).claimedSize = uint64_t{54} + claim + 4096;
+        for (const char* name : {"unknown.bmp", "large.bmp"}) {
+            files.reads.clear();
+            EXPECT_FALSE(image.Load(files, name)) << name << " " << claim;
+            EXPECT_FALSE(image.Pixels()) << name << " " << claim;
+            EXPECT_EQ(files.reads.size(), 2u) << name << " " << claim;
+        }
+    }
 }
 
 TEST_F(SplashImageTest, SizeFromBfSizeWhenBiSizeImageIsZero) {
