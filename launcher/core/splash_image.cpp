@@ -1,9 +1,9 @@
 #include "launcher/core/splash_image.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -81,11 +81,16 @@ bool ByteBlock::Allocate(uint64_t newSize) {
     if (newSize > std::numeric_limits<size_t>::max()) return false;
     // Never zero bytes, so an empty picture still has a block to point at.
     const size_t wanted = std::max<size_t>(static_cast<size_t>(newSize), 1);
-    bytes.reset(new (std::nothrow) uint8_t[wanted]());
+    // calloc rather than clearing a block ourselves: a large block comes
+    // fresh from the system, zero already, and clearing it would be one more
+    // pass over a picture that the read then fills anyway.
+    bytes.reset(static_cast<uint8_t*>(std::calloc(wanted, 1)));
     if (!bytes) return false;
     size = static_cast<size_t>(newSize);
     return true;
 }
+
+void ByteBlock::FreeBytes::operator()(uint8_t* data) const { std::free(data); }
 
 void ByteBlock::Release() {
     bytes.reset();

@@ -50,7 +50,10 @@ public:
     explicit operator bool() const { return bytes != nullptr; }
 
 private:
-    std::unique_ptr<uint8_t[]> bytes;
+    struct FreeBytes {
+        void operator()(uint8_t* data) const;
+    };
+    std::unique_ptr<uint8_t, FreeBytes> bytes;
     size_t size = 0;
 };
 
