@@ -9,11 +9,12 @@
 // - A 16- or 32-bit picture with colour masks (BI_BITFIELDS) keeps the three
 //   masks that follow its 40-byte header in a block of their own, beside
 //   `header`, which stays the info header and its colour entries. A file
-//   that ends inside them loads without them.
+//   that ends inside them, or whose pixels begin where they would be, loads
+//   without them.
 // - Draw never lets the platform read beyond `header`, the masks or
 //   `pixels`. It hands over a copy of the header that asks for nothing it
 //   lacks: with the masks kept they follow the copy and the picture shows in
-//   its own colours; masks announced but not kept (the file ended, four
+//   its own colours; masks announced but not kept (not in the file, four
 //   masks, or a bit count that has none) give the default masks (BI_RGB);
 //   more than 8 bits per pixel draw with biClrUsed 0, so a colour table such
 //   a picture carries is never asked for; a biClrUsed above the entries held
