@@ -19,11 +19,10 @@
 //   more than 8 bits per pixel draw with biClrUsed 0, so a colour table such
 //   a picture carries is never asked for; a biClrUsed above the entries held
 //   is taken as 0 (all of them); a compressed picture's biSizeImage is the
-//   block's size. An
-//   uncompressed pixel block shorter than its rows need is drawn from a
-//   zero-padded copy (the missing rows show black), up to 64 MiB; a picture
-//   that would need more, or has no width or no height, or is compressed
-//   with no pixel bytes at all, is not drawn (0).
+//   block's size. An uncompressed pixel block shorter than its rows need is
+//   drawn from a zero-padded copy (the missing rows show black), up to
+//   64 MiB; a picture that would need more, or has no width or no height, or
+//   is compressed with no pixel bytes at all, is not drawn (0).
 // - A top-down picture (negative biHeight) is shown upright: Height() gives
 //   the height in pixels, |biHeight|, so the window is sized to it, and the
 //   platform is asked for that many rows with the header's sign kept.
