@@ -86,7 +86,7 @@ std::string Visible(const std::string& bytes) {
             out += "\\r";
         } else if (c == '\\') {
             out += '\\';
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (c < 0x20 || c >= 0x7F) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02X", c);
             out += escape;
@@ -150,7 +150,7 @@ std::string ReportText(const ReportInput& input) {
     if (!disc.findings.empty()) out += "\n";
     for (const Finding& f : disc.findings) {
         out += (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " + SeverityName(f.severity) +
-               ": " + f.message + "\n";
+               ": " + Visible(f.message) + "\n";
     }
     out += "\nWhat the launcher does with it:\n";
     if (!disc.headRead) {
@@ -174,7 +174,7 @@ std::string ReportText(const ReportInput& input) {
     }
     if (input.target) {
         out += "\nOn this machine:\n";
-        for (const std::string& why : input.target->why) out += "  " + why + "\n";
+        for (const std::string& why : input.target->why) out += "  " + Visible(why) + "\n";
     }
     if (input.preview.asked) {
         out += input.preview.written ? "\nPreview written: " + input.preview.file + "\n"

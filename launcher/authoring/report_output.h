@@ -24,8 +24,9 @@ struct ReportInput {
 std::string ReportText(const ReportInput& input);
 std::string ReportJson(const ReportInput& input);
 
-// A value as it stands in the file, with the bytes that would not show
-// written as escapes (\t, \r, \xNN).
+// A value as it stands in the file, with the bytes that would not show, or
+// would show differently in another code page, written as escapes (\t, \r,
+// \xNN).
 std::string Visible(const std::string& bytes);
 // A JSON string literal; bytes 0x80 to 0xFF become U+0080 to U+00FF (the
 // exact bytes are in the "hex" members).
