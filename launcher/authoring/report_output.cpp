@@ -75,6 +75,19 @@ const char* ProbeName(MarkerProbe p) {
     return "";
 }
 
+const char* OutcomeWords(TargetOutcome outcome) {
+    switch (outcome) {
+        case TargetOutcome::BringsOtherForward: return "it leaves it to the launcher already running";
+        case TargetOutcome::EndsSilently: return "it ends silently";
+        case TargetOutcome::RefusesParameters: return "it shows \"Bad or missing parameter file\" and ends";
+        case TargetOutcome::StartsInstaller: return "it starts the installer";
+        case TargetOutcome::InstallerNotFound: return "it shows \"File not found...\" and ends";
+        case TargetOutcome::ShowsSplash: return "it shows the splash";
+        case TargetOutcome::PictureNotFound: return "it shows \"File not found...\" and ends";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string Visible(const std::string& bytes) {
@@ -175,6 +188,7 @@ std::string ReportText(const ReportInput& input) {
     if (input.target) {
         out += "\nOn this machine:\n";
         for (const std::string& why : input.target->why) out += "  " + Visible(why) + "\n";
+        out += std::string("  so: ") + OutcomeWords(input.target->outcome) + "\n";
     }
     if (input.preview.asked) {
         out += input.preview.written ? "\nPreview written: " + input.preview.file + "\n"
