@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "launcher/core/launcher_services.h"
+
 namespace {
 
 constexpr const char* lineLabels[7] = {"registry key", "value name", "installer", "splash picture",
@@ -79,11 +81,11 @@ const char* OutcomeWords(TargetOutcome outcome) {
     switch (outcome) {
         case TargetOutcome::BringsOtherForward: return "it leaves it to the launcher already running";
         case TargetOutcome::EndsSilently: return "it ends silently";
-        case TargetOutcome::RefusesParameters: return "it shows \"Bad or missing parameter file\" and ends";
+        case TargetOutcome::RefusesParameters: return "it shows its bad parameter file message and ends";
         case TargetOutcome::StartsInstaller: return "it starts the installer";
-        case TargetOutcome::InstallerNotFound: return "it shows \"File not found...\" and ends";
+        case TargetOutcome::InstallerNotFound: return "it shows its file-not-found message and ends";
         case TargetOutcome::ShowsSplash: return "it shows the splash";
-        case TargetOutcome::PictureNotFound: return "it shows \"File not found...\" and ends";
+        case TargetOutcome::PictureNotFound: return "it shows its file-not-found message and ends";
     }
     return "";
 }
@@ -167,21 +169,19 @@ std::string ReportText(const ReportInput& input) {
     }
     out += "\nWhat the launcher does with it:\n";
     if (!disc.headRead) {
-        out += "  at start-up it shows \"Bad or missing parameter file\" and ends\n";
+        out += std::string("  at start-up it shows \"") + badParameterFileText + "\" and ends\n";
     } else {
         out += "  while the product runs: it ends silently\n";
         if (!disc.paramsRead) {
-            out += "  otherwise its window shows \"Bad or missing parameter file\" and it ends\n";
+            out += std::string("  otherwise its window shows \"") + badParameterFileText + "\" and it ends\n";
         } else {
             out += "  not installed: " +
                    (disc.installer.program ? "it starts " + disc.installer.command
-                                           : std::string("it shows \"File not found. Please make sure the CD is "
-                                                         "inserted in the CD-ROM drive.\"")) +
+                                           : std::string("it shows \"") + fileNotFoundText + "\"") +
                    "\n";
             out += "  installed: " +
                    (disc.picture.loaded ? std::string("it shows the splash picture")
-                                        : std::string("it shows \"File not found. Please make sure the CD is "
-                                                      "inserted in the CD-ROM drive.\"")) +
+                                        : std::string("it shows \"") + fileNotFoundText + "\"") +
                    "\n";
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/authoring/disc_check.h"
+#include "launcher/core/launcher_services.h"
 #include "platform/code_page.h"
 #include "platform/instance_markers.h"
 #include "platform/registry.h"
@@ -22,9 +23,6 @@ enum class TargetOutcome {
     ShowsSplash,          // installed
     PictureNotFound,      // installed, and the picture does not load
 };
-
-inline constexpr const char* launcherMarkerName = "TapStartMap";
-inline constexpr const char* launcherWindowTitle = "Tapstart";
 
 struct TargetDecision {
     TargetOutcome outcome = TargetOutcome::RefusesParameters;

@@ -39,6 +39,8 @@ TEST(FindProgram, TriesEachSpaceInTurnWithExeAddedWhereTheNameHasNoExtension) {
         {"D:\\v1.0\\setup", {"D:\\v1.0\\setup.exe"}, {"D:\\v1.0\\setup.exe"}, "D:\\v1.0\\setup.exe", ""},
         {"D:\\a\tb", {}, {"D:\\a.exe", "D:\\a\tb.exe"}, "", ""},
         {"D:\\ setup.exe", {"D:\\setup.exe"}, {"D:\\.exe", "D:\\ setup.exe"}, "", ""},
+        {"\"D:\\my setup.exe\" /q", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
+        {"\"D:\\my\" setup.exe", {"D:\\my setup.exe"}, {"D:\\my.exe"}, "", ""},
     };
     const SingleByteCodePage codePage;
     for (const Case& c : cases) {
@@ -244,8 +246,10 @@ TEST(DecideOnTarget, ReportsTheValueAndTheMarkerItLooksFor) {
     EXPECT_EQ(d.installedPath, "C:\\Acme\\Product.exe");
     EXPECT_EQ(d.valueBytes, 20u) << "with its NUL";
     EXPECT_EQ(d.productMarker, "Product");
-    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", "ReadValue .DEFAULT\\Software\\Acme|ProgramPath",
-                                   "ProbeMarker Product"}));
+    // The value is read once for its state and once through the launcher's
+    // own lookup; both only read.
+    const std::string read = "ReadValue .DEFAULT\\Software\\Acme|ProgramPath";
+    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", read, read, "ProbeMarker Product"}));
 }
 
 // The info block and pixel rows of a BMP file, as Draw hands them over.
