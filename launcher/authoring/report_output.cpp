@@ -135,7 +135,7 @@ std::string JsonString(const std::string& bytes) {
 std::string ReportText(const ReportInput& input) {
     const DiscReport& disc = input.disc;
     const LaunchParameters& p = disc.params;
-    std::string out = "Disc folder: " + input.folder + "\n";
+    std::string out = "Disc folder: " + input.folder + (input.where.empty() ? "" : " (" + input.where + ")") + "\n";
     if (disc.opened) {
         out += std::string("Parameter file ") + parameterFileName + ", as the launcher reads it:\n";
         for (int i = 0; i < 7; ++i) {
@@ -253,7 +253,8 @@ std::string ReportJson(const ReportInput& input) {
             out += ",\"installedPath\":" + JsonString(t.installedPath) + ",\"valueBytes\":" +
                    std::to_string(t.valueBytes) + ",\"valueLimit\":" + std::to_string(registryValueBufferSize) +
                    ",\"productMarker\":" + JsonString(t.productMarker) + ",\"productMarkerState\":\"" +
-                   ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists);
+                   ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists) +
+                   ",\"pictureFitsScreen\":" + Bool(t.pictureFitsScreen);
         }
         out += ",\"why\":[";
         for (size_t i = 0; i < t.why.size(); ++i) out += (i ? "," : "") + JsonString(t.why[i]);

@@ -104,6 +104,14 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
             return d;
         }
         why("the product is installed: the splash picture is shown");
+        const PictureCheck& pic = disc.picture;
+        if (services.screenWidth > 0 && (pic.width > services.screenWidth || pic.height > services.screenHeight)) {
+            d.pictureFitsScreen = false;
+            why("the window (" + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                ") is larger than this screen (" + std::to_string(services.screenWidth) + " x " +
+                std::to_string(services.screenHeight) + "): its right or bottom part, and any region there, is off "
+                "the screen");
+        }
         why(d.installedProgramExists ? "the launch region and Enter start " + Quoted(d.installedPath)
                                      : "the installed program " + Quoted(d.installedPath) +
                                            " is not found: the launch region and Enter start the installer instead");

@@ -34,6 +34,7 @@ struct TargetDecision {
     MarkerProbe launcherProbe = MarkerProbe::Absent;
     bool launcherWindow = false;
     bool installedProgramExists = false;
+    bool pictureFitsScreen = true;
     std::vector<std::string> why;  // one sentence a step, in the launcher's order
 };
 
@@ -44,6 +45,9 @@ struct TargetServices {
     const CodePage& codePage;
     // True when the path names an existing file.
     std::function<bool(const std::string&)> isFile;
+    // The primary screen in pixels; 0 when not known.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
 };
 
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services);
