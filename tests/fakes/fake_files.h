@@ -97,3 +97,22 @@ inline OpenResult FakeFiles::OpenExclusive(const std::string& name) {
     result.file = std::make_unique<Handle>(*this, found->second);
     return result;
 }
+
+// A FileWriter that keeps what was written, by name; told to refuse, every
+// write fails with the reason given and leaves nothing.
+class FakeFileWriter : public FileWriter {
+public:
+    std::map<std::string, std::string> written;
+    std::optional<std::string> refusal;
+
+    WriteResult Replace(const std::string& name, const std::string& bytes) override {
+        WriteResult result;
+        if (refusal) {
+            result.reason = *refusal;
+            return result;
+        }
+        written[name] = bytes;
+        result.written = true;
+        return result;
+    }
+};
