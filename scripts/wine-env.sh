@@ -4,7 +4,15 @@
 #
 # The prefix is copied from a template made once per build folder; the
 # template holds the settings the tests rely on (unmanaged windows, no sound
-# driver, drive D: as a CD-ROM drive backed by BUILD_DIR/wine/cdrom).
+# driver, drive D: as a CD-ROM drive backed by BUILD_DIR/wine/cdrom) and
+# Wine's own fonts, which a fresh prefix lacks: without its "MS Sans Serif"
+# and Marlett, dialogs fall back to a wider font (labels lose their second
+# word) and captions show letters for their buttons.
+
+# What .ready holds in a finished template. Raise it whenever the template's
+# making changes, so templates made before are remade.
+wine_env_template_version=2
+wine_env_fonts=/usr/share/wine/fonts
 
 wine_env_down() {
     if [ -n "${WINEPREFIX:-}" ] && [ -n "${CDTOOLS_WINE_READY:-}" ]; then
@@ -39,7 +47,11 @@ wine_env_xvfb() {
 
 wine_env_template() {
     local build=$1 template=$1/wine/template
-    [ -f "$template/.ready" ] && return 0
+    [ "$(cat "$template/.ready" 2>/dev/null)" = "$wine_env_template_version" ] && return 0
+    if ! ls "$wine_env_fonts"/sserife.fon "$wine_env_fonts"/marlett.ttf >/dev/null 2>&1; then
+        echo "wine-env: Wine's fonts are missing from $wine_env_fonts (package fonts-wine); run scripts/setup.sh" >&2
+        return 1
+    fi
     rm -rf "$template"
     mkdir -p "$build/wine/cdrom"
     echo "wine-env: making the Wine template prefix (once per build folder)"
@@ -52,9 +64,11 @@ wine_env_template() {
         wineserver -k >/dev/null 2>&1
         wineserver -w >/dev/null 2>&1
         ln -sfn "$(cd "$build/wine/cdrom" && pwd)" "$WINEPREFIX/dosdevices/d:"
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+        cp "$wine_env_fonts"/*.fon "$wine_env_fonts"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     ) || return 1
     [ -f "$template/system.reg" ] || { echo "wine-env: wineboot failed" >&2; return 1; }
-    touch "$template/.ready"
+    echo "$wine_env_template_version" >"$template/.ready"
 }
 
 wine_env_up() {
