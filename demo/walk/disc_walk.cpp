@@ -88,8 +88,9 @@ public:
     using Action = std::function<std::string()>;
 
     // Runs the step unless one failed before; `body` answers an empty text
-    // when the step happened, else what went wrong. The screenshot shows the
-    // screen after `body`; `after` then clears it for the next step.
+    // when the step happened, else what went wrong. The screenshot (none
+    // without a name) shows the screen after `body`; `after` then clears it
+    // for the next step.
     void Step(const std::string& shot, const std::string& what, const Action& body, const Action& after = {}) {
         ++number;
         const std::string title = "step " + std::to_string(number) + ": " + what;
@@ -101,8 +102,10 @@ public:
         std::fflush(stdout);
         std::string problem = body();
         ws::Settle(300);
-        const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
-        if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
+        if (!shot.empty()) {
+            const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
+            if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
+        }
         if (problem.empty() && after) problem = after();
         if (problem.empty()) {
             std::printf("  ok\n");
@@ -117,7 +120,7 @@ public:
     bool Failed() const { return failed; }
 
     void Run() {
-        Step("disc", "the disc is in " + drive + ", a CD-ROM drive, with its parameter file", [&] { return Prepare(); });
+        Step("", "the disc is in " + drive + ", a CD-ROM drive, with its parameter file", [&] { return Prepare(); });
         Step("installer", "the first start (not installed) runs the demo installer", [&] { return FirstStart(); },
              [&] { return DismissInstaller(); });
         Step("splash", "the next start shows the splash picture", [&] { return ShowSplash(); });
