@@ -29,6 +29,10 @@ else
     export CDTOOLS_WALK_PAUSE_MS=${CDTOOLS_WALK_PAUSE_MS:-1500}
 fi
 
+# The authoring check foresees each start on this machine.
+export CDTOOLS_TAPCHECK=$build/bin/tapcheck.exe
+[ -f "$CDTOOLS_TAPCHECK" ] || unset CDTOOLS_TAPCHECK
+
 # The walk's own screenshot lines name the BMP files; the PNG ones follow.
 set +e
 wine "$build/bin/disc_walk.exe" 'D:' </dev/null | tr -d '\r' | grep -v '^  screenshot: '

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds the Windows programs and the demo disc (the folder
 # build/windows/disc and its image build/windows/tapstart-demo.iso, both
-# checked), runs the authoring check on the disc, then walks the disc under
+# checked), runs the authoring check on the disc (its preview of the splash
+# goes to build/windows/artifacts/tapcheck-preview.png), then walks the disc under
 # Wine from drive D:, a CD-ROM drive: first start installs, the next shows
 # the splash, its regions start the product, set up again and exit, a start
 # while the product runs ends silently, and the inspector opens.
@@ -29,6 +30,13 @@ disc=build/windows/disc
 image=build/windows/tapstart-demo.iso
 python3 demo/disc.py check "$disc" "$image"
 
+# The authoring check on the demo disc, as a product's authors run it.
+cmake --preset host >/dev/null
+cmake --build build/host -j "$(nproc)" --target tapcheck
+mkdir -p build/windows/artifacts
+preview=build/windows/artifacts/tapcheck-preview.png
+build/host/bin/tapcheck --preview "$preview" "$disc"
+
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM
 if [ -n "${DISPLAY:-}" ] && [ -z "$docs" ]; then
@@ -46,5 +54,6 @@ if [ -n "$docs" ]; then
     rm -f docs/screenshots/disc-*.png
     mkdir -p docs/screenshots
     cp build/windows/artifacts/disc/disc-*.png docs/screenshots/
+    cp "$preview" docs/screenshots/tapcheck-preview.png
     echo "screenshots copied to docs/screenshots/"
 fi

@@ -1,7 +1,9 @@
 // Walks the demo disc as a user would, from its CD-ROM drive:
 //   disc_walk.exe [DRIVE]        (D: when not given)
 // Each step is printed with what it saw; with CDTOOLS_ARTIFACTS set, a
-// screenshot of the screen after each step is saved there. The walk stops
+// screenshot of the screen after each step is saved there. With
+// CDTOOLS_TAPCHECK naming the authoring check, each start is first foreseen
+// by it on this machine. The walk stops
 // at the first step that did not happen and the program ends with 1.
 #include <windows.h>
 
@@ -74,13 +76,48 @@ bool ReadPictureSize(const std::string& path, LONG& width, LONG& height) {
     return true;
 }
 
+// Runs a console program and gives what it wrote; empty when it could not
+// start or did not end in time.
+std::string OutputOf(const std::string& commandLine) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    if (!CreatePipe(&reader, &writer, &inherit, 0)) return {};
+    SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writer;
+    startup.hStdError = writer;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION info{};
+    std::string command = commandLine;
+    const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &info);
+    CloseHandle(writer);
+    std::string output;
+    if (started) {
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(reader, buffer, sizeof(buffer), &read, nullptr) && read > 0) output.append(buffer, read);
+        if (WaitForSingleObject(info.hProcess, 10000) != WAIT_OBJECT_0) {
+            TerminateProcess(info.hProcess, 1);
+            output.clear();
+        }
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+    CloseHandle(reader);
+    return output;
+}
+
 bool NoProcessNamed(const char* name, DWORD timeoutMs) {
     return ws::WaitUntil([&] { return ws::ProcessIdsNamed(name).empty(); }, timeoutMs);
 }
 
 class Walk {
 public:
-    explicit Walk(std::string drive) : drive(std::move(drive)) {
+    Walk(std::string drive, std::string checker) : drive(std::move(drive)), checker(std::move(checker)) {
         const char* pause = std::getenv("CDTOOLS_WALK_PAUSE_MS");
         pauseMs = pause ? static_cast<DWORD>(std::strtoul(pause, nullptr, 10)) : 0;
     }
@@ -138,6 +175,21 @@ public:
 private:
     std::string Launcher() const { return drive + "Tapstart.exe"; }
 
+    // The authoring check, run on this machine, must foresee what the
+    // launcher is about to do. Without a checker there is nothing to ask.
+    std::string Foresees(const std::string& outcome) {
+        if (checker.empty()) return {};
+        const std::string report = OutputOf("\"" + checker + "\" --json " + drive);
+        const std::string key = "\"outcome\":\"";
+        const size_t at = report.find(key);
+        if (at == std::string::npos) return "the authoring check gave no outcome for this machine";
+        const size_t begin = at + key.size();
+        const std::string said = report.substr(begin, report.find('"', begin) - begin);
+        std::printf("  the authoring check foresees: %s\n", said.c_str());
+        if (said != outcome) return "the authoring check foresaw " + said + ", not " + outcome;
+        return {};
+    }
+
     std::string Prepare() {
         if (GetDriveTypeA(drive.c_str()) != DRIVE_CDROM) return drive + " is not a CD-ROM drive";
         if (!SetCurrentDirectoryA(drive.c_str())) return "cannot change to " + drive;
@@ -175,6 +227,7 @@ private:
 
     std::string FirstStart() {
         if (!InstalledPath(params).empty()) return "the product counts as installed already";
+        if (const std::string problem = Foresees("starts-installer"); !problem.empty()) return problem;
         ws::Program launcher(Launcher(), drive);
         if (!launcher.Started()) return "cannot start " + Launcher();
         return InstallerRan(launcher);
@@ -205,7 +258,10 @@ private:
         ws::ClickAt(point);
     }
 
-    std::string ShowSplash() { return OpenSplash(); }
+    std::string ShowSplash() {
+        if (const std::string problem = Foresees("shows-splash"); !problem.empty()) return problem;
+        return OpenSplash();
+    }
 
     std::string ClickRegion(const HotRect& region) {
         ClickIn(region);
@@ -220,6 +276,7 @@ private:
     }
 
     std::string StartWhileRunning() {
+        if (const std::string problem = Foresees("ends-silently"); !problem.empty()) return problem;
         ws::Program launcher(Launcher(), drive);
         if (!launcher.Started()) return "cannot start " + Launcher();
         std::string shown;
@@ -277,6 +334,7 @@ private:
     }
 
     const std::string drive;
+    const std::string checker;
     DWORD pauseMs = 0;
     int number = 0;
     bool failed = false;
@@ -300,7 +358,7 @@ int main(int argc, char** argv) {
     ws::SpawnedProcesses launchers("Tapstart.exe");
     ws::SpawnedProcesses installers("setup.exe");
     ws::SpawnedProcesses products(demoProductFile);
-    Walk walk(drive);
+    Walk walk(drive, ws::WindowsPathFromEnv("CDTOOLS_TAPCHECK"));
     walk.Run();
     std::printf(walk.Failed() ? "the walk through the demo disc FAILED\n" : "the walk through the demo disc is complete\n");
     return walk.Failed() ? 1 : 0;
