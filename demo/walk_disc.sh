@@ -43,7 +43,7 @@ if [ -d "$shots" ]; then
     for bmp in "$shots"/*.bmp; do
         [ -e "$bmp" ] || continue
         png=${bmp%.bmp}.png
-        convert "$bmp" "$png" && rm -f "$bmp"
+        convert "$bmp" -strip "$png" && rm -f "$bmp"
         echo "screenshot: $png"
     done
 fi
