@@ -14,6 +14,19 @@ bool HasExtension(const std::string& path, const CodePage& codePage) {
 ProgramSearch FindProgram(const std::string& commandLine, const CodePage& codePage,
                           const std::function<bool(const std::string&)>& isFile) {
     ProgramSearch search;
+    if (!commandLine.empty() && commandLine[0] == '"') {
+        // A quoted program is that file and no other.
+        const size_t close = commandLine.find('"', 1);
+        std::string name = commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        if (!HasExtension(name, codePage)) name += ".exe";
+        search.tried.push_back(name);
+        if (isFile(name)) search.found = name;
+        if (!search.found.empty() && close != std::string::npos) {
+            const size_t rest = commandLine.find_first_not_of(" \t", close + 1);
+            if (rest != std::string::npos) search.arguments = commandLine.substr(rest);
+        }
+        return search;
+    }
     std::vector<size_t> ends;
     for (size_t at = 0; at < commandLine.size(); at = NextCharacter(commandLine, at, codePage)) {
         if (commandLine[at] == ' ' || commandLine[at] == '\t') ends.push_back(at);

@@ -1,8 +1,8 @@
 #pragma once
-// How the system finds the program in an unquoted command line: it tries the
-// text up to each space or tab in turn, then the whole line, each with ".exe"
-// added when the file name has no extension, and starts the first that names
-// an existing file.
+// How the system finds the program in a command line. A quoted program is
+// the quoted text; otherwise it tries the text up to each space or tab in
+// turn, then the whole line. Each with ".exe" added when the file name has no
+// extension; it starts the first that names an existing file.
 
 #include <functional>
 #include <string>
@@ -13,7 +13,7 @@
 struct ProgramSearch {
     std::vector<std::string> tried;
     std::string found;  // empty when none exists
-    std::string arguments;  // what follows the program's name
+    std::string arguments;  // what follows the program's name, when found
 };
 
 ProgramSearch FindProgram(const std::string& commandLine, const CodePage& codePage,

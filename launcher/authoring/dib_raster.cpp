@@ -18,6 +18,51 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
     return static_cast<uint8_t>(value * 255 / top);
 }
 
+// Run-length rows (8 or 4 bits a pixel), bottom-up: count and index pairs,
+// or after a 0: end of row (0), end of picture (1), a jump (2, dx, dy), or
+// that many indices as they stand, padded to two bytes. Pixels the runs skip
+// keep the raster's black. False when the data ends before the end mark.
+bool DecodeRuns(const uint8_t* bits, size_t size, uint32_t bitCount, const uint8_t* table, uint32_t colours,
+                Raster& raster) {
+    int64_t x = 0, y = raster.height - 1;
+    auto put = [&](uint32_t index) {
+        if (x >= 0 && x < raster.width && y >= 0 && y < raster.height && index < colours) {
+            uint8_t* out = raster.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
+            out[0] = table[4 * index + 2];
+            out[1] = table[4 * index + 1];
+            out[2] = table[4 * index];
+        }
+        ++x;
+    };
+    auto index = [&](uint8_t byte, uint32_t i) -> uint32_t {
+        return bitCount == 8 ? byte : (i % 2 == 0 ? byte >> 4 : byte & 15);
+    };
+    size_t at = 0;
+    while (at + 1 < size) {
+        const uint8_t count = bits[at], value = bits[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (uint32_t i = 0; i < count; ++i) put(index(value, i));
+        } else if (value == 0) {
+            x = 0;
+            --y;
+        } else if (value == 1) {
+            return true;
+        } else if (value == 2) {
+            if (at + 1 >= size) return false;
+            x += bits[at];
+            y -= bits[at + 1];
+            at += 2;
+        } else {
+            const size_t bytes = bitCount == 8 ? value : (value + 1u) / 2;
+            if (at + bytes > size) return false;
+            for (uint32_t i = 0; i < value; ++i) put(index(bits[at + (bitCount == 8 ? i : i / 2)], i));
+            at += (bytes + 1) / 2 * 2;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
@@ -41,8 +86,13 @@ DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, s
         return result;
     }
     const bool masked = compression == 3 || compression == 6;
-    if (compression != 0 && !masked) {
-        result.why = "compressed pictures (RLE) are not previewed";
+    const bool runs = (compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4);
+    if (compression != 0 && !masked && !runs) {
+        result.why = "this kind of compression is not previewed";
+        return result;
+    }
+    if (runs && rawHeight < 0) {
+        result.why = "run-length pictures cannot be stored top-down";
         return result;
     }
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
@@ -73,6 +123,16 @@ DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, s
             result.why = "the colour table is missing";
             return result;
         }
+    }
+    if (runs) {
+        Raster raster(width, height);
+        if (bits == nullptr || !DecodeRuns(bits, bitsSize, bitCount, info + 40, colours, raster)) {
+            result.why = "the run-length data ends before its end mark";
+            return result;
+        }
+        result.decoded = true;
+        result.raster = std::move(raster);
+        return result;
     }
     const uint64_t stride = (uint64_t(width) * bitCount + 31) / 32 * 4;
     if (bits == nullptr || stride * uint64_t(height) > bitsSize) {

@@ -2,7 +2,8 @@
 // The pixels a device-independent bitmap stands for, as the platform draws
 // it: rows in the order of biHeight's sign, colour entries as RGB values,
 // masks for bitfields, the standard layouts otherwise. Uncompressed pictures
-// of 1, 4, 8, 16, 24 and 32 bits per pixel; compressed ones are not decoded.
+// of 1, 4, 8, 16, 24 and 32 bits per pixel, and run-length coded ones of 8
+// and 4 bits.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,5 +33,5 @@ inline constexpr int64_t maxDecodedPixels = int64_t{1} << 26;
 
 // `info` is a BITMAPINFO: the 40-byte header, then for bitfields the masks,
 // otherwise the colour entries (biClrUsed of them, or 2^biBitCount when 0).
-// `bits` holds the rows, each padded to 4 bytes.
+// `bits` holds the rows, each padded to 4 bytes, or the runs.
 DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);

@@ -5,7 +5,9 @@
 
 #include "launcher/authoring/command_line.h"
 #include "launcher/authoring/registry_names.h"
+#include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_image.h"
+#include "launcher/core/startup.h"
 
 namespace {
 
@@ -25,6 +27,29 @@ private:
 };
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+const std::string badFile = std::string("\"") + badParameterFileText + "\"";
+const std::string notFound = std::string("\"") + fileNotFoundText + "\"";
+
+// The launcher's process as the installer command sees it: its program file
+// in the launcher's folder, files as the setting finds them. It starts
+// nothing and changes nothing.
+class LookOnlyProcess : public ProcessControl {
+public:
+    explicit LookOnlyProcess(const DiscSetting& setting) : where(setting) {}
+    LengthAnswer ModulePath() override {
+        const std::string path = where.launcherFolder + launcherProgramName;
+        return {static_cast<uint32_t>(path.size()), path};
+    }
+    LengthAnswer CurrentDirectory() override { return {}; }
+    bool ChangeDirectory(const std::string&) override { return false; }
+    bool IsFile(const std::string& path) override { return where.isFile(path); }
+    unsigned StartProgram(const std::string&) override { return 0; }
+    void ExitProcess(unsigned) override {}
+
+private:
+    const DiscSetting& where;
+};
 
 std::string RectText(const HotRect& r) {
     return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
@@ -314,8 +339,7 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
         pic.why = WhyNotLoaded(setting.files, name);
         findings.Add(Severity::Error, "picture-unloadable", 4,
                      "the picture " + Quoted(name) + " does not load: " + pic.why +
-                         "; once the product is installed the launcher shows \"File not found. Please make sure "
-                         "the CD is inserted in the CD-ROM drive.\" and ends");
+                         "; once the product is installed the launcher shows " + notFound + " and ends");
         return;
     }
     const ByteView header = image.Header();
@@ -369,7 +393,13 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     const std::string& line = report.params.installerPath;
     if (line.empty()) return;
     InstallerCheck& check = report.installer;
-    check.command = setting.launcherFolder + line;
+    LookOnlyProcess process(setting);
+    check.command = BuildInstallerCommand(process, line, setting.codePage).value_or("");
+    if (check.command.empty()) {
+        findings.Add(Severity::Error, "installer-missing", 3,
+                     "the launcher's folder is too long for the launcher to name its own program");
+        return;
+    }
     const ProgramSearch search = FindProgram(check.command, setting.codePage, setting.isFile);
     check.tried = search.tried;
     if (search.found.empty()) {
@@ -378,8 +408,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
         findings.Add(Severity::Error, "installer-missing", 3,
                      "no installer program is found beside the launcher (tried " + tried +
                          "): line 3 is added to the launcher's folder as it stands; when the product is not "
-                         "installed the launcher shows \"File not found. Please make sure the CD is inserted in the "
-                         "CD-ROM drive.\"");
+                         "installed the launcher shows " + notFound);
         return;
     }
     check.program = search.found;
@@ -434,15 +463,15 @@ DiscReport CheckDisc(const DiscSetting& setting) {
     if (!report.opened) {
         findings.Add(Severity::Error, "parameter-file", 0,
                      std::string("\"") + parameterFileName +
-                         "\" cannot be opened (missing, or held open by another program): the launcher shows \"Bad "
-                         "or missing parameter file\"");
+                         "\" cannot be opened (missing, or held open by another program): the launcher shows " +
+                         badFile);
         return report;
     }
 
     const RawFile raw = ReadRaw(setting.files);
     if (!raw.read) {
         findings.Add(Severity::Error, "parameter-file", 0,
-                     "reading the parameter file failed: the launcher shows \"Bad or missing parameter file\"");
+                     "reading the parameter file failed: the launcher shows " + badFile);
     }
     CheckBytes(raw, findings);
 
@@ -453,7 +482,7 @@ DiscReport CheckDisc(const DiscSetting& setting) {
         const char* when = i < 2 ? "at start-up" : "when its window opens";
         findings.Add(Severity::Error, "empty-line", i + 1,
                      std::string("line ") + std::to_string(i + 1) + " (" + lineNames[i] + ") is empty: the launcher " +
-                         "shows \"Bad or missing parameter file\" " + when + " and ends");
+                         "shows " + badFile + " " + when + " and ends");
     }
     CheckSpaces(report.params, findings);
     for (const std::string& problem : KeyPathProblems(report.params.registryKey, setting.codePage)) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "launcher/core/launcher_services.h"
+
 namespace {
 
 constexpr const char* lineLabels[7] = {"registry key", "value name", "installer", "splash picture",
@@ -75,6 +77,19 @@ const char* ProbeName(MarkerProbe p) {
     return "";
 }
 
+const char* OutcomeWords(TargetOutcome outcome) {
+    switch (outcome) {
+        case TargetOutcome::BringsOtherForward: return "it leaves it to the launcher already running";
+        case TargetOutcome::EndsSilently: return "it ends silently";
+        case TargetOutcome::RefusesParameters: return "it shows its bad parameter file message and ends";
+        case TargetOutcome::StartsInstaller: return "it starts the installer";
+        case TargetOutcome::InstallerNotFound: return "it shows its file-not-found message and ends";
+        case TargetOutcome::ShowsSplash: return "it shows the splash";
+        case TargetOutcome::PictureNotFound: return "it shows its file-not-found message and ends";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string Visible(const std::string& bytes) {
@@ -120,7 +135,7 @@ std::string JsonString(const std::string& bytes) {
 std::string ReportText(const ReportInput& input) {
     const DiscReport& disc = input.disc;
     const LaunchParameters& p = disc.params;
-    std::string out = "Disc folder: " + input.folder + "\n";
+    std::string out = "Disc folder: " + input.folder + (input.where.empty() ? "" : " (" + input.where + ")") + "\n";
     if (disc.opened) {
         out += std::string("Parameter file ") + parameterFileName + ", as the launcher reads it:\n";
         for (int i = 0; i < 7; ++i) {
@@ -154,27 +169,26 @@ std::string ReportText(const ReportInput& input) {
     }
     out += "\nWhat the launcher does with it:\n";
     if (!disc.headRead) {
-        out += "  at start-up it shows \"Bad or missing parameter file\" and ends\n";
+        out += std::string("  at start-up it shows \"") + badParameterFileText + "\" and ends\n";
     } else {
         out += "  while the product runs: it ends silently\n";
         if (!disc.paramsRead) {
-            out += "  otherwise its window shows \"Bad or missing parameter file\" and it ends\n";
+            out += std::string("  otherwise its window shows \"") + badParameterFileText + "\" and it ends\n";
         } else {
             out += "  not installed: " +
                    (disc.installer.program ? "it starts " + disc.installer.command
-                                           : std::string("it shows \"File not found. Please make sure the CD is "
-                                                         "inserted in the CD-ROM drive.\"")) +
+                                           : std::string("it shows \"") + fileNotFoundText + "\"") +
                    "\n";
             out += "  installed: " +
                    (disc.picture.loaded ? std::string("it shows the splash picture")
-                                        : std::string("it shows \"File not found. Please make sure the CD is "
-                                                      "inserted in the CD-ROM drive.\"")) +
+                                        : std::string("it shows \"") + fileNotFoundText + "\"") +
                    "\n";
         }
     }
     if (input.target) {
         out += "\nOn this machine:\n";
         for (const std::string& why : input.target->why) out += "  " + Visible(why) + "\n";
+        out += std::string("  so: ") + OutcomeWords(input.target->outcome) + "\n";
     }
     if (input.preview.asked) {
         out += input.preview.written ? "\nPreview written: " + input.preview.file + "\n"
@@ -239,7 +253,8 @@ std::string ReportJson(const ReportInput& input) {
             out += ",\"installedPath\":" + JsonString(t.installedPath) + ",\"valueBytes\":" +
                    std::to_string(t.valueBytes) + ",\"valueLimit\":" + std::to_string(registryValueBufferSize) +
                    ",\"productMarker\":" + JsonString(t.productMarker) + ",\"productMarkerState\":\"" +
-                   ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists);
+                   ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists) +
+                   ",\"pictureFitsScreen\":" + Bool(t.pictureFitsScreen);
         }
         out += ",\"why\":[";
         for (size_t i = 0; i < t.why.size(); ++i) out += (i ? "," : "") + JsonString(t.why[i]);

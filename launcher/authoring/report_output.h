@@ -16,6 +16,7 @@ struct PreviewResult {
 
 struct ReportInput {
     std::string folder;
+    std::string where;  // how the folder is taken, for the reader
     const DiscReport& disc;
     const TargetDecision* target = nullptr;  // only where the check ran on the target
     PreviewResult preview;

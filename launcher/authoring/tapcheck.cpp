@@ -73,11 +73,11 @@ std::string UsageText(const std::string& previewNote, const std::string& machine
            "not load, an installer that is not found), 2 for a usage error.\n";
 }
 
-RunResult RunCheck(const Options& options, const DiscSetting& setting, TargetServices* target,
-                   const PreviewWriter& writer) {
+RunResult RunCheck(const Options& options, const DiscSetting& setting, const std::string& where,
+                   TargetServices* target, const PreviewWriter& writer) {
     RunResult result;
     const DiscReport disc = CheckDisc(setting);
-    ReportInput input{options.folder, disc, nullptr, {}};
+    ReportInput input{options.folder, where, disc, nullptr, {}};
 
     TargetDecision decision;
     if (target) {

@@ -36,5 +36,5 @@ struct RunResult {
 
 // Checks the disc, writes the preview when asked (when `writer` is given),
 // adds what the launcher would decide here when `target` is given.
-RunResult RunCheck(const Options& options, const DiscSetting& setting, TargetServices* target,
-                   const PreviewWriter& writer);
+RunResult RunCheck(const Options& options, const DiscSetting& setting, const std::string& where,
+                   TargetServices* target, const PreviewWriter& writer);

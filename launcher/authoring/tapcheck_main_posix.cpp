@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     const auto codePage = KnownCodePage(options.codePage.value_or(1252));
     HostDiscFolder folder(options.folder, *codePage);
     const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); }};
-    const RunResult result = RunCheck(options, setting, nullptr, WritePng);
+    const RunResult result = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
     std::cout << result.output;
     return result.status;
 }

@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
     Win32UserRegistry registry;
     Win32InstanceMarkers markers;
     Win32WindowSearch windows;
-    TargetServices target{registry, markers, windows, codePage, isFile};
-    const RunResult result = RunCheck(options, setting, &target, nullptr);
+    TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
+                          GetSystemMetrics(SM_CYSCREEN)};
+    const RunResult result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
     std::cout << result.output;
     std::cout.flush();
     return result.status;

@@ -1,6 +1,6 @@
 #include "launcher/authoring/target_decision.h"
 
-#include "launcher/authoring/installed_product.h"
+#include "launcher/core/startup.h"
 
 namespace {
 
@@ -38,11 +38,11 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
 
     d.launcherProbe = services.markers.Probe(launcherMarkerName);
     if (d.launcherProbe == MarkerProbe::Present) {
-        d.launcherWindow = services.windows.FindTopLevel(launcherWindowTitle) != 0;
+        d.launcherWindow = services.windows.FindTopLevel(launcherCaption) != 0;
         why(std::string("another launcher is running (the marker ") + launcherMarkerName + " is held)");
-        why(d.launcherWindow ? std::string("this one brings its window titled ") + launcherWindowTitle +
+        why(d.launcherWindow ? std::string("this one brings its window titled ") + launcherCaption +
                                    " to the front and ends"
-                             : std::string("no window titled ") + launcherWindowTitle +
+                             : std::string("no window titled ") + launcherCaption +
                                    " is open yet, so this one ends without showing anything");
         d.outcome = TargetOutcome::BringsOtherForward;
         return d;
@@ -55,7 +55,7 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
     }
 
     if (!disc.headRead) {
-        why("lines 1 and 2 cannot be read at start-up: \"Bad or missing parameter file\"");
+        why(std::string("lines 1 and 2 cannot be read at start-up: \"") + badParameterFileText + "\"");
         d.outcome = TargetOutcome::RefusesParameters;
         return d;
     }
@@ -64,9 +64,10 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
     d.registry = value.status;
     const std::string where = "HKEY_USERS\\" + disc.params.registryKey + " value " + Quoted(disc.params.valueName);
     if (value.status == RegistryStatus::Found) {
-        d.installedPath = InstalledPathOf(value);
+        d.installedPath =
+            QueryInstalledPath(services.registry, disc.params.registryKey, disc.params.valueName).value_or("");
         d.valueBytes = value.bytes.size();
-        d.productMarker = InstalledProgramMarker(d.installedPath, services.codePage);
+        d.productMarker = InstalledBaseName(d.installedPath, services.codePage);
         d.installedProgramExists = services.isFile(d.installedPath);
         why("the registry value " + where + " is found: " + Quoted(d.installedPath) + ", " +
             std::to_string(d.valueBytes) + " of " + std::to_string(registryValueBufferSize) + " bytes");
@@ -92,18 +93,25 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
     }
 
     if (!disc.paramsRead) {
-        why("lines 1 to 4 cannot all be read when the window opens: \"Bad or missing parameter file\"");
+        why(std::string("lines 1 to 4 cannot all be read when the window opens: \"") + badParameterFileText + "\"");
         d.outcome = TargetOutcome::RefusesParameters;
         return d;
     }
     if (value.status == RegistryStatus::Found) {
         if (!disc.picture.loaded) {
-            why("the picture does not load: \"File not found. Please make sure the CD is inserted in the CD-ROM "
-                "drive.\"");
+            why(std::string("the picture does not load: \"") + fileNotFoundText + "\"");
             d.outcome = TargetOutcome::PictureNotFound;
             return d;
         }
         why("the product is installed: the splash picture is shown");
+        const PictureCheck& pic = disc.picture;
+        if (services.screenWidth > 0 && (pic.width > services.screenWidth || pic.height > services.screenHeight)) {
+            d.pictureFitsScreen = false;
+            why("the window (" + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                ") is larger than this screen (" + std::to_string(services.screenWidth) + " x " +
+                std::to_string(services.screenHeight) + "): its right or bottom part, and any region there, is off "
+                "the screen");
+        }
         why(d.installedProgramExists ? "the launch region and Enter start " + Quoted(d.installedPath)
                                      : "the installed program " + Quoted(d.installedPath) +
                                            " is not found: the launch region and Enter start the installer instead");
@@ -111,8 +119,7 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         return d;
     }
     if (!disc.installer.program) {
-        why("the installer is not found: \"File not found. Please make sure the CD is inserted in the CD-ROM "
-            "drive.\"");
+        why(std::string("the installer is not found: \"") + fileNotFoundText + "\"");
         d.outcome = TargetOutcome::InstallerNotFound;
         return d;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/authoring/disc_check.h"
+#include "launcher/core/launcher_services.h"
 #include "platform/code_page.h"
 #include "platform/instance_markers.h"
 #include "platform/registry.h"
@@ -23,9 +24,6 @@ enum class TargetOutcome {
     PictureNotFound,      // installed, and the picture does not load
 };
 
-inline constexpr const char* launcherMarkerName = "TapStartMap";
-inline constexpr const char* launcherWindowTitle = "Tapstart";
-
 struct TargetDecision {
     TargetOutcome outcome = TargetOutcome::RefusesParameters;
     RegistryStatus registry = RegistryStatus::KeyAbsent;
@@ -36,6 +34,7 @@ struct TargetDecision {
     MarkerProbe launcherProbe = MarkerProbe::Absent;
     bool launcherWindow = false;
     bool installedProgramExists = false;
+    bool pictureFitsScreen = true;
     std::vector<std::string> why;  // one sentence a step, in the launcher's order
 };
 
@@ -46,6 +45,9 @@ struct TargetServices {
     const CodePage& codePage;
     // True when the path names an existing file.
     std::function<bool(const std::string&)> isFile;
+    // The primary screen in pixels; 0 when not known.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
 };
 
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services);

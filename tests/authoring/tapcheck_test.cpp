@@ -169,7 +169,7 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
          {"\"program\":\"D:\\\\install\\\\setup.exe\""}, {"\"error\""}},
         {"installer name with a space",
          With(Disc(Lines(3, "my setup.exe /q")), "My Setup.exe", "MZ"), 0,
-         {"\"tried\":[\"D:\\\\my.exe\",\"D:\\\\my setup.exe\"]", "\"program\":\"D:\\\\my setup.exe\""}, {"\"error\""}},
+         {"\"command\":\"\\\"D:\\\\my setup.exe\\\" /q\"", "\"program\":\"D:\\\\my setup.exe\""}, {"\"error\""}},
         {"installer is a package", With(Disc(Lines(3, "setup.msi")), "setup.msi", "x"), 0,
          {Code("installer-kind", 3)}, {}},
         {"installer line with a drive", Disc(Lines(3, "C:\\setup.exe")), 1, {Code("installer-missing", 3)}, {}},

@@ -39,6 +39,8 @@ TEST(FindProgram, TriesEachSpaceInTurnWithExeAddedWhereTheNameHasNoExtension) {
         {"D:\\v1.0\\setup", {"D:\\v1.0\\setup.exe"}, {"D:\\v1.0\\setup.exe"}, "D:\\v1.0\\setup.exe", ""},
         {"D:\\a\tb", {}, {"D:\\a.exe", "D:\\a\tb.exe"}, "", ""},
         {"D:\\ setup.exe", {"D:\\setup.exe"}, {"D:\\.exe", "D:\\ setup.exe"}, "", ""},
+        {"\"D:\\my setup.exe\" /q", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
+        {"\"D:\\my\" setup.exe", {"D:\\my setup.exe"}, {"D:\\my.exe"}, "", ""},
     };
     const SingleByteCodePage codePage;
     for (const Case& c : cases) {
@@ -190,6 +192,13 @@ TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
              t.files.insert(installed);
          },
          TargetOutcome::ShowsSplash, "start \"" + installed + "\""},
+        {"installed, picture larger than the screen", sevenLines, true, true,
+         [&](Target& t) {
+             t.registry.SetString(key, value, installed);
+             t.services.screenWidth = 6;
+             t.services.screenHeight = 600;
+         },
+         TargetOutcome::ShowsSplash, "larger than this screen (6 x 600)"},
         {"installed, program gone", sevenLines, true, true,
          [&](Target& t) { t.registry.SetString(key, value, installed); }, TargetOutcome::ShowsSplash,
          "start the installer instead"},
@@ -244,8 +253,10 @@ TEST(DecideOnTarget, ReportsTheValueAndTheMarkerItLooksFor) {
     EXPECT_EQ(d.installedPath, "C:\\Acme\\Product.exe");
     EXPECT_EQ(d.valueBytes, 20u) << "with its NUL";
     EXPECT_EQ(d.productMarker, "Product");
-    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", "ReadValue .DEFAULT\\Software\\Acme|ProgramPath",
-                                   "ProbeMarker Product"}));
+    // The value is read once for its state and once through the launcher's
+    // own lookup; both only read.
+    const std::string read = "ReadValue .DEFAULT\\Software\\Acme|ProgramPath";
+    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", read, read, "ProbeMarker Product"}));
 }
 
 // The info block and pixel rows of a BMP file, as Draw hands them over.
@@ -318,13 +329,44 @@ TEST(DecodeDib, ReadsEachUncompressedLayout) {
     }
 }
 
+TEST(DecodeDib, FollowsRunsJumpsAndLiteralsOfRunLengthPictures) {
+    std::string table;
+    for (int i = 0; i < 256; ++i) table += Bgr0(0, 0, static_cast<uint8_t>(i));
+    BmpFile rle8;
+    rle8.bitCount = 8;
+    rle8.compression = 1;
+    rle8.width = 5;
+    rle8.height = 3;
+    rle8.colourTable = table;
+    // Bottom row: 2 x 9, then 3 literals 1 2 3 (padded); end of row. Middle
+    // row: jump 4 right and 1 up, so the top row gets index 7 at x 4; end.
+    rle8.pixels = std::string("\x02\x09\x00\x03\x01\x02\x03\x00\x00\x00\x00\x02\x04\x01\x01\x07\x00\x01", 18);
+    const DibDecode decoded = Dib(rle8).Decode();
+    ASSERT_TRUE(decoded.decoded) << decoded.why;
+    EXPECT_EQ(Pixel(decoded.raster, 0, 2), "9,0,0");
+    EXPECT_EQ(Pixel(decoded.raster, 1, 2), "9,0,0");
+    EXPECT_EQ(Pixel(decoded.raster, 4, 2), "3,0,0");
+    EXPECT_EQ(Pixel(decoded.raster, 0, 1), "0,0,0") << "skipped by the jump";
+    EXPECT_EQ(Pixel(decoded.raster, 4, 0), "7,0,0");
+
+    BmpFile rle4 = rle8;
+    rle4.bitCount = 4;
+    rle4.compression = 2;
+    rle4.colourTable = table.substr(0, 64);
+    rle4.pixels = std::string("\x03\x12\x00\x03\x34\x50\x00\x01", 8);  // 1 2 1, then literals 3 4 (5 cut)
+    const DibDecode four = Dib(rle4).Decode();
+    ASSERT_TRUE(four.decoded) << four.why;
+    EXPECT_EQ(Pixel(four.raster, 0, 2), "1,0,0");
+    EXPECT_EQ(Pixel(four.raster, 1, 2), "2,0,0");
+    EXPECT_EQ(Pixel(four.raster, 2, 2), "1,0,0");
+    EXPECT_EQ(Pixel(four.raster, 3, 2), "3,0,0");
+    EXPECT_EQ(Pixel(four.raster, 4, 2), "4,0,0");
+
+    rle8.pixels = "\x02\x09";  // no end mark
+    EXPECT_FALSE(Dib(rle8).Decode().decoded);
+}
+
 TEST(DecodeDib, SaysWhatItCannotShow) {
-    BmpFile rle;
-    rle.bitCount = 8;
-    rle.compression = 1;
-    rle.colourTable = std::string(1024, '\0');
-    rle.pixels = std::string("\x01\x00\x00\x01", 4);
-    EXPECT_NE(Dib(rle).Decode().why.find("RLE"), std::string::npos);
     BmpFile shortRows;
     shortRows.width = 4;
     shortRows.height = 2;
