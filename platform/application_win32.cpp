@@ -25,7 +25,7 @@ Application* Application::Current() { return currentApplication; }
 
 int Application::Run(InstanceHandle instanceHandle) {
     instance = instanceHandle;
-    if (!InitInstance()) return 0;
+    if (!InitInstance()) return exitCode;
     // A program that keeps running after InitInstance gets the plain loop.
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -53,6 +53,10 @@ void Application::ShowHelp(int templateId) {
     if (!helpTools) return;
     ShowDialogHelp(*helpTools, reinterpret_cast<std::uintptr_t>(MainWindowHandle()), HelpFilePath(), templateId,
                    ShowProgramMessage);
+}
+
+void Application::QuitHelp() {
+    if (helpTools) helpTools->QuitHelp();
 }
 
 int RunApplication(InstanceHandle instance) {

@@ -343,15 +343,16 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
         return;
     }
     const ByteView header = image.Header();
+    const std::string info(reinterpret_cast<const char*>(header.data), 40);
     pic.width = image.Width();
     pic.height = image.Height();
-    pic.bitCount = static_cast<uint16_t>(header.data[14] | (header.data[15] << 8));
-    pic.compression = Get32(std::string(reinterpret_cast<const char*>(header.data), 40), 16);
-    pic.topDown = static_cast<int32_t>(Get32(std::string(reinterpret_cast<const char*>(header.data), 40), 8)) < 0;
+    pic.bitCount = static_cast<uint16_t>(Get32(info, 14) & 0xFFFF);
+    pic.compression = Get32(info, 16);
+    pic.topDown = static_cast<int32_t>(Get32(info, 8)) < 0;
     pic.visibleWidth = std::max<int32_t>(0, pic.width - 2 * windowBorder);
     pic.visibleHeight = std::max<int32_t>(0, pic.height - 2 * windowBorder);
     pic.palette = pic.bitCount <= 8;
-    const DrawPlan plan = PlanDraw(header.data, header.size, image.Pixels().size);
+    const DrawPlan plan = PlanDraw(header, image.Masks(), image.Pixels().size);
     pic.drawn = plan.drawable;
 
     if (!pic.palette) {
@@ -360,12 +361,13 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          " bits per pixel: the palette step ignores it, so on a 256-colour display it is shown in "
                          "the system's colours; save it with 8 bits per pixel to keep its own");
     }
-    if (pic.compression == 3 || pic.compression == 6) {
+    if ((pic.compression == 3 || pic.compression == 6) && !image.Masks()) {
         findings.Add(Severity::Warning, "picture-masks", 4,
-                     "the picture announces colour masks, which the launcher does not read: it is drawn with the "
-                     "standard layout (5-5-5 at 16 bits, blue-green-red at 32), so other masks show wrong colours");
+                     "the picture announces colour masks that the launcher does not take (four masks, no room for "
+                     "them before the pixels, or a bit count without masks): it is drawn with the standard layout "
+                     "(5-5-5 at 16 bits, blue-green-red at 32), so other masks show wrong colours");
     }
-    const uint32_t clrUsed = Get32(std::string(reinterpret_cast<const char*>(header.data), 40), 32);
+    const uint32_t clrUsed = Get32(info, 32);
     if (pic.bitCount <= 8 && clrUsed != 0 && clrUsed < (uint32_t{1} << pic.bitCount)) {
         findings.Add(Severity::Warning, "picture-colour-table", 4,
                      "the picture stores " + std::to_string(clrUsed) + " colours, but the launcher always reads " +

@@ -21,4 +21,5 @@ private:
 
     std::string root;
     const CodePage& names;
+    PosixFileOpener files;
 };

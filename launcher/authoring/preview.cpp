@@ -72,7 +72,7 @@ void DrawLabel(Raster& r, const HotRect& area, const char* text, Rgb colour) {
 DibDecode DecodeSplash(const SplashImage& image) {
     const ByteView header = image.Header();
     const ByteView pixels = image.Pixels();
-    const DrawPlan plan = PlanDraw(header.data, header.size, pixels.size);
+    const DrawPlan plan = PlanDraw(header, image.Masks(), pixels.size);
     if (!plan.drawable) {
         DibDecode none;
         none.why = "the launcher draws nothing of this picture";

@@ -105,6 +105,9 @@ RunResult RunCheck(const Options& options, const DiscSetting& setting, const std
         }
     }
 
+    if (input.preview.asked && !input.preview.written) {
+        result.errors = "tapcheck: no preview written: " + input.preview.why + "\n";
+    }
     result.output = options.json ? ReportJson(input) : ReportText(input);
     result.status = disc.Refused() ? exitRefused : exitRuns;
     return result;

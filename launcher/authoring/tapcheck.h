@@ -32,6 +32,7 @@ using PreviewWriter = std::function<bool(const std::string& path, const Raster& 
 struct RunResult {
     int status = exitRuns;
     std::string output;
+    std::string errors;  // for standard error: a preview asked for and not made
 };
 
 // Checks the disc, writes the preview when asked (when `writer` is given),

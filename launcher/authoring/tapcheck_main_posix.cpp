@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
     const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
-        std::cout << UsageText("Previews are made by this build.",
+        std::cout << UsageText("This build writes previews (with libpng).",
                                "This build checks the disc as if it were the CD in drive D:, the launcher in\n"
                                "its root folder. What the launcher decides on a particular machine (registry\n"
                                "value, running product, running launcher) is told by the Windows build,\n"
@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
     const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); }};
     const RunResult result = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
     std::cout << result.output;
+    std::cerr << result.errors;
     return result.status;
 }

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
                           GetSystemMetrics(SM_CYSCREEN)};
     const RunResult result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
     std::cout << result.output;
+    std::cerr << result.errors;
     std::cout.flush();
     return result.status;
 }

@@ -378,21 +378,29 @@ TEST(DecodeDib, SaysWhatItCannotShow) {
 }
 
 TEST(DecodeSplash, ShowsWhatTheLauncherDraws) {
-    // The launcher keeps no colour masks, so a 5-6-5 picture is drawn as
-    // 5-5-5: the preview must show the same.
+    // A 5-6-5 picture shows in its own colours where the launcher keeps its
+    // masks, and as 5-5-5 where the file leaves them no room before the
+    // pixels: the preview must show the same.
     BmpFile bmp;
     bmp.bitCount = 16;
     bmp.compression = 3;
     bmp.colourTable = std::string("\x00\xF8\0\0\xE0\x07\0\0\x1F\0\0\0", 12);
     bmp.pixels = std::string("\x00\xF8\0\0", 4);  // full red in 5-6-5
-    FakeFiles files;
-    files.Add("p.bmp", bmp.Build());
-    SplashImage image;
-    ASSERT_TRUE(image.Load(files, "p.bmp"));
-    const DibDecode decoded = DecodeSplash(image);
-    ASSERT_TRUE(decoded.decoded) << decoded.why;
-    // 0xF800 as 5-5-5: red 30 of 31, green 0 (as 5-6-5 it would be full red).
-    EXPECT_EQ(Pixel(decoded.raster, 0, 0), "246,0,0");
+    BmpFile noRoom = bmp;
+    noRoom.colourTable.clear();
+    struct Case {
+        const BmpFile& file;
+        const char* red;
+    } cases[] = {{bmp, "255,0,0"}, {noRoom, "246,0,0"}};  // 0xF800 as 5-5-5: red 30 of 31
+    for (const Case& c : cases) {
+        FakeFiles files;
+        files.Add("p.bmp", c.file.Build());
+        SplashImage image;
+        ASSERT_TRUE(image.Load(files, "p.bmp"));
+        const DibDecode decoded = DecodeSplash(image);
+        ASSERT_TRUE(decoded.decoded) << decoded.why;
+        EXPECT_EQ(Pixel(decoded.raster, 0, 0), c.red);
+    }
 }
 
 TEST(ComposePreview, PutsTheLabelOutsideARegionTooSmallForIt) {
