@@ -37,8 +37,9 @@ std::string OwnFolder() {
     return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
-// The launcher starts the product by its unquoted path, so Windows tries
-// each space in turn: a program at a shorter prefix would start instead.
+// The product contract allows the path to be started unquoted; Windows then
+// tries each space in turn, and a program at a shorter prefix would start
+// instead of the product.
 std::string ProgramBefore(const std::string& path) {
     for (size_t space = path.find(' '); space != std::string::npos; space = path.find(' ', space + 1)) {
         const std::string prefix = path.substr(0, space);
