@@ -110,8 +110,11 @@ private:
             return;
         }
         if (!CopyFileA((disc + demoProductOnDisc).c_str(), program.c_str(), FALSE)) {
-            Tell("This demo installer could not copy the demo product to " + program + " (" +
-                     ErrorText(GetLastError()) + "). Close the demo product if it runs, and try again.",
+            const DWORD error = GetLastError();
+            // A running product keeps its file from being replaced.
+            const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+            Tell("This demo installer could not copy the demo product to " + program + " (" + ErrorText(error) + ")." +
+                     (inUse ? " Close the demo product if it runs, and try again." : ""),
                  MB_ICONWARNING);
             return;
         }
