@@ -11,8 +11,11 @@
   disc.py extract ISO_FILE OUT_DIR
       writes the image's files, as its Joliet tree names them, into a fresh
       folder: what a drive holding the disc shows.
+  disc.py compare DISC_DIR ISO_FILE
+      for any disc: the image's Joliet tree, as Windows reads it, holds
+      exactly the folder's files with their content.
   disc.py check DISC_DIR ISO_FILE
-      checks a finished folder and image: every file there, autorun.inf and
+      checks the finished demo folder and image: every file there, autorun.inf and
       the parameter file byte for byte, the picture against the region
       lines, and the image's files against the folder's.
 """
@@ -360,17 +363,20 @@ class IsoImage:
                 files[prefix + name] = self._extent(entry)
 
 
-def image_problems(folder, iso_path):
-    """What of the image differs from the folder, as Windows and as a plain
-    ISO 9660 reader would see it."""
+def image_problems(folder, iso_path, joliet_only=False):
+    """What of the image differs from the folder, as Windows and (unless
+    `joliet_only`, for any disc's image) as a plain ISO 9660 reader with the
+    demo's 8.3 names would see it."""
     problems = []
     image = IsoImage(iso_path)
     if image.primary is None or image.joliet is None:
         return ["the image has no " + ("Joliet" if image.primary else "primary") + " volume descriptor"]
     expected = folder_files(folder)
-    for joliet, tree, wanted in ((True, "Joliet", expected),
-                                 (False, "ISO 9660", {k.upper(): v for k, v in expected.items()})):
-        if image.label(joliet) != VOLUME_LABEL:
+    trees = [(True, "Joliet", expected)]
+    if not joliet_only:
+        trees.append((False, "ISO 9660", {k.upper(): v for k, v in expected.items()}))
+    for joliet, tree, wanted in trees:
+        if not joliet_only and image.label(joliet) != VOLUME_LABEL:
             problems.append(f"{tree} label is {image.label(joliet)!r}, not {VOLUME_LABEL!r}")
         found = image.files(joliet)
         for name in sorted(set(wanted) - set(found)):
@@ -505,6 +511,9 @@ def main():
     extract = commands.add_parser("extract")
     extract.add_argument("image")
     extract.add_argument("folder")
+    compare = commands.add_parser("compare")
+    compare.add_argument("folder")
+    compare.add_argument("image")
     verify = commands.add_parser("check")
     verify.add_argument("folder")
     verify.add_argument("image")
@@ -522,12 +531,16 @@ def main():
     elif args.command == "extract":
         write_folder(args.folder, IsoImage(args.image).files(joliet=True))
     else:
-        problems = check(args.folder, args.image)
+        if args.command == "compare":
+            problems = image_problems(args.folder, args.image, joliet_only=True)
+        else:
+            problems = check(args.folder, args.image)
         for problem in problems:
             print("FAILED:", problem)
         if problems:
             return 1
-        print(f"disc folder {args.folder} and image {args.image}: every file checked")
+        label = IsoImage(args.image).label(joliet=True)
+        print(f"disc folder {args.folder} and image {args.image} (label {label}): every file checked")
     return 0
 
 

@@ -4,6 +4,7 @@ image made from stand-in programs, then spoilt one way at a time."""
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -97,6 +98,18 @@ class DiscChecks(unittest.TestCase):
         self.write("Tapstart.exe", self.read_good("Tapstart.exe"))
         os.remove(os.path.join(self.folder, "readme.txt"))
         self.assertIn("Joliet: readme.txt in the image but not in the folder", self.problems())
+
+    def test_compare_takes_any_disc_by_its_joliet_tree(self):
+        self.write("A Long Name For Windows.txt", b"long\r\n")
+        image = os.path.join(self.work, "long.iso")
+        made = subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-J", "-V", "OTHER", "-o", image, self.folder],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.assertEqual(made.returncode, 0)
+        self.assertEqual(disc.image_problems(self.folder, image, joliet_only=True), [])
+        self.write("A Long Name For Windows.txt", b"changed\r\n")
+        self.assertIn("Joliet: A Long Name For Windows.txt differs",
+                      "\n".join(disc.image_problems(self.folder, image, joliet_only=True)))
+        os.remove(image)
 
     def test_names_beyond_the_image_formats_limits_are_refused(self):
         cases = [
