@@ -76,41 +76,6 @@ bool ReadPictureSize(const std::string& path, LONG& width, LONG& height) {
     return true;
 }
 
-// Runs a console program and gives what it wrote; empty when it could not
-// start or did not end in time.
-std::string OutputOf(const std::string& commandLine) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE reader = nullptr;
-    HANDLE writer = nullptr;
-    if (!CreatePipe(&reader, &writer, &inherit, 0)) return {};
-    SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writer;
-    startup.hStdError = writer;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION info{};
-    std::string command = commandLine;
-    const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &info);
-    CloseHandle(writer);
-    std::string output;
-    if (started) {
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(reader, buffer, sizeof(buffer), &read, nullptr) && read > 0) output.append(buffer, read);
-        if (WaitForSingleObject(info.hProcess, 10000) != WAIT_OBJECT_0) {
-            TerminateProcess(info.hProcess, 1);
-            output.clear();
-        }
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    }
-    CloseHandle(reader);
-    return output;
-}
-
 bool NoProcessNamed(const char* name, DWORD timeoutMs) {
     return ws::WaitUntil([&] { return ws::ProcessIdsNamed(name).empty(); }, timeoutMs);
 }
@@ -179,7 +144,9 @@ private:
     // launcher is about to do. Without a checker there is nothing to ask.
     std::string Foresees(const std::string& outcome) {
         if (checker.empty()) return {};
-        const std::string report = OutputOf("\"" + checker + "\" --json " + drive);
+        const ws::CapturedRun run = ws::RunCapturingOutput(checker, "--json " + drive);
+        if (!run.ended) return "the authoring check did not end";
+        const std::string& report = run.standardOutput;
         const std::string key = "\"outcome\":\"";
         const size_t at = report.find(key);
         if (at == std::string::npos) return "the authoring check gave no outcome for this machine";
