@@ -505,18 +505,11 @@ def main():
     make = commands.add_parser("assemble")
     make.add_argument("folder")
     make.add_argument("--program", action="append", default=[], metavar="NAME=PATH")
-    iso = commands.add_parser("iso")
-    iso.add_argument("folder")
-    iso.add_argument("image")
-    extract = commands.add_parser("extract")
-    extract.add_argument("image")
-    extract.add_argument("folder")
-    compare = commands.add_parser("compare")
-    compare.add_argument("folder")
-    compare.add_argument("image")
-    verify = commands.add_parser("check")
-    verify.add_argument("folder")
-    verify.add_argument("image")
+    for command, operands in (("iso", ("folder", "image")), ("extract", ("image", "folder")),
+                              ("compare", ("folder", "image")), ("check", ("folder", "image"))):
+        sub = commands.add_parser(command)
+        for operand in operands:
+            sub.add_argument(operand)
     args = parser.parse_args()
 
     if args.command == "assemble":
