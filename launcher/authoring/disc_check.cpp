@@ -26,7 +26,12 @@ private:
     std::vector<Finding>& list;
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Lines may be of any length; a message quotes only their start.
+std::string Quoted(const std::string& text) {
+    constexpr size_t shown = 120;
+    if (text.size() <= shown) return "\"" + text + "\"";
+    return "\"" + text.substr(0, shown) + "\"... (" + std::to_string(text.size()) + " bytes)";
+}
 
 const std::string badFile = std::string("\"") + badParameterFileText + "\"";
 const std::string notFound = std::string("\"") + fileNotFoundText + "\"";
@@ -385,6 +390,12 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     if (pic.visibleWidth == 0 || pic.visibleHeight == 0) {
         findings.Add(Severity::Warning, "picture-too-small", 4,
                      "the window's border hides the whole picture: nothing can be seen or clicked");
+    }
+    if (pic.width > smallScreenWidth || pic.height > smallScreenHeight) {
+        findings.Add(Severity::Note, "picture-size", 4,
+                     "the window is " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                         ": on a " + std::to_string(smallScreenWidth) + " x " + std::to_string(smallScreenHeight) +
+                         " screen its right or bottom part is off the screen");
     }
     if (pic.topDown) {
         findings.Add(Severity::Note, "picture-top-down", 4, "the picture is stored top-down; it is shown upright");

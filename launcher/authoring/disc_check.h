@@ -28,6 +28,9 @@ struct Finding {
 // picture is drawn into the client area: this many columns and rows of the
 // picture stay hidden at its right and bottom.
 inline constexpr int32_t windowBorder = 1;
+// The smallest screen a disc is likely to meet.
+inline constexpr int32_t smallScreenWidth = 640;
+inline constexpr int32_t smallScreenHeight = 480;
 
 struct PictureCheck {
     bool loaded = false;

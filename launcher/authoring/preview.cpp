@@ -52,6 +52,9 @@ void DrawLabel(Raster& r, const HotRect& area, const char* text, Rgb colour) {
         x = area.left;
         y = area.top >= boxHeight ? area.top - boxHeight : area.bottom;
     }
+    // Kept whole inside the picture where it can be.
+    x = std::max(0, std::min(x, r.width - boxWidth));
+    y = std::max(0, std::min(y, r.height - boxHeight));
     Fill(r, x, y, x + boxWidth, y + boxHeight, colour);
     for (int32_t i = 0; i < length; ++i) {
         for (const Glyph& g : glyphs) {

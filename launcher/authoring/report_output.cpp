@@ -77,6 +77,13 @@ const char* ProbeName(MarkerProbe p) {
     return "";
 }
 
+// A line's start as it stands, quoted; lines may be of any length.
+std::string Shown(const std::string& bytes) {
+    constexpr size_t shown = 200;
+    if (bytes.size() <= shown) return "\"" + Visible(bytes) + "\"";
+    return "\"" + Visible(bytes.substr(0, shown)) + "\"... (" + std::to_string(bytes.size()) + " bytes)";
+}
+
 const char* OutcomeWords(TargetOutcome outcome) {
     switch (outcome) {
         case TargetOutcome::BringsOtherForward: return "it leaves it to the launcher already running";
@@ -144,7 +151,7 @@ std::string ReportText(const ReportInput& input) {
             out += label;
             if (i < 4) {
                 const std::string value = TextValue(p, i);
-                out += value.empty() ? "(empty)" : "\"" + Visible(value) + "\"";
+                out += value.empty() ? "(empty)" : Shown(value);
                 if (i == 2 && disc.installer.program) out += "  -> starts " + *disc.installer.program;
                 if (i == 3 && disc.picture.loaded) {
                     out += "  -> " + std::to_string(disc.picture.width) + " x " + std::to_string(disc.picture.height) +
@@ -156,7 +163,7 @@ std::string ReportText(const ReportInput& input) {
                 const std::string& line = disc.rectLines[i - 4];
                 out += line.empty() ? "(no region)" : RectText(Region(p, i - 4));
                 if (!line.empty() && Visible(line) != RectText(Region(p, i - 4))) {
-                    out += "  (written \"" + Visible(line) + "\")";
+                    out += "  (written " + Shown(line) + ")";
                 }
             }
             out += "\n";

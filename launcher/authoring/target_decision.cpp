@@ -71,6 +71,11 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         d.installedProgramExists = services.isFile(d.installedPath);
         why("the registry value " + where + " is found: " + Quoted(d.installedPath) + ", " +
             std::to_string(d.valueBytes) + " of " + std::to_string(registryValueBufferSize) + " bytes");
+        if (d.valueBytes >= registryValueBufferSize) {
+            why("the value fills the whole " + std::to_string(registryValueBufferSize) +
+                "-byte buffer: the installer should write a path shorter than that with its NUL, or a longer one "
+                "is not found at all");
+        }
         if (d.productMarker.empty()) {
             why("the path gives an empty marker name, so the product never counts as running");
             d.productProbe = MarkerProbe::Absent;

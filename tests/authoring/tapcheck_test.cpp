@@ -126,6 +126,13 @@ struct DiscCase {
 
 TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     const std::string picture24 = Picture(640, 480, 24);
+    BmpFile masked;
+    masked.bitCount = 16;
+    masked.compression = 3;
+    masked.width = 640;
+    masked.height = 480;
+    masked.pixels = std::string(640 * 480 * 2, '\x10');
+    const std::string masksNoRoom = masked.Build();
     const std::vector<DiscCase> cases = {
         {"good", Disc(goodLines), 0, {"\"runs\":true", "\"program\":\"D:\\\\setup.exe\""}, {"\"warning\"", "\"error\""}},
         {"LF line ends read alike", Disc(LfOnly(goodLines)), 0, {"\"text\":\"ProgramPath\""}, {"\"warning\""}},
@@ -178,6 +185,12 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"later BMP header", With(Disc(goodLines), "splash.bmp", Picture(640, 480, 8, 108)), 1,
          {Code("picture-unloadable", 4), "header is 108 bytes"}, {}},
         {"24-bit picture", With(Disc(goodLines), "splash.bmp", picture24), 0, {Code("picture-no-palette", 4)}, {}},
+        {"picture larger than a small screen", With(Disc(goodLines), "splash.bmp", Picture(800, 600)), 0,
+         {Code("picture-size", 4)}, {"\"warning\""}},
+        {"colour masks with no room before the pixels", With(Disc(goodLines), "splash.bmp", masksNoRoom), 0,
+         {Code("picture-masks", 4)}, {}},
+        {"a very long region line", Disc(Lines(5, "1 2 3 4 " + std::string(100000, '5'))), 0,
+         {Code("rect-format", 5), "... (100008 bytes)"}, {}},
         {"root written in the key", Disc(Lines(1, "HKEY_CURRENT_USER\\Software\\Acme")), 0,
          {Code("registry-key", 1), "the root is always HKEY_USERS"}, {}},
         {"key not below a user", Disc(Lines(1, "Software\\Acme")), 0, {Code("registry-key", 1)}, {}},
