@@ -15,8 +15,11 @@ fi
 image=$build/tapstart-demo.iso
 [ -f "$image" ] || { echo "walk_disc: no disc image $image" >&2; exit 1; }
 
-# The drive holds what the image holds, read back through its Joliet tree.
-python3 "$here/disc.py" extract "$image" "$build/wine/cdrom"
+# The drive holds what the image holds, read back through its Joliet tree,
+# and is empty again afterwards, as the other tests find it.
+cdrom=$build/wine/cdrom
+trap 'find "$cdrom" -mindepth 1 -delete' EXIT
+python3 "$here/disc.py" extract "$image" "$cdrom"
 
 shots=$build/artifacts/disc
 rm -rf "$shots"

@@ -120,6 +120,7 @@ public:
     }
 
     bool Failed() const { return failed; }
+    const LaunchParameters& Parameters() const { return params; }
 
     void Run() {
         Step("", "the disc is in " + drive + ", a CD-ROM drive, with its parameter file", [&] { return Prepare(); });
@@ -321,12 +322,20 @@ private:
 int main(int argc, char** argv) {
     std::string drive = argc > 1 ? argv[1] : "D:";
     if (drive.back() != '\\') drive += '\\';
-    // Whatever a failed walk leaves running goes with it.
-    ws::SpawnedProcesses launchers("Tapstart.exe");
-    ws::SpawnedProcesses installers("setup.exe");
-    ws::SpawnedProcesses products(demoProductFile);
-    Walk walk(drive, ws::WindowsPathFromEnv("CDTOOLS_TAPCHECK"));
-    walk.Run();
-    std::printf(walk.Failed() ? "the walk through the demo disc FAILED\n" : "the walk through the demo disc is complete\n");
-    return walk.Failed() ? 1 : 0;
+    bool failed = false;
+    LaunchParameters params;
+    {
+        // Whatever a failed walk leaves running goes with it.
+        ws::SpawnedProcesses launchers("Tapstart.exe");
+        ws::SpawnedProcesses installers("setup.exe");
+        ws::SpawnedProcesses products(demoProductFile);
+        Walk walk(drive, ws::WindowsPathFromEnv("CDTOOLS_TAPCHECK"));
+        walk.Run();
+        failed = walk.Failed();
+        params = walk.Parameters();
+    }
+    // Then the machine is left as the walk found it: the product not installed.
+    if (!params.registryKey.empty()) Uninstall(params);
+    std::printf(failed ? "the walk through the demo disc FAILED\n" : "the walk through the demo disc is complete\n");
+    return failed ? 1 : 0;
 }
