@@ -10,7 +10,8 @@
 // - the baseline: from process start to the first paint of a dialog of the
 //   picture's size.
 // A window counts as painted once it is visible and neither it nor any of
-// its visible child windows has anything left to paint. Every run starts
+// its visible child windows has anything left to paint: from the moment its
+// first paint begins, as the system counts it, for the three programs alike. Every run starts
 // the three programs one after the other and closes each once seen; the
 // figures are medians. Prints one ROW line per program (what, figure,
 // baseline, ratio, goal, met or missed, tab-separated) and detail lines.
@@ -96,11 +97,18 @@ bool SystemInfoFilled(HWND window) {
     return filled == static_cast<int>(std::size(kSystemInfoValues));
 }
 
+std::wstring TitleOf(HWND window) {
+    WCHAR title[64];
+    const int length = InternalGetWindowText(window, title, 64);
+    return std::wstring(title, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
 struct Subject {
     std::string what;
     std::string path;
     std::string arguments;
     std::string folder;       // current directory; the program's own when empty
+    std::wstring title;       // the window's, when it must have this one
     bool systemInfo = false;  // also wait for the System Info lines
     double goal = 0;          // allowed ratio to the baseline
     std::vector<double> times;
@@ -139,7 +147,8 @@ std::optional<Timing> TimeOneStart(const Subject& subject) {
     HWND shown = nullptr;
     for (;;) {
         for (HWND window : wine_support::VisibleTopWindows(process.dwProcessId)) {
-            if (NothingToPaint(window) && (!subject.systemInfo || SystemInfoFilled(window))) {
+            if (NothingToPaint(window) && (subject.title.empty() || TitleOf(window) == subject.title) &&
+                (!subject.systemInfo || SystemInfoFilled(window))) {
                 shown = window;
                 break;
             }
@@ -263,6 +272,9 @@ int main(int argc, char** argv) {
     Subject tapstart =
         MakeSubject("Tapstart.exe start to splash painted (" + size + ", 256 colours)", bin + "\\Tapstart.exe", 1.10);
     tapstart.folder = cd.Path();
+    // The splash window takes this title in its first paint; a message box
+    // instead (bad files) would be captioned "Tapstart".
+    tapstart.title = L"TapStart";
     Subject kestrix = MakeSubject("Kestrix.exe start to window shown, System Info filled", bin + "\\Kestrix.exe", 1.25);
     kestrix.systemInfo = true;
     const bool haveTapstart = wine_support::Exists(tapstart.path);
