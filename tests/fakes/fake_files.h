@@ -1,8 +1,8 @@
 #pragma once
 // FileOpener over files held in memory. Opens are logged by name; a file can
 // be locked (as if another process held it), fail while being read or sought,
-// or hide its size. The opener counts files still open, so a test can tell a
-// reader closed what it opened.
+// hide its size or claim another. The opener counts files still open, so a
+// test can tell a reader closed what it opened.
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +24,9 @@ public:
         std::optional<uint64_t> readErrorAt;
         bool seekFails = false;
         bool sizeKnown = true;
+        // What Size() answers instead of the bytes held, for a file larger
+        // than a test can hold; reads still end with the bytes held.
+        std::optional<uint64_t> claimedSize;
     };
 
     std::map<std::string, File> files;
@@ -73,7 +76,7 @@ public:
 
     std::optional<uint64_t> Size() override {
         if (!file.sizeKnown) return std::nullopt;
-        return file.bytes.size();
+        return file.claimedSize.value_or(file.bytes.size());
     }
 
 private:
