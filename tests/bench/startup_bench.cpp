@@ -11,13 +11,13 @@
 //   picture's size.
 // A window counts as painted once it is visible and neither it nor any of
 // its visible child windows has anything left to paint: from the moment its
-// first paint begins, as the system counts it, for the three programs alike. Every run starts
-// the three programs one after the other and closes each once seen; the
-// figures are medians. Prints one ROW line per program (what, figure,
-// baseline, ratio, goal, met or missed, tab-separated) and detail lines.
-// A program that is not built is reported as such. Further PROGRAMs (file
-// names beside this one) are timed the same way, to their first paint, and
-// get a detail line each: for finding where start-up time goes.
+// first paint begins, as the system counts it, for the three programs alike.
+// Every run starts the three programs one after the other and closes each
+// once seen; the figures are medians. Prints one ROW line per program (what,
+// figure, baseline, ratio, goal, met or missed, tab-separated) and detail
+// lines. A program that is not built is reported as such. Further PROGRAMs
+// (file names beside this one) are timed the same way, to their first
+// paint, and get a detail line each: for finding where start-up time goes.
 #include <windows.h>
 
 #include <algorithm>
