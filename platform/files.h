@@ -54,13 +54,4 @@ class Win32FileOpener : public FileOpener {
 public:
     OpenResult OpenExclusive(const std::string& name) override;
 };
-#else
-// open(2) for reading, for the host's benchmarks and tools. POSIX has no
-// share modes; the nearest is an exclusive advisory lock (flock), which only
-// shuts out other openers that lock too, such as a second one of these.
-// A folder is Unavailable, as CreateFileA refuses one.
-class PosixFileOpener : public FileOpener {
-public:
-    OpenResult OpenExclusive(const std::string& name) override;
-};
 #endif

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/files.h"
+#include "platform/files_posix.h"
 #include "platform/handles.h"
 
 namespace {

@@ -138,8 +138,11 @@ bool SplashImage::Load(FileOpener& files, const std::string& fileName) {
         }
         colourTable = table;
     }
-    if (headerKind == infoHeaderSize && HasColourMasks(info)) {
-        // Right behind the header (no colour entries at these bit counts).
+    // Right behind the header (no colour entries at these bit counts), where
+    // the file leaves room for them before its pixels: some writers announce
+    // masks and put the pixels there instead.
+    constexpr uint32_t masksEnd = fileHeaderSize + infoHeaderSize + colourMaskBytes;
+    if (headerKind == infoHeaderSize && HasColourMasks(info) && bfOffBits >= masksEnd) {
         uint8_t fileMasks[colourMaskBytes];
         const ReadResult got = file.Read(fileMasks, colourMaskBytes);
         if (got.status != FileStatus::Ok) return false;

@@ -9,20 +9,20 @@
 // - A 16- or 32-bit picture with colour masks (BI_BITFIELDS) keeps the three
 //   masks that follow its 40-byte header in a block of their own, beside
 //   `header`, which stays the info header and its colour entries. A file
-//   that ends inside them loads without them.
+//   that ends inside them, or whose pixels begin where they would be, loads
+//   without them.
 // - Draw never lets the platform read beyond `header`, the masks or
 //   `pixels`. It hands over a copy of the header that asks for nothing it
 //   lacks: with the masks kept they follow the copy and the picture shows in
-//   its own colours; masks announced but not kept (the file ended, four
+//   its own colours; masks announced but not kept (not in the file, four
 //   masks, or a bit count that has none) give the default masks (BI_RGB);
 //   more than 8 bits per pixel draw with biClrUsed 0, so a colour table such
 //   a picture carries is never asked for; a biClrUsed above the entries held
 //   is taken as 0 (all of them); a compressed picture's biSizeImage is the
-//   block's size. An
-//   uncompressed pixel block shorter than its rows need is drawn from a
-//   zero-padded copy (the missing rows show black), up to 64 MiB; a picture
-//   that would need more, or has no width or no height, or is compressed
-//   with no pixel bytes at all, is not drawn (0).
+//   block's size. An uncompressed pixel block shorter than its rows need is
+//   drawn from a zero-padded copy (the missing rows show black), up to
+//   64 MiB; a picture that would need more, or has no width or no height, or
+//   is compressed with no pixel bytes at all, is not drawn (0).
 // - A top-down picture (negative biHeight) is shown upright: Height() gives
 //   the height in pixels, |biHeight|, so the window is sized to it, and the
 //   platform is asked for that many rows with the header's sign kept.

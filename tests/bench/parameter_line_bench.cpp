@@ -19,6 +19,7 @@
 #include "launcher/core/launch_parameters.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/files_posix.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "fakes/bmp_builder.h"
 #include "launcher/core/splash_image.h"
 #include "platform/files.h"
+#include "platform/files_posix.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "fakes/files_contract.h"
 #include "platform/files.h"
+#include "platform/files_posix.h"
 
 namespace {
 

@@ -449,10 +449,15 @@ TEST_F(SplashImageTest, ColourMasksAreKeptBesideTheHeaderAndDrawnBehindItsCopy) 
     BmpFile withPalette = MaskPicture(16, rgb565);
     withPalette.clrUsed = 2;
     withPalette.colourTable = Bgr0(1, 2, 3) + Bgr0(4, 5, 6);
-    // The file ends 4 bytes into the masks; the pixels are those 4 bytes.
-    BmpFile cut = MaskPicture(16, "");
-    cut.pixels = Pattern(4);
-    cut.sizeImage = 4;
+    // The file ends 4 bytes into the masks (and holds no pixels).
+    BmpFile cut = MaskPicture(16, rgb565.substr(0, 4));
+    cut.pixels.clear();
+    cut.bfOffBits = 66;
+    cut.bfSize = 66;
+    // Masks announced, but the pixels begin right behind the header.
+    BmpFile noRoom = MaskPicture(16, "");
+    noRoom.height = 4;
+    noRoom.pixels = Pattern(16);
     BmpFile plain16 = Picture(16, 2, 2, 8);
     plain16.masks = rgb565;  // bytes behind a BI_RGB header are no masks
     BmpFile masks24 = MaskPicture(24, rgb565);
@@ -464,6 +469,7 @@ TEST_F(SplashImageTest, ColourMasksAreKeptBesideTheHeaderAndDrawnBehindItsCopy) 
         {"5-6-5 with a palette", withPalette, rgb565},
         {"32 bits, masks in another order", MaskPicture(32, reversed), reversed},
         {"5-6-5, the file ends inside the masks", cut, ""},
+        {"5-6-5, pixels where the masks would be", noRoom, ""},
         {"16 bits without masks", plain16, ""},
         {"24 bits announcing masks", masks24, ""},
         {"32 bits with four masks", alpha, ""},
