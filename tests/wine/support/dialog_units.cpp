@@ -33,7 +33,7 @@ RECT DialogUnits::Pixels(int x, int y, int width, int height) const {
 }
 
 std::string Describe(const RECT& r) {
-    return std::string("(") + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
            std::to_string(r.bottom) + ")";
 }
 
