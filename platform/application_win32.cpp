@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <commctrl.h>
 
 #include "platform/application.h"
 
@@ -82,11 +81,4 @@ void Enable3dControls() {
     HINSTANCE instance = Application::Current() ? Application::Current()->Instance() : GetModuleHandleA(nullptr);
     // Kept loaded for the program's life: the look hooks stay installed.
     if (registerCall && subclassCall && registerCall(instance)) subclassCall(instance);
-}
-
-void InitTabControls() {
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_TAB_CLASSES;
-    InitCommonControlsEx(&controls);
 }

@@ -20,14 +20,15 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
             if (a == "--preview") {
                 options.preview = value;
             } else {
-                size_t used = 0;
+                // Digits only, parsed by hand: the shipped code has no exceptions
+                // for std::stoul to throw.
                 unsigned long id = 0;
-                try {
-                    id = std::stoul(value, &used);
-                } catch (...) {
-                    used = 0;
+                bool digits = !value.empty() && value.size() <= 5;
+                for (char c : value) {
+                    if (c < '0' || c > '9') digits = false;
+                    if (digits) id = id * 10 + static_cast<unsigned long>(c - '0');
                 }
-                if (used != value.size() || value.empty() || id == 0 || id > 65535) {
+                if (!digits || id == 0 || id > 65535) {
                     options.error = "--code-page needs a code page number, such as 1252 or 932";
                     return options;
                 }
