@@ -21,7 +21,14 @@ InspectorRequest ReadInspectorRequest(const std::vector<std::string>& words) {
     InspectorRequest request;
     for (size_t i = 1; i < words.size(); ++i) {
         if (!IsReportSwitch(words[i])) continue;
-        if (i + 1 < words.size() && !words[i + 1].empty()) {
+        if (i + 2 < words.size()) {
+            // Writing to the first part of "C:\My Documents\r.txt" and
+            // answering success would send the caller looking in vain. The
+            // words joined again show how the name is to be typed.
+            request.mode = InspectorRequest::Mode::ReportWithMoreWords;
+            request.reportFile = words[i + 1];
+            for (size_t more = i + 2; more < words.size(); ++more) request.reportFile += " " + words[more];
+        } else if (i + 1 < words.size() && !words[i + 1].empty()) {
             request.mode = InspectorRequest::Mode::Report;
             request.reportFile = words[i + 1];
         } else {
@@ -35,6 +42,11 @@ InspectorRequest ReadInspectorRequest(const std::vector<std::string>& words) {
 int SaveReport(const InspectorRequest& request, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary,
                FileWriter& writer, const std::string& programName,
                const std::function<void(const std::string&)>& errorLine) {
+    if (request.mode == InspectorRequest::Mode::ReportWithMoreWords) {
+        errorLine(programName + ": /report takes one file name; put a name with spaces in quotes: \"" +
+                  request.reportFile + "\"");
+        return reportFileMissing;
+    }
     if (request.mode != InspectorRequest::Mode::Report) {
         errorLine(programName + ": /report needs the name of the file to write");
         return reportFileMissing;

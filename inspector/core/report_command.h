@@ -13,18 +13,23 @@ class CpuLibraryLoader;
 class SystemQueries;
 
 struct InspectorRequest {
-    enum class Mode { Window, Report, ReportWithoutFile };
+    // ReportWithMoreWords: words follow the file's, most likely the rest of
+    // a name with spaces that was not quoted; reportFile then holds them
+    // all, one space apart, for the message.
+    enum class Mode { Window, Report, ReportWithoutFile, ReportWithMoreWords };
     Mode mode = Mode::Window;
     std::string reportFile;
 };
 
 // From the command line's words, the program name first. "/report" (or
-// "-report", in any case) takes the word after it as the file.
+// "-report", in any case) takes the word after it as the file, and must be
+// the last but one word.
 InspectorRequest ReadInspectorRequest(const std::vector<std::string>& words);
 
 // Exit codes of a report run.
 constexpr int reportWritten = 0;
 constexpr int reportNotWritten = 1;
+// No single file named: none, or more words than one after "/report".
 constexpr int reportFileMissing = 2;
 
 // Runs the readers (a missing processor library leaves its lines empty and

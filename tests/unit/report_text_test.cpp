@@ -205,7 +205,11 @@ TEST(ReadInspectorRequest, OnlyReportWithAFileLeavesTheWindowOut) {
         {{"Kestrix.exe", "/report", "x.txt"}, Mode::Report, "x.txt"},
         {{"Kestrix.exe", "/REPORT", "C:\\a b\\x.txt"}, Mode::Report, "C:\\a b\\x.txt"},
         {{"Kestrix.exe", "-Report", "x.txt"}, Mode::Report, "x.txt"},
-        {{"Kestrix.exe", "/unknown", "/report", "x.txt", "more"}, Mode::Report, "x.txt"},
+        {{"Kestrix.exe", "/unknown", "/report", "x.txt"}, Mode::Report, "x.txt"},
+        // A name with spaces typed without quotes arrives as several words.
+        {{"Kestrix.exe", "/report", "C:\\My", "Documents\\x.txt"}, Mode::ReportWithMoreWords,
+         "C:\\My Documents\\x.txt"},
+        {{"Kestrix.exe", "/report", "x.txt", "/unknown"}, Mode::ReportWithMoreWords, "x.txt /unknown"},
         {{"Kestrix.exe", "/report"}, Mode::ReportWithoutFile, ""},
         {{"Kestrix.exe", "/report", ""}, Mode::ReportWithoutFile, ""},
         // The program's own name is no argument.
@@ -256,6 +260,15 @@ TEST(SaveReport, FileThatCannotBeWrittenGivesOneLineAndCodeOne) {
     EXPECT_EQ(run.Save(ReportTo("Q:\\none\\r.txt")), 1);
     EXPECT_THAT(run.errors, ElementsAre("Kestrix: the report could not be written to Q:\\none\\r.txt: "
                                         "The system cannot find the path specified."));
+}
+
+TEST(SaveReport, MoreWordsThanAFileGiveOneLineShowingTheQuotedNameAndCodeTwo) {
+    SaveRun run;
+    EXPECT_EQ(run.Save({InspectorRequest::Mode::ReportWithMoreWords, "C:\\My Documents\\r.txt"}), 2);
+    EXPECT_THAT(run.errors, ElementsAre("Kestrix: /report takes one file name; put a name with spaces in quotes: "
+                                        "\"C:\\My Documents\\r.txt\""));
+    EXPECT_THAT(run.writer.written, IsEmpty());
+    EXPECT_THAT(run.machine.cpu.log, IsEmpty());
 }
 
 TEST(SaveReport, NoFileNamedGivesOneLineAndCodeTwoWithoutReading) {

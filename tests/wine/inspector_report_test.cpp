@@ -165,7 +165,7 @@ TEST(InspectorReportTest, MissingProcessorLibraryLeavesItsLinesEmptyWithoutAMess
 
 struct FailureCase {
     const char* name;
-    enum { MissingFolder, AFolder, HeldOpen, NoFileNamed } kind;
+    enum { MissingFolder, AFolder, HeldOpen, NoFileNamed, SpacesUnquoted } kind;
     DWORD exitCode;
 };
 
@@ -190,8 +190,15 @@ TEST_P(InspectorReportFailureTest, NonZeroExitAndOneLineOnTheStandardError) {
         target = existing->path;
         break;
     case FailureCase::NoFileNamed: break;
+    case FailureCase::SpacesUnquoted:
+        // The folder exists, so the name typed whole could be written.
+        ASSERT_TRUE(CreateDirectoryA((folder.Path() + "\\two words").c_str(), nullptr));
+        target = folder.Path() + "\\two words\\report.txt";
+        break;
     }
-    const std::string arguments = c.kind == FailureCase::NoFileNamed ? "/report" : "/report \"" + target + "\"";
+    std::string arguments = "/report \"" + target + "\"";
+    if (c.kind == FailureCase::NoFileNamed) arguments = "/report";
+    if (c.kind == FailureCase::SpacesUnquoted) arguments = "/report " + target;
     const CapturedRun run = RunCapturingOutput(Kestrix(), arguments);
     ASSERT_TRUE(run.ended) << "windows:\n" << DescribeTopWindows();
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -211,6 +218,10 @@ TEST_P(InspectorReportFailureTest, NonZeroExitAndOneLineOnTheStandardError) {
         EXPECT_EQ(ReadWholeFile(existing->path), std::optional<std::string>("earlier report\r\n"));
     }
     EXPECT_FALSE(Exists(folder.Path() + "\\no such folder"));
+    // Neither the name's first word nor the whole name was written.
+    EXPECT_FALSE(Exists(folder.Path() + "\\two"));
+    EXPECT_FALSE(Exists(folder.Path() + "\\two words\\report.txt"));
+    RemoveDirectoryA((folder.Path() + "\\two words").c_str());
 }
 
 const FailureCase failureCases[] = {
@@ -218,6 +229,7 @@ const FailureCase failureCases[] = {
     {"NameOfAFolder", FailureCase::AFolder, 1},
     {"FileHeldOpenByAnotherProgram", FailureCase::HeldOpen, 1},
     {"NoFileNamed", FailureCase::NoFileNamed, 2},
+    {"NameWithSpacesNotQuoted", FailureCase::SpacesUnquoted, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InspectorReportFailureTest, ::testing::ValuesIn(failureCases),

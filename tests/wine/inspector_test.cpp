@@ -389,6 +389,44 @@ TEST_F(InspectorTest, DisplayLineIsReadAgainOnActivationAndDeviceModeChange) {
     EXPECT_EQ(DriveLineCount(page), drives) << "the drive list was filled again";
 }
 
+// The focus a user left on a page's button is where it was after the About
+// box closes and after another program had the front: Enter then presses
+// that button again, and keys never go to a window nobody sees.
+TEST_F(InspectorTest, FocusStaysOnThePagesButtonAcrossTheAboutBoxAndAnotherWindow) {
+    SelectTab(inspector, troubleshootingTab);
+    if (HasFatalFailure()) return;
+    HWND page = inspector.Page(troubleshootingTab);
+    HWND quickTime = GetDlgItem(page, 1007);
+    PressKey(VK_TAB);
+    PressKey(VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return inspector.Focus() == quickTime; }, 3000));
+
+    for (WORD closeKey : {VK_ESCAPE, VK_RETURN}) {
+        HWND about = inspector.OpenAbout();
+        ASSERT_NE(about, nullptr);
+        PressKey(closeKey);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 3000));
+        EXPECT_TRUE(WaitUntil([&] { return inspector.Focus() == quickTime; }, 3000))
+            << "after the About box closed with key " << closeKey;
+        EXPECT_TRUE(IsWindowVisible(page));
+    }
+
+    {
+        OtherWindow other;
+        ASSERT_TRUE(BringToFront(other.Get()));
+        PumpFor(300);
+    }
+    ASSERT_TRUE(BringToFront(inspector.main()));
+    EXPECT_TRUE(WaitUntil([&] { return inspector.Focus() == quickTime; }, 3000)) << "after activation";
+
+    PressKey(VK_RETURN);
+    HWND box = inspector.program().WaitForMessageBox(5000);
+    ASSERT_NE(box, nullptr) << "Enter did not press the button that kept the focus";
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return inspector.Focus() == quickTime; }, 3000)) << "after the message box";
+}
+
 // The fourth ">>" opens Windows.hlp in the Windows folder; Wine's viewer
 // names it in its box.
 TEST_F(InspectorTest, WindowsHelpButtonOpensWindowsHelp) {
