@@ -65,7 +65,7 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
 }
 
-Program::Program(const std::string& path, const std::string& currentDir) {
+Program::Program(const std::string& path, const std::string& currentDir, Wait wait) {
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
@@ -81,7 +81,7 @@ Program::Program(const std::string& path, const std::string& currentDir) {
         processId = info.dwProcessId;
         CloseHandle(info.hThread);
         // Its windows exist once it waits for input the first time.
-        WaitForInputIdle(process, 10000);
+        if (wait == Wait::InputIdle) WaitForInputIdle(process, 10000);
     }
 }
 
