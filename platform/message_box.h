@@ -6,3 +6,9 @@
 #include <string>
 
 void ShowProgramMessage(const std::string& text);
+
+// A warning box that must be seen even when the program has no window of its
+// own yet: owned by the active window (if any), brought to the foreground and
+// kept above all other windows, with an OK button. Returns when OK was
+// pressed.
+void ShowTopmostWarning(const std::string& caption, const std::string& text);

@@ -13,3 +13,8 @@ void ShowProgramMessage(const std::string& text) {
     const std::string caption = application ? application->ProgramName() : std::string();
     MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
+
+void ShowTopmostWarning(const std::string& caption, const std::string& text) {
+    MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(),
+                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+}

@@ -40,8 +40,9 @@ def pixel(u, v):
     return None
 
 
-def image(size):
-    """BITMAPINFOHEADER, palette, 4-bit colour rows and the 1-bit mask."""
+def image(size, pixel=pixel):
+    """BITMAPINFOHEADER, palette, 4-bit colour rows and the 1-bit mask of the
+    picture that pixel(u, v) draws (a colour index, None for clear)."""
     rows = []
     mask_rows = []
     for y in reversed(range(size)):  # bottom-up
@@ -66,17 +67,21 @@ def image(size):
     return header + palette + xor + and_mask
 
 
-def main():
-    sizes = (32, 16)
-    images = [image(s) for s in sizes]
+def write_icon(path, pixel=pixel, sizes=(32, 16)):
+    """An .ico file with one image of each size."""
+    images = [image(s, pixel) for s in sizes]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, data in zip(sizes, images):
         out += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(data), offset)
         offset += len(data)
     out += b"".join(images)
-    with open(sys.argv[1], "wb") as f:
+    with open(path, "wb") as f:
         f.write(out)
+
+
+def main():
+    write_icon(sys.argv[1])
 
 
 if __name__ == "__main__":

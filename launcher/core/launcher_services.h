@@ -1,0 +1,55 @@
+#pragma once
+// What the launcher's decisions work through: the platform services, the
+// launcher message box and the splash window. Passed in, so the decisions
+// run against fakes on the host.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/instance_markers.h"
+#include "platform/process_control.h"
+#include "platform/registry.h"
+#include "platform/window_search.h"
+
+// The launcher's own marker, held while it runs.
+inline constexpr const char* launcherMarkerName = "TapStartMap";
+// The splash window's title from its first paint on; a second launcher looks
+// for it (without regard to case) under the message boxes' caption.
+inline constexpr const char* splashWindowTitle = "TapStart";
+inline constexpr const char* launcherCaption = "Tapstart";
+
+inline constexpr const char* badParameterFileText = "Bad or missing parameter file";
+inline constexpr const char* fileNotFoundText =
+    "File not found. Please make sure the CD is inserted in the CD-ROM drive.";
+inline constexpr const char* installerFailedText =
+    "The error can be one of two things: \n 1.) Bad or missing install program \n 2.) Bad or missing "
+    "parameter file";
+
+// WinExec answers above this when the program started.
+inline constexpr unsigned lastStartError = 31;
+
+struct LauncherServices {
+    FileOpener& files;
+    UserRegistry& registry;
+    InstanceMarkers& markers;
+    ProcessControl& process;
+    WindowSearch& windows;
+    const CodePage& codePage;
+    // The launcher message box; returns when OK was pressed.
+    std::function<void(const std::string&)> showMessage;
+};
+
+// What the decisions do to the splash window.
+class SplashWindow {
+public:
+    virtual ~SplashWindow() = default;
+    // Outer rectangle in screen coordinates, repainted.
+    virtual void Place(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual void Hide() = 0;
+    virtual void Show() = 0;
+    // Ends the dialog, as Escape does.
+    virtual void Close() = 0;
+};

@@ -1,0 +1,62 @@
+#include "launcher/core/splash_actions.h"
+
+#include <optional>
+#include <string>
+
+#include "launcher/core/startup.h"
+
+namespace {
+
+// Nothing when the query failed or the path does not fit with its NUL.
+std::string RememberedDirectory(ProcessControl& process) {
+    const LengthAnswer answer = process.CurrentDirectory();
+    if (answer.length == 0 || answer.length >= currentDirectoryBufferSize) return {};
+    return answer.text.substr(0, answer.length);
+}
+
+}  // namespace
+
+HotRegion HitTest(const LaunchParameters& params, int32_t x, int32_t y) {
+    if (params.launchRect.Contains(x, y)) return HotRegion::Launch;
+    if (params.exitRect.Contains(x, y)) return HotRegion::Exit;
+    if (params.installRect.Contains(x, y)) return HotRegion::Install;
+    return HotRegion::None;
+}
+
+void RunInstalledProgram(LauncherServices& services, SplashWindow& window, const LaunchParameters& params) {
+    ProcessControl& process = services.process;
+    window.Hide();
+    const std::string path = QueryInstalledPath(services.registry, params.registryKey, params.valueName).value_or("");
+    const std::string remembered = RememberedDirectory(process);
+    // The product inherits the current directory: its own folder.
+    const std::string folder = ProgramFolder(path, services.codePage);
+    if (!folder.empty()) process.ChangeDirectory(folder);
+    if (process.StartProgram(ProductCommandLine(path)) > lastStartError) {
+        window.Close();
+        return;
+    }
+    if (!remembered.empty()) process.ChangeDirectory(remembered);
+    // Hidden, the product not started and no installer to fall back on (the
+    // launcher's own path is unknown): the window comes back, so the launcher
+    // is never left running unseen and the user can still leave by it.
+    if (!RunInstaller(services, window, params)) window.Show();
+}
+
+bool RunInstaller(LauncherServices& services, SplashWindow& window, const LaunchParameters& params) {
+    const std::optional<std::string> command =
+        BuildInstallerCommand(services.process, params.installerPath, services.codePage);
+    if (!command) return false;
+    if (services.process.StartProgram(*command) <= lastStartError) services.showMessage(installerFailedText);
+    window.Close();
+    return true;
+}
+
+void PressAt(LauncherServices& services, SplashWindow& window, const LaunchParameters& params, int32_t x,
+             int32_t y) {
+    switch (HitTest(params, x, y)) {
+    case HotRegion::Launch: RunInstalledProgram(services, window, params); break;
+    case HotRegion::Exit: window.Close(); break;
+    case HotRegion::Install: RunInstaller(services, window, params); break;
+    case HotRegion::None: break;
+    }
+}

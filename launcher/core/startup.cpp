@@ -1,0 +1,155 @@
+#include "launcher/core/startup.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+// Whether a file name has an extension: a dot after its last backslash.
+bool HasExtension(std::string_view name, const CodePage& codePage) {
+    const size_t slash = FindLastCharacter(name, '\\', codePage);
+    const size_t dot = FindLastCharacter(name, '.', codePage);
+    return dot != npos && (slash == npos || dot > slash);
+}
+
+bool NamesProgramFile(ProcessControl& process, const std::string& path, const CodePage& codePage) {
+    // The system adds ".exe" only to a name without an extension.
+    return HasExtension(path, codePage) ? process.IsFile(path) : process.IsFile(path + ".exe");
+}
+
+// Where the installer line's program name ends.
+size_t ProgramNameEnd(ProcessControl& process, const std::string& folder, const std::string& line,
+                      const CodePage& codePage) {
+    std::vector<size_t> ends;
+    for (size_t at = FindCharacter(line, ' ', 0, codePage); at != npos;
+         at = FindCharacter(line, ' ', at + 1, codePage)) {
+        ends.push_back(at);
+    }
+    ends.push_back(line.size());
+    for (size_t end : ends) {
+        if (NamesProgramFile(process, folder + line.substr(0, end), codePage)) return end;
+    }
+    return ends.front();
+}
+
+}  // namespace
+
+std::optional<std::string> QueryInstalledPath(UserRegistry& registry, const std::string& keyPath,
+                                              const std::string& valueName) {
+    RegistryValue value = registry.ReadValue(keyPath, valueName);
+    if (value.status != RegistryStatus::Found) return std::nullopt;
+    const size_t nul = value.bytes.find('\0');
+    if (nul != std::string::npos) value.bytes.resize(nul);
+    return std::move(value.bytes);
+}
+
+std::string InstalledBaseName(std::string_view path, const CodePage& codePage) {
+    const size_t slash = FindLastCharacter(path, '\\', codePage);
+    std::string_view name = slash == npos ? path : path.substr(slash + 1);
+    const size_t dot = FindCharacter(name, '.', 0, codePage);
+    if (dot != npos) name = name.substr(0, dot);
+    return std::string(name);
+}
+
+std::string ProgramFolder(std::string_view path, const CodePage& codePage) {
+    const size_t slash = FindLastCharacter(path, '\\', codePage);
+    return slash == npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+std::string ProductCommandLine(const std::string& path) {
+    if (path.empty() || path.front() == '"') return path;
+    return '"' + path + '"';
+}
+
+std::optional<std::string> OwnProgramPath(ProcessControl& process) {
+    const LengthAnswer answer = process.ModulePath();
+    // A path that filled the buffer was cut and would name another file.
+    if (answer.length == 0 || answer.length >= modulePathBufferSize) return std::nullopt;
+    return answer.text.substr(0, answer.length);
+}
+
+std::optional<std::string> BuildInstallerCommand(ProcessControl& process, const std::string& installerPath,
+                                                 const CodePage& codePage) {
+    const std::optional<std::string> own = OwnProgramPath(process);
+    if (!own) return std::nullopt;
+    const size_t slash = FindLastCharacter(*own, '\\', codePage);
+    const std::string folder = slash == npos ? *own : own->substr(0, slash + 1);
+    if (FindCharacter(folder, ' ', 0, codePage) == npos && FindCharacter(installerPath, ' ', 0, codePage) == npos) {
+        return folder + installerPath;
+    }
+    const size_t end = ProgramNameEnd(process, folder, installerPath, codePage);
+    return '"' + folder + installerPath.substr(0, end) + '"' + installerPath.substr(end);
+}
+
+namespace {
+
+enum class ProductState {
+    Running,
+    NotRunning,
+    Ended,  // the parameter head was bad and the process ended
+};
+
+ProductState InstalledProgramState(LauncherServices& services, std::string& registryKey, std::string& valueName) {
+    if (!ReadParameterHead(services.files, registryKey, valueName)) {
+        services.showMessage(badParameterFileText);
+        services.process.ExitProcess(0);
+        return ProductState::Ended;
+    }
+    const std::string name =
+        InstalledBaseName(QueryInstalledPath(services.registry, registryKey, valueName).value_or(""),
+                          services.codePage);
+    // The marker made here, when the product is not running, goes at once.
+    const MarkerResult marker = services.markers.Create(name);
+    return marker.status == MarkerStatus::Existed ? ProductState::Running : ProductState::NotRunning;
+}
+
+}  // namespace
+
+bool IsInstalledProgramRunning(LauncherServices& services, std::string& registryKey, std::string& valueName) {
+    return InstalledProgramState(services, registryKey, valueName) != ProductState::NotRunning;
+}
+
+StartupStep StartUp(LauncherServices& services, std::unique_ptr<HeldMarker>& ownMarker, std::string& registryKey,
+                    std::string& valueName) {
+    MarkerResult own = services.markers.Create(launcherMarkerName);
+    ownMarker = std::move(own.marker);
+    // A marker that could not be made at all lets this launcher run as the first.
+    if (own.status == MarkerStatus::Existed) {
+        services.windows.BringToForeground(services.windows.FindTopLevel(launcherCaption));
+        ownMarker.reset();
+        return StartupStep::End;
+    }
+    switch (InstalledProgramState(services, registryKey, valueName)) {
+    case ProductState::Running: ownMarker.reset(); return StartupStep::End;
+    case ProductState::Ended: return StartupStep::End;
+    case ProductState::NotRunning: break;
+    }
+    return StartupStep::RunSplash;
+}
+
+SplashInit InitializeSplash(LauncherServices& services, SplashWindow& window, LaunchParameters& params,
+                            SplashImage& image) {
+    if (!ReadLaunchParameters(services.files, services.codePage, params)) {
+        services.showMessage(badParameterFileText);
+        services.process.ExitProcess(0);
+        return SplashInit::Ended;
+    }
+    if (QueryInstalledPath(services.registry, params.registryKey, params.valueName)) {
+        if (image.Load(services.files, params.splashFile)) {
+            window.Place(0, 0, image.Width(), image.Height());
+            return SplashInit::Show;
+        }
+        services.showMessage(fileNotFoundText);
+        services.process.ExitProcess(0);
+        return SplashInit::Ended;
+    }
+    // Not installed: the installer, and no splash.
+    if (const std::optional<std::string> command =
+            BuildInstallerCommand(services.process, params.installerPath, services.codePage)) {
+        if (services.process.StartProgram(*command) <= lastStartError) services.showMessage(fileNotFoundText);
+    }
+    services.process.ExitProcess(0);
+    return SplashInit::Ended;
+}

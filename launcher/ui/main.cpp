@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "platform/application.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return RunApplication(instance); }
