@@ -53,7 +53,7 @@ TEST_F(LauncherTest, ASecondLauncherBringsTheFirstOnesMessageForwardAndEnds) {
     ASSERT_NE(box, nullptr) << "no message; windows:\n" << DescribeTopWindows();
     ASSERT_EQ(MessageBoxText(box), badParameterFile);
     OwnWindow rival;
-    // The box is topmost, so the rival takes the focus without covering it.
+    // The rival takes the foreground from the box.
     ASSERT_TRUE(BringToFront(rival.Handle()));
 
     auto second = disc.Start();
@@ -154,6 +154,7 @@ struct NotInstalledCase {
     size_t valueLength;         // for Registry::Value: that many characters
     const char* installerLine;  // line 3
     const char* commandLine;    // what the installer must be given; none: the splash instead
+    const char* installer = "setup.exe";
 };
 
 void PrintTo(const NotInstalledCase& c, std::ostream* out) { *out << c.name; }
@@ -172,7 +173,7 @@ TEST_P(NotInstalledTest, StartsTheInstallerWithItsCommandLineAndShowsNothing) {
     }
     ASSERT_TRUE(disc.Parameters(parameters));
     ASSERT_TRUE(disc.Picture({}));
-    ASSERT_TRUE(disc.Installer());
+    ASSERT_TRUE(disc.Installer(c.installer));
 
     launcher = disc.Start(Program::Wait::Nothing);
     if (!c.commandLine) {
@@ -187,7 +188,7 @@ TEST_P(NotInstalledTest, StartsTheInstallerWithItsCommandLineAndShowsNothing) {
     EXPECT_EQ(launcher->ExitCode(), 0u);
     const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
     ASSERT_EQ(starts.size(), 1u) << log.Describe();
-    EXPECT_EQ(starts[0].program, "D:\\setup.exe");
+    EXPECT_EQ(starts[0].program, disc.Files().Path(c.installer));
     EXPECT_EQ(starts[0].commandLine, c.commandLine);
     EXPECT_EQ(starts[0].currentDir, "D:\\");
 }
@@ -199,7 +200,7 @@ const NotInstalledCase notInstalledCases[] = {
     {"ValueOf1000Characters", Registry::Value, 1000, "setup.exe", "D:\\setup.exe"},
     {"ValueOf255CharactersIsStillInstalled", Registry::Value, 255, "setup.exe", nullptr},
     {"InstallerLineWithArguments", Registry::NoValue, 0, "setup.exe /s -lang en", "\"D:\\setup.exe\" /s -lang en"},
-    {"InstallerInASubfolder", Registry::NoValue, 0, "disk1\\setup.exe", "D:\\disk1\\setup.exe"},
+    {"InstallerInASubfolder", Registry::NoValue, 0, "disk1\\setup.exe", "D:\\disk1\\setup.exe", "disk1\\setup.exe"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Registry, NotInstalledTest, ::testing::ValuesIn(notInstalledCases),

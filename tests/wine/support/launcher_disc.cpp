@@ -40,7 +40,6 @@ BoxLooks LooksOf(HWND box) {
     BoxLooks looks;
     looks.caption = WindowText(box);
     looks.text = MessageBoxText(box);
-    looks.topmost = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
             looks.hasIcon = true;

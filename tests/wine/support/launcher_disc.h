@@ -61,7 +61,6 @@ Watched WatchUntilExit(Program& program, DWORD timeoutMs);
 struct BoxLooks {
     std::string caption;
     std::string text;
-    bool topmost = false;
     bool hasIcon = false;
     HWND owner = nullptr;
 };
