@@ -14,6 +14,7 @@
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
+#include "tests/wine/support/snapshot.h"
 
 using namespace wine_support;
 using namespace launcher_test;
@@ -310,6 +311,42 @@ TEST_F(LauncherTest, AnInstallClickWithTheInstallerMissingShowsTheTwoThingsMessa
     EXPECT_TRUE(PressOk(box));
     EXPECT_TRUE(launcher->WaitForExit(5000));
     EXPECT_TRUE(log.Starts().empty()) << log.Describe();
+}
+
+// ---- Nothing left behind ---------------------------------------------------------
+
+struct SystemState {
+    Snapshot files, users, machine;
+    static SystemState Now() {
+        return {[] {
+                    Snapshot all = FilesBelow("C:\\");
+                    for (auto& entry : FilesBelow("D:\\")) all.insert(entry);
+                    return all;
+                }(),
+                RegistryBelow(HKEY_USERS, "HKEY_USERS"), RegistryBelow(HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE")};
+    }
+};
+
+TEST_F(LauncherTest, ShowingAndClosingTheSplashChangesNoFileAndNoRegistryValue) {
+    ASSERT_FALSE(InstallProduct().empty());
+    LayOutDisc();
+    const DWORD start = GetTickCount();
+    const SystemState before = SystemState::Now();
+    const DWORD taken = GetTickCount() - start;
+
+    HWND splash = StartToSplash();
+    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
+    ASSERT_TRUE(BringToFront(splash));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(launcher->WaitForExit(5000));
+    EXPECT_TRUE(log.Starts().empty()) << log.Describe();
+
+    const SystemState after = SystemState::Now();
+    EXPECT_GT(before.files.size(), 500u) << "the prefix's files were not seen (" << taken << " ms)";
+    EXPECT_GT(before.machine.size(), 1000u) << "the registry was not seen";
+    EXPECT_EQ(Differences(before.files, after.files), "");
+    EXPECT_EQ(Differences(before.users, after.users), "");
+    EXPECT_EQ(Differences(before.machine, after.machine), "");
 }
 
 // ---- Spaces in paths ------------------------------------------------------------
