@@ -1,10 +1,10 @@
 #include "tests/wine/support/standin_log.h"
 
+#include "tests/wine/support/files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace wine_support {
 
@@ -33,18 +33,7 @@ StandInLog::~StandInLog() {
 std::vector<StandInStart> StandInLog::Starts() const {
     std::vector<StandInStart> starts;
     if (path.empty()) return starts;
-    // Shared open: a stand-in may be appending just now.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return starts;
-    std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
-    CloseHandle(file);
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : CompleteLines(path)) {
         std::vector<std::string> fields;
         std::string::size_type begin = 0;
         for (;;) {
@@ -53,7 +42,7 @@ std::vector<StandInStart> StandInLog::Starts() const {
             if (tab == std::string::npos) break;
             begin = tab + 1;
         }
-        if (fields.size() != 4) continue;  // a line still being written
+        if (fields.size() != 4) continue;
         starts.push_back({fields[0], static_cast<DWORD>(std::strtoul(fields[1].c_str(), nullptr, 10)), fields[2],
                           fields[3]});
     }
