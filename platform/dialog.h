@@ -74,6 +74,9 @@ protected:
     virtual void OnDestroy();
 
     void SetMessageResult(std::intptr_t result) { messageResult = result; }
+    // From OnInitDialog: the dialog has placed itself, so it is not centred
+    // even when the place it chose is the one it already had.
+    void KeepPlacement() { placed = true; }
 
 private:
     friend struct DialogProcedure;
@@ -85,4 +88,5 @@ private:
     bool ending = false;
     int result = 0;
     std::intptr_t messageResult = 0;
+    bool placed = false;
 };

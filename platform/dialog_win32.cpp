@@ -111,7 +111,7 @@ INT_PTR DialogProcedure::InitDialog(Dialog& dialog, HWND window) {
     RECT after;
     GetWindowRect(window, &after);
     const bool moved = !EqualRect(&before, &after);
-    if (!(GetWindowLongA(window, GWL_STYLE) & WS_CHILD) && !moved) CentrePopup(window);
+    if (!(GetWindowLongA(window, GWL_STYLE) & WS_CHILD) && !moved && !dialog.placed) CentrePopup(window);
     return focusDefault ? TRUE : FALSE;
 }
 

@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
-// A marker handle held by this process; releasing it closes the handle.
-class HeldMarker {
+// A marker held by this process: a handle on the named object; releasing it
+// closes the handle.
+class InstanceMarker {
 public:
-    virtual ~HeldMarker() = default;
+    virtual ~InstanceMarker() = default;
 };
 
 enum class MarkerStatus {
@@ -21,7 +22,7 @@ enum class MarkerStatus {
 struct MarkerResult {
     MarkerStatus status = MarkerStatus::Failed;
     // Set exactly when status is Created or Existed.
-    std::unique_ptr<HeldMarker> marker;
+    std::unique_ptr<InstanceMarker> marker;
 };
 
 // What a look at a name finds, without creating anything.

@@ -4,7 +4,7 @@
 
 namespace {
 
-class MappingMarker final : public HeldMarker {
+class MappingMarker final : public InstanceMarker {
 public:
     explicit MappingMarker(HANDLE handle) : handle(handle) {}
     ~MappingMarker() override { CloseHandle(handle); }

@@ -111,7 +111,7 @@ bool IsInstalledProgramRunning(LauncherServices& services, std::string& registry
     return InstalledProgramState(services, registryKey, valueName) != ProductState::NotRunning;
 }
 
-StartupStep StartUp(LauncherServices& services, std::unique_ptr<HeldMarker>& ownMarker, std::string& registryKey,
+StartupStep StartUp(LauncherServices& services, std::unique_ptr<InstanceMarker>& ownMarker, std::string& registryKey,
                     std::string& valueName) {
     MarkerResult own = services.markers.Create(launcherMarkerName);
     ownMarker = std::move(own.marker);

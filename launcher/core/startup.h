@@ -58,7 +58,7 @@ enum class StartupStep {
 // The start routine before the dialog: the own marker goes to ownMarker,
 // where the caller keeps it until it returns. A second launcher brings the
 // first one's window forward; a running product ends the launcher silently.
-StartupStep StartUp(LauncherServices& services, std::unique_ptr<HeldMarker>& ownMarker, std::string& registryKey,
+StartupStep StartUp(LauncherServices& services, std::unique_ptr<InstanceMarker>& ownMarker, std::string& registryKey,
                     std::string& valueName);
 
 enum class SplashInit {

@@ -25,5 +25,5 @@ private:
     std::string registryKey;
     std::string valueName;
     // From the first step of start-up until InitInstance returns.
-    std::unique_ptr<HeldMarker> ownMarker;
+    std::unique_ptr<InstanceMarker> ownMarker;
 };

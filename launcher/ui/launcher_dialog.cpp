@@ -74,6 +74,8 @@ IconHandle LauncherDialog::OnQueryDragIcon() { return icon; }
 
 void LauncherDialog::Place(int32_t x, int32_t y, int32_t width, int32_t height) {
     MoveWindow(Handle(), x, y, width, height, TRUE);
+    // Also a picture the template's size stays at the corner.
+    KeepPlacement();
 }
 
 void LauncherDialog::Hide() { ShowWindow(Handle(), SW_HIDE); }

@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    class Held final : public HeldMarker {
+    class Held final : public InstanceMarker {
     public:
         Held(FakeInstanceMarkers& owner, std::string name) : owner(owner), name(std::move(name)) {}
         ~Held() override {

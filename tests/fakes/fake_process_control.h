@@ -11,15 +11,11 @@
 #include <string>
 
 #include "fakes/call_log.h"
+#include "fakes/winexec_answers.h"
 #include "platform/process_control.h"
 
-class FakeProcessControl final : public ProcessControl {
+class FakeProcessControl final : public ProcessControl, public WinExecAnswers {
 public:
-    // What WinExec answers, as Windows and Wine do.
-    static constexpr unsigned fileNotFound = 2;
-    static constexpr unsigned badFormat = 11;
-    static constexpr unsigned started = 33;
-
     explicit FakeProcessControl(CallLog& log) : log(log) {}
 
     LengthAnswer modulePath{static_cast<uint32_t>(sizeof("D:\\Tapstart.exe") - 1), "D:\\Tapstart.exe"};

@@ -10,15 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "fakes/winexec_answers.h"
 #include "platform/shell_tools.h"
 
-class FakeShellTools final : public ShellTools {
+class FakeShellTools final : public ShellTools, public WinExecAnswers {
 public:
-    // What WinExec answers, as Windows and Wine do.
-    static constexpr unsigned fileNotFound = 2;
-    static constexpr unsigned badFormat = 11;
-    static constexpr unsigned started = 33;
-
     // Unset to make the folder call fail.
     std::optional<std::string> systemFolder = std::string("C:\\WINDOWS\\system32");
     std::optional<std::string> windowsFolder = std::string("C:\\WINDOWS");

@@ -28,7 +28,7 @@ struct LauncherRun {
 
 LauncherRun StartLauncher(LauncherWorld& world) {
     LauncherRun run;
-    std::unique_ptr<HeldMarker> ownMarker;
+    std::unique_ptr<InstanceMarker> ownMarker;
     std::string registryKey, valueName;
     run.step = StartUp(world.services, ownMarker, registryKey, valueName);
     if (run.step == StartupStep::RunSplash && !world.process.exitCode) {
@@ -195,7 +195,7 @@ TEST(StartupDecisions, OwnMarkerIsHeldUntilTheCallerLetsItGo) {
     LauncherWorld world;
     world.StandardParameters();
     world.Installed(productPath);
-    std::unique_ptr<HeldMarker> ownMarker;
+    std::unique_ptr<InstanceMarker> ownMarker;
     std::string registryKey, valueName;
     ASSERT_EQ(StartUp(world.services, ownMarker, registryKey, valueName), StartupStep::RunSplash);
     EXPECT_EQ(world.markers.OpenHandles("TapStartMap"), 1);
@@ -205,6 +205,35 @@ TEST(StartupDecisions, OwnMarkerIsHeldUntilTheCallerLetsItGo) {
     EXPECT_EQ(world.markers.Create("TapStartMap").status, MarkerStatus::Existed);
     ownMarker.reset();
     EXPECT_EQ(world.markers.OpenHandles("TapStartMap"), 0);
+}
+
+TEST(IsInstalledProgramRunning, TestsTheProductMarkerAndKeepsNoneOfIt) {
+    struct Case {
+        const char* name;
+        std::string installedPath;  // empty: no value
+        bool heldElsewhere;
+        bool running;
+        const char* markerName;
+    };
+    const std::vector<Case> cases = {
+        {"Running", productPath, true, true, "Prod"},
+        {"NotRunning", productPath, false, false, "Prod"},
+        {"NotInstalled", "", false, false, ""},
+        {"NoBackslashWholeValueUpToTheDot", "Prod.v2.exe", false, false, "Prod"},
+        {"TrailingBackslashNeverRunning", "C:\\Prod\\", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        LauncherWorld world;
+        world.ParameterFile({LauncherWorld::key, LauncherWorld::value});
+        if (!c.installedPath.empty()) world.Installed(c.installedPath);
+        if (c.heldElsewhere) world.markers.HeldElsewhere(c.markerName);
+        std::string registryKey, valueName;
+        EXPECT_EQ(IsInstalledProgramRunning(world.services, registryKey, valueName), c.running) << c.name;
+        EXPECT_THAT(world.Actions(), ElementsAreArray(Lines{std::string("CreateMarker ") + c.markerName,
+                                                            std::string("CloseMarker ") + c.markerName}))
+            << c.name;
+        EXPECT_EQ(world.markers.OpenHandles(c.markerName), c.heldElsewhere ? 1 : 0) << c.name;
+    }
 }
 
 TEST(QueryInstalledPath, DataUpToTheFirstNulOrAllOfIt) {

@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"ProductStartsInItsOwnFolder", [](SplashWorld&) {},
                     {"Hide", "ChangeDirectory " + productFolder, product, "Close"}},
         ProgramCase{"ProductFailsInstallerFromTheRememberedDirectory",
-                    [](SplashWorld& w) { w.process.startResults["\"" + productPath + "\""] = 11; },
+                    [](SplashWorld& w) {
+                        w.process.startResults["\"" + productPath + "\""] = FakeProcessControl::badFormat;
+                    },
                     {"Hide", "ChangeDirectory " + productFolder, product, "ChangeDirectory D:\\",
                      "StartProgram D:\\setup.exe in D:\\", "Close"}},
         ProgramCase{"ValueRemovedInstallerFromTheStartDirectory",
@@ -142,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Hide", "ChangeDirectory " + productFolder, product,
                      "StartProgram D:\\setup.exe in " + productFolder, installerFailed, "Close"}},
         ProgramCase{"NeitherStartsTheTwoThingsBox",
-                    [](SplashWorld& w) { w.process.otherStartResult = 2; },
+                    [](SplashWorld& w) { w.process.otherStartResult = FakeProcessControl::fileNotFound; },
                     {"Hide", "ChangeDirectory " + productFolder, product, "ChangeDirectory D:\\",
                      "StartProgram D:\\setup.exe in D:\\", installerFailed, "Close"}},
         // Hidden, nothing started, no installer to fall back on: shown again.
         ProgramCase{"NoOwnPathShowsTheWindowAgain",
                     [](SplashWorld& w) {
-                        w.process.otherStartResult = 2;
+                        w.process.otherStartResult = FakeProcessControl::fileNotFound;
                         w.process.modulePath = {0, ""};
                     },
                     {"Hide", "ChangeDirectory " + productFolder, product, "ChangeDirectory D:\\", "Show"}}),
@@ -192,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"Exit", 100, 0, [](SplashWorld&) {}, {"Close"}},
         // The window stays where it is and the directory is left alone.
         PressCase{"Install", 99, 99, [](SplashWorld&) {}, {"StartProgram D:\\setup.exe in D:\\", "Close"}},
-        PressCase{"InstallerMissing", 0, 50, [](SplashWorld& w) { w.process.otherStartResult = 2; },
+        PressCase{"InstallerMissing", 0, 50,
+                  [](SplashWorld& w) { w.process.otherStartResult = FakeProcessControl::fileNotFound; },
                   {"StartProgram D:\\setup.exe in D:\\", installerFailed, "Close"}},
         PressCase{"InstallWithoutOwnPathDoesNothing", 0, 50,
                   [](SplashWorld& w) { w.process.modulePath = {0, ""}; }, {}},

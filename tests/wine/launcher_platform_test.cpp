@@ -1,0 +1,204 @@
+// The launcher's platform adapters under Wine: markers, the registry value
+// below HKEY_USERS and the process's own answers, with the marker and
+// registry cases run against the fakes as well so the two answer alike.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fakes/fake_instance_markers.h"
+#include "fakes/fake_process_control.h"
+#include "fakes/fake_registry.h"
+#include "platform/instance_markers.h"
+#include "platform/process_control.h"
+#include "platform/registry.h"
+#include "tests/wine/support/program.h"
+
+namespace {
+
+enum class Adapter { Real, Fake };
+
+std::string AdapterName(Adapter adapter) { return adapter == Adapter::Real ? "Real" : "Fake"; }
+
+// Names of this run only, so runs never see each other's objects.
+std::string UniqueName(const std::string& stem) { return stem + std::to_string(GetCurrentProcessId()); }
+
+// ---- Markers ---------------------------------------------------------------
+
+enum class Holder { Nobody, Marker, Mutex };
+
+struct MarkerCase {
+    const char* name;
+    Holder holder;
+    bool sameCase;  // false: the holder's name differs in case only
+    MarkerStatus created;
+    MarkerProbe probed;
+};
+
+class MarkerAdapters : public ::testing::TestWithParam<std::tuple<Adapter, MarkerCase>> {};
+
+TEST_P(MarkerAdapters, CreateAndProbeAnswerAsTheNameIsHeld) {
+    const auto [adapter, c] = GetParam();
+    const std::string name = UniqueName("LauncherPlatformTest");
+    std::string heldName = name;
+    if (!c.sameCase) heldName[0] = static_cast<char>(tolower(heldName[0]));
+
+    CallLog log;
+    FakeInstanceMarkers fake(log);
+    Win32InstanceMarkers real;
+    HANDLE held = nullptr;
+    if (c.holder == Holder::Marker) {
+        held = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 32, heldName.c_str());
+        fake.HeldElsewhere(heldName);
+    } else if (c.holder == Holder::Mutex) {
+        held = CreateMutexA(nullptr, FALSE, heldName.c_str());
+        fake.otherKind.insert(heldName);
+    }
+    if (c.holder != Holder::Nobody) {
+        ASSERT_NE(held, nullptr);
+    }
+    InstanceMarkers& markers = adapter == Adapter::Real ? static_cast<InstanceMarkers&>(real) : fake;
+
+    // Probing first: it must leave nothing that a creation would find.
+    EXPECT_EQ(markers.Probe(name), c.probed);
+    {
+        const MarkerResult result = markers.Create(name);
+        EXPECT_EQ(result.status, c.created);
+        EXPECT_EQ(result.marker != nullptr, c.created != MarkerStatus::Failed);
+        // While held, a second creation finds it.
+        if (result.marker) {
+            EXPECT_EQ(markers.Create(name).status, MarkerStatus::Existed);
+        }
+    }
+    // Released again: only the holder's object may remain.
+    EXPECT_EQ(markers.Probe(name), c.probed);
+    if (held) CloseHandle(held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkerAdapters,
+    ::testing::Combine(
+        ::testing::Values(Adapter::Real, Adapter::Fake),
+        ::testing::Values(
+            MarkerCase{"Free", Holder::Nobody, true, MarkerStatus::Created, MarkerProbe::Absent},
+            MarkerCase{"Held", Holder::Marker, true, MarkerStatus::Existed, MarkerProbe::Present},
+            MarkerCase{"HeldInOtherCase", Holder::Marker, false, MarkerStatus::Created, MarkerProbe::Absent},
+            MarkerCase{"HeldByAMutex", Holder::Mutex, true, MarkerStatus::Failed, MarkerProbe::OtherKind})),
+    [](const auto& info) { return AdapterName(std::get<0>(info.param)) + std::get<1>(info.param).name; });
+
+TEST(MarkerAdapters, UnnamedMarkersNeverExist) {
+    Win32InstanceMarkers real;
+    const MarkerResult first = real.Create("");
+    const MarkerResult second = real.Create("");
+    EXPECT_EQ(first.status, MarkerStatus::Created);
+    EXPECT_EQ(second.status, MarkerStatus::Created);
+    EXPECT_EQ(real.Probe(""), MarkerProbe::Absent);
+}
+
+// ---- Registry --------------------------------------------------------------
+
+// A key of this run below HKEY_USERS\.DEFAULT, removed at the end.
+class TestKey {
+public:
+    TestKey() : path(".DEFAULT\\Software\\CdtoolsLauncherTest" + std::to_string(GetCurrentProcessId())) {
+        made = RegCreateKeyA(HKEY_USERS, path.c_str(), &key) == ERROR_SUCCESS;
+    }
+    ~TestKey() {
+        if (made) {
+            RegCloseKey(key);
+            RegDeleteKeyA(HKEY_USERS, path.c_str());
+        }
+    }
+    bool Set(const std::string& name, const std::string& bytes, DWORD type = REG_SZ) {
+        return RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                              static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+    }
+
+    const std::string path;
+    bool made = false;
+
+private:
+    HKEY key = nullptr;
+};
+
+struct RegistryCase {
+    const char* name;
+    std::string stored;  // the value's bytes; empty: no value
+    RegistryStatus status;
+    std::string read;
+};
+
+class RegistryAdapters : public ::testing::TestWithParam<std::tuple<Adapter, RegistryCase>> {};
+
+TEST_P(RegistryAdapters, ReadsUpTo256BytesBelowHkeyUsers) {
+    const auto [adapter, c] = GetParam();
+    TestKey key;
+    ASSERT_TRUE(key.made);
+    CallLog log;
+    FakeRegistry fake(log);
+    fake.keys.insert(key.path);
+    if (!c.stored.empty()) {
+        ASSERT_TRUE(key.Set("Path", c.stored));
+        fake.Set(key.path, "Path", c.stored);
+    }
+    Win32UserRegistry real;
+    UserRegistry& registry = adapter == Adapter::Real ? static_cast<UserRegistry&>(real) : fake;
+
+    const RegistryValue value = registry.ReadValue(key.path, "Path");
+    EXPECT_EQ(value.status, c.status);
+    EXPECT_EQ(value.bytes, c.read);
+    EXPECT_EQ(registry.ReadValue(key.path + "\\Missing", "Path").status, RegistryStatus::KeyAbsent);
+}
+
+const std::string path255 = "C:\\" + std::string(252, 'p');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryAdapters,
+    ::testing::Combine(
+        ::testing::Values(Adapter::Real, Adapter::Fake),
+        ::testing::Values(
+            RegistryCase{"NoValue", "", RegistryStatus::ValueAbsent, ""},
+            RegistryCase{"WithNul", std::string("C:\\P\\P.exe\0", 11), RegistryStatus::Found,
+                         std::string("C:\\P\\P.exe\0", 11)},
+            RegistryCase{"Longest", path255 + std::string(1, '\0'), RegistryStatus::Found,
+                         path255 + std::string(1, '\0')},
+            RegistryCase{"OneTooLong", path255 + "x" + std::string(1, '\0'), RegistryStatus::TooLong, ""})),
+    [](const auto& info) { return AdapterName(std::get<0>(info.param)) + std::get<1>(info.param).name; });
+
+// ---- The process's own answers ---------------------------------------------
+
+TEST(ProcessAdapter, OwnPathCurrentDirectoryAndFiles) {
+    Win32ProcessControl process;
+    const LengthAnswer own = process.ModulePath();
+    ASSERT_GT(own.length, 0u);
+    ASSERT_LT(own.length, modulePathBufferSize);
+    EXPECT_EQ(own.text.size(), own.length);
+    EXPECT_EQ(own.text.substr(own.text.size() - 26), "launcher_platform_test.exe");
+    EXPECT_TRUE(process.IsFile(own.text));
+    EXPECT_FALSE(process.IsFile(wine_support::BinDir()));
+    EXPECT_FALSE(process.IsFile(wine_support::BinDir() + "\\no such file.exe"));
+
+    const LengthAnswer before = process.CurrentDirectory();
+    ASSERT_GT(before.length, 0u);
+    EXPECT_EQ(before.text.size(), before.length);
+    wine_support::TempDir folder;
+    ASSERT_TRUE(process.ChangeDirectory(folder.Path()));
+    EXPECT_EQ(process.CurrentDirectory().text, folder.Path());
+    EXPECT_FALSE(process.ChangeDirectory(folder.Path() + "\\missing"));
+    EXPECT_EQ(process.CurrentDirectory().text, folder.Path());
+    ASSERT_TRUE(process.ChangeDirectory(before.text));
+}
+
+TEST(ProcessAdapter, StartProgramAnswersLikeWinExec) {
+    Win32ProcessControl process;
+    EXPECT_LE(process.StartProgram("C:\\no such folder\\setup.exe"), 31u);
+    EXPECT_GT(process.StartProgram("cmd.exe /c exit"), 31u);
+    EXPECT_TRUE(wine_support::WaitUntil([] { return wine_support::ProcessIdsNamed("cmd.exe").empty(); }, 10000));
+}
+
+}  // namespace
