@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,16 +68,26 @@ public:
         SetEnvironmentVariableA("CDTOOLS_SPY_LOG", nullptr);
         SetEnvironmentVariableA("CDTOOLS_SPY_PROGRAM", nullptr);
     }
-    bool Hook(HWND window) {
+    // Hooked into every window thread, before the launcher starts: the spy
+    // is in the launcher from its first message on, before its first paint.
+    // Only the launcher's own calls are told; messages of other programs'
+    // windows may be told too.
+    bool HookEverywhere() {
         auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library, "SpyHook")));
         if (!proc) return false;
-        hook = SetWindowsHookExA(WH_CALLWNDPROCRET, proc, library, GetWindowThreadProcessId(window, nullptr));
+        hook = SetWindowsHookExA(WH_CALLWNDPROCRET, proc, library, 0);
         return hook != nullptr;
     }
     // The lines told since the last call.
     std::vector<std::string> Lines() const { return CompleteLines(path); }
-    // Forgets what was told so far.
-    void Skip() { taken = Lines().size(); }
+    // What was told since the last take.
+    std::vector<std::string> TakeAll() {
+        const std::vector<std::string> all = Lines();
+        const auto from = all.begin() + static_cast<std::ptrdiff_t>(std::min(taken, all.size()));
+        taken = all.size();
+        return std::vector<std::string>(from, all.end());
+    }
+    void Skip() { TakeAll(); }
     // Waits until a line beginning with `head` comes after the ones taken
     // before; gives every line up to it and takes them.
     std::vector<std::string> TakeThrough(const std::string& head, DWORD timeoutMs = 5000) {
@@ -119,17 +130,17 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(OnPaletteScreen()) << "not an 8-bit palette screen";
         SplashPicture picture;
-        picture.bitCount = 8;
+        picture.bitCount = BitCount();
         ASSERT_FALSE(InstallProduct().empty());
         LayOutDisc(picture);
+        ASSERT_TRUE(spy.HookEverywhere()) << GetLastError();
         splash = StartToSplash();
         ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
-        ASSERT_TRUE(spy.Hook(splash)) << GetLastError();
-        // The first message the hook sees brings the spy into the launcher.
-        Send(splash, WM_NULL, 0);
-        ASSERT_FALSE(spy.TakeThrough("loaded").empty()) << "the spy did not come into the launcher";
+        ASSERT_FALSE((start = spy.TakeThrough("loaded")).empty()) << "the spy did not come into the launcher";
         ASSERT_TRUE(BringToFront(splash));
         Settle(300);
+        const std::vector<std::string> rest = spy.TakeAll();
+        start.insert(start.end(), rest.begin(), rest.end());
     }
     void TearDown() override {
         if (launcher && launcher->Running() && splash) {
@@ -160,8 +171,16 @@ protected:
         return changed;
     }
 
+    virtual int BitCount() const { return 8; }
+
     PaletteSpy spy;
     HWND splash = nullptr;
+    std::vector<std::string> start;  // told until the splash was up and in front
+};
+
+class TrueColourPaletteTest : public PaletteTest {
+protected:
+    int BitCount() const override { return 24; }
 };
 
 // The palette step as the spy tells it, for a message the window handled:
@@ -202,6 +221,30 @@ std::string Hwnd(HWND window) {
     char text[32];
     std::snprintf(text, sizeof(text), "%p", static_cast<void*>(window));
     return text;
+}
+
+TEST_F(PaletteTest, TheFirstPaintRealisesThePicturesPaletteInTheForeground) {
+    // The first palette selected that is not the device context's own, and
+    // the realisation after it (the messages its change sends come between).
+    bool realised = false;
+    std::string palette;
+    int background = -1;
+    for (const std::string& line : start) {
+        char selected[32] = {};
+        int flag = -1;
+        unsigned changed = 0;
+        if (palette.empty() && std::sscanf(line.c_str(), "select %31s background %d", selected, &flag) == 2 &&
+            std::string(selected) != Hwnd(nullptr)) {
+            palette = selected;
+            background = flag;
+        } else if (!palette.empty() && std::sscanf(line.c_str(), "realize %u", &changed) == 1) {
+            EXPECT_EQ(background, 0) << Joined(start);
+            EXPECT_GT(changed, 0u) << "the first realisation changed nothing:\n" << Joined(start);
+            realised = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(realised) << "no palette realised:\n" << Joined(start);
 }
 
 TEST_F(PaletteTest, ActivationRealisesThePicturesPaletteInTheForeground) {
@@ -254,6 +297,53 @@ TEST_F(PaletteTest, ItsOwnPaletteChangeIsIgnored) {
     const PaletteStep step = StepOf(lines);
     EXPECT_FALSE(step.selected) << Joined(lines);
     EXPECT_EQ(step.changed, -1) << Joined(lines);
+    EXPECT_FALSE(PaintedWithin(700));
+}
+
+// Every paint builds the palette anew and gives the one before back.
+TEST_F(PaletteTest, RepaintingKeepsOnePalette) {
+    for (int paint = 0; paint < 5; ++paint) {
+        MarkTitle();
+        RedrawWindow(splash, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+        ASSERT_TRUE(PaintedWithin(3000)) << "no repaint " << paint;
+    }
+    std::vector<std::string> lines = start;
+    const std::vector<std::string> rest = spy.TakeAll();
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    int created = 0;
+    int deleted = 0;
+    for (const std::string& line : lines) {
+        if (line.compare(0, 7, "create ") == 0) ++created;
+        if (line.compare(0, 7, "delete ") == 0) ++deleted;
+    }
+    EXPECT_GE(created, 6) << "a palette built on every paint:\n" << Joined(lines);
+    EXPECT_EQ(created - deleted, 1) << "palettes held:\n" << Joined(lines);
+}
+
+// A picture of 24 bits has no palette: the window keeps none, its palette
+// steps change nothing, and nothing is repainted for them.
+TEST_F(TrueColourPaletteTest, APictureWithoutAColourTableHasNoPaletteToRealise) {
+    OwnWindow other;
+    ASSERT_GT(RealiseOther(other, 1), 0u);
+    std::vector<std::string> lines =
+        spy.TakeThrough("message WM_PALETTECHANGED window " + Hwnd(splash) + " from " + Hwnd(other.Handle()));
+    ASSERT_FALSE(lines.empty()) << "no WM_PALETTECHANGED from the other window";
+    MarkTitle();
+    ASSERT_TRUE(BringToFront(splash));
+    const std::vector<std::string> activation = spy.TakeThrough("message WM_QUERYNEWPALETTE window " + Hwnd(splash));
+    ASSERT_FALSE(activation.empty()) << "no WM_QUERYNEWPALETTE on activation";
+    EXPECT_EQ(StepOf(activation).result, 0) << Joined(activation);
+    lines.insert(lines.begin(), start.begin(), start.end());
+    lines.insert(lines.end(), activation.begin(), activation.end());
+    for (const std::string& line : lines) {
+        char palette[32] = {};
+        int background = 0;
+        if (std::sscanf(line.c_str(), "select %31s background %d", palette, &background) == 2) {
+            EXPECT_EQ(std::string(palette), Hwnd(nullptr)) << "a palette for a picture without colours:\n"
+                                                         << Joined(lines);
+        }
+        EXPECT_NE(line.compare(0, 10, "invalidate"), 0) << Joined(lines);
+    }
     EXPECT_FALSE(PaintedWithin(700));
 }
 

@@ -121,7 +121,7 @@ TEST_F(LauncherTest, TheTitleIsEmptyUntilTheFirstPaintAndTapStartAfterIt) {
 
 // ---- Clicks --------------------------------------------------------------------
 
-enum class Outcome { Nothing, Product, Installer, Ends };
+enum class Outcome { Nothing, Product, Installer, Ends, TwoThingsMessage };
 
 struct ClickCase {
     const char* name;
@@ -151,8 +151,14 @@ protected:
             EXPECT_TRUE(launcher->WaitForExit(5000));
             return;
         }
+        if (outcome == Outcome::TwoThingsMessage) {
+            HWND box = launcher->WaitForMessageBox(5000);
+            ASSERT_NE(box, nullptr) << "no message; windows:\n" << DescribeTopWindows();
+            EXPECT_EQ(MessageBoxText(box), twoThings);
+            EXPECT_TRUE(PressOk(box));
+        }
         EXPECT_TRUE(launcher->WaitForExit(10000)) << "the launcher still runs; windows:\n" << DescribeTopWindows();
-        if (outcome == Outcome::Ends) {
+        if (outcome == Outcome::Ends || outcome == Outcome::TwoThingsMessage) {
             Settle(300);
             EXPECT_TRUE(log.Starts().empty()) << log.Describe();
             return;
@@ -241,6 +247,7 @@ struct KeyCase {
     Product product;
     Outcome outcome;
     bool regionsEmpty = false;
+    bool installerMissing = false;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
@@ -261,7 +268,9 @@ TEST_P(SplashKeyTest, KeysActOnTheSplash) {
     ASSERT_TRUE(disc.Parameters(c.regionsEmpty ? ParameterText("setup.exe", "splash.bmp", none, none, none)
                                                : ParameterText()));
     ASSERT_TRUE(disc.Picture({}));
-    ASSERT_TRUE(disc.Installer());
+    if (!c.installerMissing) {
+        ASSERT_TRUE(disc.Installer());
+    }
     splash = StartToSplash();
     ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
     if (c.product == Product::ValueRemovedAfterStart) {
@@ -284,6 +293,8 @@ const KeyCase keyCases[] = {
      Outcome::Installer},
     {"EnterWithTheProductGoneStartsTheInstaller", VK_RETURN, 0, Product::FileMissing, Outcome::Installer},
     {"EnterWithTheProductNoProgramStartsTheInstaller", VK_RETURN, 0, Product::NotAProgram, Outcome::Installer},
+    {"EnterWithTheProductGoneAndNoInstaller", VK_RETURN, 0, Product::FileMissing, Outcome::TwoThingsMessage, false,
+     true},
     {"Escape", VK_ESCAPE, 0, Product::Installed, Outcome::Ends},
     {"EscapeWithEveryRegionEmpty", VK_ESCAPE, 0, Product::Installed, Outcome::Ends, true},
     {"AltF4", VK_F4, VK_MENU, Product::Installed, Outcome::Ends},
@@ -292,6 +303,24 @@ const KeyCase keyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, SplashKeyTest, ::testing::ValuesIn(keyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A recorded path without a folder: started as it stands, from the
+// launcher's own folder, which it also leaves current.
+TEST_F(LauncherTest, AProductPathWithoutAFolderStartsFromTheCurrentDirectory) {
+    ASSERT_TRUE(disc.Files().Copy(ProductStandIn(), "Prod.exe"));
+    ASSERT_TRUE(key.SetText(valueName, "Prod.exe"));
+    LayOutDisc();
+    HWND splash = StartToSplash();
+    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
+    ASSERT_TRUE(BringToFront(splash));
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(launcher->WaitForExit(10000));
+    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
+    ASSERT_EQ(starts.size(), 1u) << log.Describe();
+    EXPECT_EQ(starts[0].program, "D:\\Prod.exe");
+    EXPECT_EQ(starts[0].commandLine, "\"Prod.exe\"");
+    EXPECT_EQ(starts[0].currentDir, "D:\\");
+}
 
 // ---- An installer that is missing ------------------------------------------------
 

@@ -107,7 +107,9 @@ TEST_F(LauncherTest, OfTwentyLaunchersStartedAtOnceExactlyOneShowsTheSplash) {
 
 struct RunningCase {
     const char* name;
-    bool fullFile;  // otherwise only the first two lines
+    bool fullFile;             // otherwise only the first two lines
+    const char* recordedName;  // the program's file name as the registry value has it
+    bool running;              // whether the launcher must take it as running
 };
 
 void PrintTo(const RunningCase& c, std::ostream* out) { *out << c.name; }
@@ -115,6 +117,7 @@ void PrintTo(const RunningCase& c, std::ostream* out) { *out << c.name; }
 class ProductRunningTest : public LauncherTest, public ::testing::WithParamInterface<RunningCase> {};
 
 TEST_P(ProductRunningTest, TheLauncherEndsAtOnceShowingAndStartingNothing) {
+    const RunningCase& c = GetParam();
     const std::string path = InstallProduct();
     ASSERT_FALSE(path.empty());
     ASSERT_FALSE(MarkerHeld("Prod"));
@@ -122,23 +125,35 @@ TEST_P(ProductRunningTest, TheLauncherEndsAtOnceShowingAndStartingNothing) {
     ASSERT_TRUE(product.Started());
     ASSERT_EQ(log.WaitForStarts(1, 10000).size(), 1u);
     ASSERT_TRUE(MarkerHeld("Prod"));
-    if (GetParam().fullFile) {
+    ASSERT_TRUE(key.SetText(valueName, products.Path(std::string("Prod\\") + c.recordedName)));
+    if (c.fullFile) {
         LayOutDisc();
     } else {
         ASSERT_TRUE(disc.Parameters(CrLfLines({keyPath, valueName})));
     }
 
     launcher = disc.Start(Program::Wait::Nothing);
-    const Watched watched = WatchUntilExit(*launcher, 10000);
-    EXPECT_TRUE(watched.ended) << "the launcher still runs; windows:\n" << DescribeTopWindows();
-    EXPECT_EQ(watched.windows, "");
+    if (!c.running) {
+        // Another product's marker: this one is installed, not running.
+        HWND splash = WaitForSplash(*launcher);
+        ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
+        ASSERT_TRUE(BringToFront(splash));
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(launcher->WaitForExit(5000));
+    } else {
+        const Watched watched = WatchUntilExit(*launcher, 10000);
+        EXPECT_TRUE(watched.ended) << "the launcher still runs; windows:\n" << DescribeTopWindows();
+        EXPECT_EQ(watched.windows, "");
+    }
     EXPECT_EQ(log.Starts().size(), 1u) << log.Describe();
     EXPECT_TRUE(product.Running());
 }
 
 const RunningCase runningCases[] = {
-    {"EvenWithLinesThreeToSevenMissing", false},
-    {"WithTheWholeParameterFile", true},
+    {"EvenWithLinesThreeToSevenMissing", false, "Prod.exe", true},
+    {"WithTheWholeParameterFile", true, "Prod.exe", true},
+    // The marker's name is the recorded name's, compared with its case.
+    {"RecordedInOtherCaseIsAnotherProduct", true, "PROD.EXE", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ProductRunningTest, ::testing::ValuesIn(runningCases),

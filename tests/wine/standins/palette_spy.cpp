@@ -7,6 +7,8 @@
 //   select <palette> background <0|1>
 //   realize <entries changed>
 //   invalidate <hwnd> erase <0|1>
+//   create <palette>
+//   delete <palette>
 // and "loaded" first, once its replacements are in place.
 // The program's own calls are caught by replacing its import table entries;
 // the program is the one whose file name CDTOOLS_SPY_PROGRAM holds.
@@ -21,10 +23,14 @@ namespace {
 using SelectPaletteCall = HPALETTE(WINAPI*)(HDC, HPALETTE, BOOL);
 using RealizePaletteCall = UINT(WINAPI*)(HDC);
 using InvalidateRectCall = BOOL(WINAPI*)(HWND, const RECT*, BOOL);
+using CreatePaletteCall = HPALETTE(WINAPI*)(const LOGPALETTE*);
+using DeleteObjectCall = BOOL(WINAPI*)(HGDIOBJ);
 
 SelectPaletteCall realSelect = nullptr;
 RealizePaletteCall realRealize = nullptr;
 InvalidateRectCall realInvalidate = nullptr;
+CreatePaletteCall realCreate = nullptr;
+DeleteObjectCall realDelete = nullptr;
 
 void Tell(const char* line) {
     char log[MAX_PATH];
@@ -62,6 +68,23 @@ BOOL WINAPI SpyInvalidate(HWND window, const RECT* rect, BOOL erase) {
     std::snprintf(line, sizeof(line), "invalidate %p erase %d\n", static_cast<void*>(window), erase ? 1 : 0);
     Tell(line);
     return realInvalidate(window, rect, erase);
+}
+
+HPALETTE WINAPI SpyCreate(const LOGPALETTE* logical) {
+    HPALETTE palette = realCreate(logical);
+    char line[64];
+    std::snprintf(line, sizeof(line), "create %p\n", static_cast<void*>(palette));
+    Tell(line);
+    return palette;
+}
+
+BOOL WINAPI SpyDelete(HGDIOBJ object) {
+    if (GetObjectType(object) == OBJ_PAL) {
+        char line[64];
+        std::snprintf(line, sizeof(line), "delete %p\n", object);
+        Tell(line);
+    }
+    return realDelete(object);
 }
 
 // Points the module's import of `name` from `dll` at `replacement`.
@@ -128,6 +151,8 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
         Replace(program, "gdi32.dll", "SelectPalette", &SpySelect, realSelect);
         Replace(program, "gdi32.dll", "RealizePalette", &SpyRealize, realRealize);
         Replace(program, "user32.dll", "InvalidateRect", &SpyInvalidate, realInvalidate);
+        Replace(program, "gdi32.dll", "CreatePalette", &SpyCreate, realCreate);
+        Replace(program, "gdi32.dll", "DeleteObject", &SpyDelete, realDelete);
         Tell("loaded\n");
     }
     return TRUE;
