@@ -221,6 +221,26 @@ const NotInstalledCase notInstalledCases[] = {
 INSTANTIATE_TEST_SUITE_P(Registry, NotInstalledTest, ::testing::ValuesIn(notInstalledCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Started from elsewhere (a shortcut with another working folder): the
+// parameter file is read there, but the installer is the one beside the
+// launcher, never one of the same name in the current directory.
+TEST_F(LauncherTest, TheInstallerIsTakenFromBesideTheLauncherNotFromTheCurrentDirectory) {
+    FileTree elsewhere("C:\\cdtools-test\\Working\\");
+    ASSERT_TRUE(elsewhere.Put("tapstart.txt", ParameterText()));
+    ASSERT_TRUE(elsewhere.Copy(InstallerStandIn(), "setup.exe"));
+    ASSERT_TRUE(disc.Installer());
+
+    launcher = std::make_unique<Program>(disc.Files().Path("Tapstart.exe"), elsewhere.Path(""), Program::Wait::Nothing);
+    const Watched watched = WatchUntilExit(*launcher, 10000);
+    EXPECT_TRUE(watched.ended);
+    EXPECT_EQ(watched.windows, "");
+    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
+    Settle(300);
+    ASSERT_EQ(log.Starts().size(), 1u) << log.Describe();
+    EXPECT_EQ(starts[0].program, "D:\\setup.exe");
+    EXPECT_EQ(starts[0].currentDir, "C:\\cdtools-test\\Working");
+}
+
 TEST_F(LauncherTest, AMissingInstallerIsReportedAsAMissingDisc) {
     ASSERT_TRUE(disc.Parameters(ParameterText()));
     ASSERT_TRUE(disc.Picture({}));
