@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/wine/support/file_tree.h"
+#include "tests/wine/support/input.h"
 #include "tests/wine/support/launcher_disc.h"
 #include "tests/wine/support/program.h"
 #include "tests/wine/support/splash_picture.h"
@@ -51,6 +53,24 @@ inline void ExpectLauncherBox(HWND box, const char* text, HWND owner) {
     EXPECT_EQ(looks.caption, "Tapstart");
     EXPECT_TRUE(looks.hasIcon);
     EXPECT_EQ(looks.owner, owner);
+}
+
+// A launcher that must end at once, showing nothing, with code 0, after
+// starting one program: what that one told, or nothing when the count was
+// wrong (a failure already).
+inline std::optional<wine_support::StandInStart> OnlyStartAfterSilentEnd(wine_support::Program& launcher,
+                                                                         const wine_support::StandInLog& log) {
+    const wine_support::Watched watched = wine_support::WatchUntilExit(launcher, 10000);
+    EXPECT_TRUE(watched.ended) << "the launcher still runs; windows:\n" << wine_support::DescribeTopWindows();
+    EXPECT_EQ(watched.windows, "");
+    EXPECT_EQ(launcher.ExitCode(), 0u);
+    log.WaitForStarts(1, 10000);
+    // Anything else it started would have come by now.
+    wine_support::Settle(300);
+    const std::vector<wine_support::StandInStart> starts = log.Starts();
+    EXPECT_EQ(starts.size(), 1u) << log.Describe();
+    if (starts.size() != 1) return std::nullopt;
+    return starts.front();
 }
 
 class LauncherTest : public ::testing::Test {

@@ -430,15 +430,11 @@ TEST_P(SpacedDiscTest, TheInstallerInTheFolderStartsAndNothingOutsideIt) {
     ASSERT_TRUE(disc.Installer(c.installer));
 
     auto launcher = disc.Start(Program::Wait::Nothing);
-    const Watched watched = WatchUntilExit(*launcher, 10000);
-    EXPECT_TRUE(watched.ended);
-    EXPECT_EQ(watched.windows, "");
-    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
-    Settle(300);
-    ASSERT_EQ(log.Starts().size(), 1u) << log.Describe();
-    EXPECT_EQ(starts[0].program, disc.Files().Path(c.installer));
-    EXPECT_EQ(starts[0].commandLine, c.commandLine);
-    EXPECT_EQ(starts[0].currentDir, "D:\\My Disc");
+    const auto start = OnlyStartAfterSilentEnd(*launcher, log);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->program, disc.Files().Path(c.installer));
+    EXPECT_EQ(start->commandLine, c.commandLine);
+    EXPECT_EQ(start->currentDir, "D:\\My Disc");
 }
 
 const SpacedDiscCase spacedDiscCases[] = {

@@ -197,15 +197,11 @@ TEST_P(NotInstalledTest, StartsTheInstallerWithItsCommandLineAndShowsNothing) {
         EXPECT_TRUE(log.Starts().empty()) << log.Describe();
         return;
     }
-    const Watched watched = WatchUntilExit(*launcher, 10000);
-    EXPECT_TRUE(watched.ended) << "the launcher still runs; windows:\n" << DescribeTopWindows();
-    EXPECT_EQ(watched.windows, "");
-    EXPECT_EQ(launcher->ExitCode(), 0u);
-    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
-    ASSERT_EQ(starts.size(), 1u) << log.Describe();
-    EXPECT_EQ(starts[0].program, disc.Files().Path(c.installer));
-    EXPECT_EQ(starts[0].commandLine, c.commandLine);
-    EXPECT_EQ(starts[0].currentDir, "D:\\");
+    const auto start = OnlyStartAfterSilentEnd(*launcher, log);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->program, disc.Files().Path(c.installer));
+    EXPECT_EQ(start->commandLine, c.commandLine);
+    EXPECT_EQ(start->currentDir, "D:\\");
 }
 
 const NotInstalledCase notInstalledCases[] = {
@@ -230,15 +226,12 @@ TEST_F(LauncherTest, TheInstallerIsTakenFromBesideTheLauncherNotFromTheCurrentDi
     ASSERT_TRUE(elsewhere.Copy(InstallerStandIn(), "setup.exe"));
     ASSERT_TRUE(disc.Installer());
 
-    launcher = std::make_unique<Program>(disc.Files().Path("Tapstart.exe"), elsewhere.Path(""), Program::Wait::Nothing);
-    const Watched watched = WatchUntilExit(*launcher, 10000);
-    EXPECT_TRUE(watched.ended);
-    EXPECT_EQ(watched.windows, "");
-    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
-    Settle(300);
-    ASSERT_EQ(log.Starts().size(), 1u) << log.Describe();
-    EXPECT_EQ(starts[0].program, "D:\\setup.exe");
-    EXPECT_EQ(starts[0].currentDir, "C:\\cdtools-test\\Working");
+    launcher =
+        std::make_unique<Program>(disc.Files().Path("Tapstart.exe"), elsewhere.Path(""), Program::Wait::Nothing);
+    const auto start = OnlyStartAfterSilentEnd(*launcher, log);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->program, "D:\\setup.exe");
+    EXPECT_EQ(start->currentDir, "C:\\cdtools-test\\Working");
 }
 
 TEST_F(LauncherTest, AMissingInstallerIsReportedAsAMissingDisc) {
