@@ -35,11 +35,20 @@ std::string Hex(COLORREF c) {
 
 // ---- Place, looks and title ------------------------------------------------------
 
-class SplashLooksTest : public LauncherTest, public ::testing::WithParamInterface<int> {};
+struct LooksCase {
+    const char* name;
+    int bitCount;
+    bool topDown;
+};
+
+void PrintTo(const LooksCase& c, std::ostream* out) { *out << c.name; }
+
+class SplashLooksTest : public LauncherTest, public ::testing::WithParamInterface<LooksCase> {};
 
 TEST_P(SplashLooksTest, StandsAtTheCornerWithThePicturesSizeAndShowsItsPixels) {
     SplashPicture picture;
-    picture.bitCount = GetParam();
+    picture.bitCount = GetParam().bitCount;
+    picture.topDown = GetParam().topDown;
     picture.width = 250;
     picture.height = 130;
     ASSERT_FALSE(InstallProduct().empty());
@@ -64,7 +73,7 @@ TEST_P(SplashLooksTest, StandsAtTheCornerWithThePicturesSizeAndShowsItsPixels) {
 
     ASSERT_TRUE(BringToFront(splash));
     Settle(300);
-    SaveScreenshot("launcher_splash_" + std::to_string(picture.bitCount) + "bit");
+    SaveScreenshot(std::string("launcher_splash_") + GetParam().name);
     RECT client;
     GetClientRect(splash, &client);
     HDC screen = GetDC(nullptr);
@@ -84,8 +93,11 @@ TEST_P(SplashLooksTest, StandsAtTheCornerWithThePicturesSizeAndShowsItsPixels) {
     EXPECT_TRUE(launcher->WaitForExit(5000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, SplashLooksTest, ::testing::Values(8, 24),
-                         [](const auto& info) { return std::to_string(info.param) + "Bit"; });
+// A picture stored top-down is shown upright, in a window of its height.
+const LooksCase looksCases[] = {{"EightBit", 8, false}, {"TwentyFourBit", 24, false}, {"TopDown", 24, true}};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SplashLooksTest, ::testing::ValuesIn(looksCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The title comes with the first paint: a launcher started while the first
 // one's splash is still unpainted must not find it. The window is watched

@@ -159,6 +159,22 @@ const RunningCase runningCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, ProductRunningTest, ::testing::ValuesIn(runningCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Only a marker of the product's own kind counts: another kind of object
+// under its name is not the product running.
+TEST_F(LauncherTest, AMutexOfTheProductsNameIsNotTheProductRunning) {
+    ASSERT_FALSE(InstallProduct().empty());
+    LayOutDisc();
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "Prod");
+    ASSERT_NE(mutex, nullptr);
+    launcher = disc.Start();
+    HWND splash = WaitForSplash(*launcher);
+    CloseHandle(mutex);
+    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
+    ASSERT_TRUE(BringToFront(splash));
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(launcher->WaitForExit(5000));
+}
+
 // ---- The product is not installed ------------------------------------------------
 
 enum class Registry { NoKey, NoValue, Value };

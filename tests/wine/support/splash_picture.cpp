@@ -17,7 +17,7 @@ std::string SplashPicture::File() const {
     const COLORREF quarters[] = {topLeft, topRight, bottomLeft, bottomRight};
     BmpFile bmp;
     bmp.width = width;
-    bmp.height = height;
+    bmp.height = topDown ? -height : height;
     bmp.bitCount = static_cast<uint16_t>(bitCount);
     const int bytesPerPixel = bitCount / 8;
     const int stride = (width * bytesPerPixel + 3) & ~3;
@@ -31,7 +31,8 @@ std::string SplashPicture::File() const {
             }
         }
     }
-    for (int row = height - 1; row >= 0; --row) {
+    for (int i = 0; i < height; ++i) {
+        const int row = topDown ? i : height - 1 - i;
         std::string line;
         for (int x = 0; x < width; ++x) {
             const int quarter = QuarterOf(*this, x, row);

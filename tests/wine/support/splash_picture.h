@@ -13,6 +13,7 @@ struct SplashPicture {
     int width = 240;
     int height = 120;
     int bitCount = 24;  // 8 or 24
+    bool topDown = false;  // rows stored from the top, the height negative
     COLORREF topLeft = RGB(255, 0, 0);
     COLORREF topRight = RGB(0, 255, 0);
     COLORREF bottomLeft = RGB(0, 0, 255);
@@ -20,7 +21,7 @@ struct SplashPicture {
 
     // The colour of pixel (x, y), y counted from the top.
     COLORREF ColourAt(int x, int y) const;
-    // The BMP file, rows bottom-up as usual.
+    // The BMP file, rows bottom-up as usual unless topDown.
     std::string File() const;
 };
 
