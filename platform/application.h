@@ -28,6 +28,9 @@ public:
 
     InstanceHandle Instance() const { return instance; }
 
+    // The exit code when InitInstance answers false; 0 unless set.
+    void SetExitCode(int code) { exitCode = code; }
+
     void SetMainWindow(Dialog* dialog) { mainWindow = dialog; }
     Dialog* MainWindow() const { return mainWindow; }
     WindowHandle MainWindowHandle() const;
@@ -44,9 +47,13 @@ public:
     // Help for the dialog with this template; "Failed to launch help." when
     // the viewer can't be started.
     void ShowHelp(int templateId);
+    // The main window is going: the help viewer opened through the help
+    // tools is told it is no longer needed.
+    void QuitHelp();
 
 private:
     InstanceHandle instance = nullptr;
+    int exitCode = 0;
     Dialog* mainWindow = nullptr;
     ShellTools* helpTools = nullptr;
 };

@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <commctrl.h>
 
 #include "platform/application.h"
 
@@ -25,7 +24,7 @@ Application* Application::Current() { return currentApplication; }
 
 int Application::Run(InstanceHandle instanceHandle) {
     instance = instanceHandle;
-    if (!InitInstance()) return 0;
+    if (!InitInstance()) return exitCode;
     // A program that keeps running after InitInstance gets the plain loop.
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -55,6 +54,10 @@ void Application::ShowHelp(int templateId) {
                    ShowProgramMessage);
 }
 
+void Application::QuitHelp() {
+    if (helpTools) helpTools->QuitHelp();
+}
+
 int RunApplication(InstanceHandle instance) {
     Application* application = Application::Current();
     return application ? application->Run(instance) : 0;
@@ -78,11 +81,4 @@ void Enable3dControls() {
     HINSTANCE instance = Application::Current() ? Application::Current()->Instance() : GetModuleHandleA(nullptr);
     // Kept loaded for the program's life: the look hooks stay installed.
     if (registerCall && subclassCall && registerCall(instance)) subclassCall(instance);
-}
-
-void InitTabControls() {
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_TAB_CLASSES;
-    InitCommonControlsEx(&controls);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "inspector/cpuinf32/cpuinf32.h"
+#include "platform/cpu_library_exports.h"
 
 enum class CpuEntryPoint { Wincpuid, Wincpufeatures, Cpuspeed };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dialog_data_exchange.h"
+#include "platform/dialog_rules.h"
 #include "platform/win32_types.h"
 
 class Dialog {
@@ -39,6 +40,11 @@ public:
 
     // The framework dialog that this window is, or null.
     static Dialog* FromHandle(WindowHandle handle);
+
+    // A key pressed anywhere inside this dialog, before the control with the
+    // focus or the dialog manager sees it; true takes it away from them.
+    // Dialogs are asked innermost first.
+    virtual bool PreTranslateKeyDown(unsigned virtualKey, const KeyState& modifiers);
 
 protected:
     // Default: pushes the members to the controls; true lets the dialog

@@ -2,7 +2,10 @@
 
 namespace {
 constexpr unsigned virtualKeyF1 = 0x70;
-}
+constexpr unsigned virtualKeyTab = 0x09;
+constexpr unsigned virtualKeyPageUp = 0x21;    // VK_PRIOR
+constexpr unsigned virtualKeyPageDown = 0x22;  // VK_NEXT
+}  // namespace
 
 std::vector<PageStep> TabChangeSteps(int selected, int pageCount) {
     std::vector<PageStep> steps;
@@ -20,4 +23,21 @@ std::vector<PageStep> TabChangeSteps(int selected, int pageCount) {
 
 bool IsHelpKey(unsigned virtualKey, const KeyState& modifiers) {
     return virtualKey == virtualKeyF1 && !modifiers.shift && !modifiers.control && !modifiers.alt;
+}
+
+int TabStepForKey(unsigned virtualKey, const KeyState& modifiers) {
+    if (!modifiers.control || modifiers.alt) return 0;
+    switch (virtualKey) {
+    case virtualKeyTab: return modifiers.shift ? -1 : 1;
+    case virtualKeyPageDown: return modifiers.shift ? 0 : 1;
+    case virtualKeyPageUp: return modifiers.shift ? 0 : -1;
+    default: return 0;
+    }
+}
+
+int SteppedTab(int current, int step, int count) {
+    if (count <= 0) return -1;
+    if (current < 0 || current >= count) return step < 0 ? count - 1 : 0;
+    const int moved = (current + step) % count;
+    return moved < 0 ? moved + count : moved;
 }

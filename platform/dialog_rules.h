@@ -43,3 +43,13 @@ struct KeyState {
 
 // F1 alone asks for help; with Shift, Ctrl or Alt it is an ordinary key.
 bool IsHelpKey(unsigned virtualKey, const KeyState& modifiers);
+
+// The keys of every tabbed dialog: Ctrl+Tab and Ctrl+Page Down go to the
+// next tab (+1), Ctrl+Shift+Tab and Ctrl+Page Up to the previous one (-1).
+// Any other key, and any of these with Alt, gives 0.
+int TabStepForKey(unsigned virtualKey, const KeyState& modifiers);
+
+// The tab `step` places from `current` among `count`, wrapping round at
+// either end; with no tab selected (current outside the range) the first
+// forwards and the last backwards. -1 when there are no tabs.
+int SteppedTab(int current, int step, int count);

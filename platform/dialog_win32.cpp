@@ -62,7 +62,8 @@ void CentrePopup(HWND window) {
 bool PressFocusedButton(HWND dialog, const MSG& msg) {
     if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
     HWND focus = GetFocus();
-    if (!focus || GetParent(focus) != dialog || !IsWindowEnabled(focus)) return false;
+    // A hidden button (its page ended) or a disabled one is not pressed.
+    if (!focus || GetParent(focus) != dialog || !IsWindowVisible(focus) || !IsWindowEnabled(focus)) return false;
     const LRESULT code = SendMessageA(focus, WM_GETDLGCODE, 0, 0);
     if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return false;
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
@@ -73,9 +74,11 @@ bool PressFocusedButton(HWND dialog, const MSG& msg) {
 // Each message passes through the framework dialogs that contain its window,
 // innermost first, so Enter and Escape reach the page that holds the focus.
 bool PreTranslate(MSG& msg) {
-    if (msg.message == WM_KEYDOWN && Application::Current() && Application::Current()->HelpEnabled()) {
-        const KeyState modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
-                                 GetKeyState(VK_MENU) < 0};
+    const bool keyDown = msg.message == WM_KEYDOWN;
+    const KeyState modifiers =
+        keyDown ? KeyState{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0}
+                : KeyState{};
+    if (keyDown && Application::Current() && Application::Current()->HelpEnabled()) {
         if (IsHelpKey(static_cast<unsigned>(msg.wParam), modifiers)) {
             auto chain = DialogChain(GetFocus(), ContainerOf, Dialog::FromHandle);
             if (!chain.empty()) {
@@ -86,11 +89,30 @@ bool PreTranslate(MSG& msg) {
     }
     if (!msg.hwnd) return false;
     const auto chain = DialogChain(msg.hwnd, ContainerOf, Dialog::FromHandle);
+    if (keyDown) {
+        for (HWND window : chain) {
+            // Asked again: a dialog asked before may have ended another.
+            Dialog* dialog = Dialog::FromHandle(window);
+            if (dialog && dialog->PreTranslateKeyDown(static_cast<unsigned>(msg.wParam), modifiers)) return true;
+        }
+    }
     if (!chain.empty() && PressFocusedButton(chain.front(), msg)) return true;
     for (HWND dialog : chain) {
         if (IsDialogMessageA(dialog, &msg)) return true;
     }
     return false;
+}
+
+// The first control of the dialog that takes the focus by Tab, or the
+// dialog itself when it has none. WM_NEXTDLGCTL also moves the default
+// button's mark, as the dialog manager's own focus changes do.
+void FocusFirstControl(HWND dialog) {
+    if (!dialog) return;
+    if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) {
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    } else {
+        SetFocus(dialog);
+    }
 }
 
 }  // namespace
@@ -202,6 +224,10 @@ INT_PTR DialogProcedure::Dispatch(Dialog& dialog, UINT message, WPARAM wParam, L
         handled = dialog.OnKeyDown(static_cast<unsigned>(wParam), static_cast<std::uintptr_t>(lParam));
         break;
     case WM_DESTROY:
+        if (Application* application = Application::Current();
+            application && application->MainWindowHandle() == window) {
+            application->QuitHelp();
+        }
         dialog.OnDestroy();
         return FALSE;
     default:
@@ -323,7 +349,13 @@ void Dialog::EndDialog(int code) {
         // GetMessage may be waiting: wake it so the loop sees the end.
         if (window) PostMessageA(window, WM_NULL, 0, 0);
     } else if (window) {
+        HWND focus = GetFocus();
+        const bool focusInside = focus && (focus == window || IsChild(window, focus));
         ShowWindow(window, SW_HIDE);
+        // Hiding leaves the focus where it was, on a window nobody sees and
+        // whose keys still reach this page: give it to the containing
+        // dialog's first control, as at that dialog's start.
+        if (focusInside) FocusFirstControl(GetParent(window));
     }
 }
 
@@ -368,4 +400,5 @@ void Dialog::OnPaletteChanged(WindowHandle) {}
 bool Dialog::OnLButtonDown(unsigned, int, int) { return false; }
 bool Dialog::OnLButtonUp(unsigned, int, int) { return false; }
 bool Dialog::OnKeyDown(unsigned, std::uintptr_t) { return false; }
+bool Dialog::PreTranslateKeyDown(unsigned, const KeyState&) { return false; }
 void Dialog::OnDestroy() {}

@@ -48,10 +48,30 @@ public:
     virtual OpenResult OpenExclusive(const std::string& name) = 0;
 };
 
+struct WriteResult {
+    bool written = false;
+    // Why not, in the system's words, when not written.
+    std::string reason;
+};
+
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    // Creates the file, or replaces the one there, with exactly these bytes.
+    // A file that could not be written whole is not left behind.
+    virtual WriteResult Replace(const std::string& name, const std::string& bytes) = 0;
+};
+
 #ifdef _WIN32
 // CreateFileA with no sharing and OPEN_EXISTING.
 class Win32FileOpener : public FileOpener {
 public:
     OpenResult OpenExclusive(const std::string& name) override;
+};
+
+// CreateFileA with no sharing and CREATE_ALWAYS, then WriteFile.
+class Win32FileWriter : public FileWriter {
+public:
+    WriteResult Replace(const std::string& name, const std::string& bytes) override;
 };
 #endif

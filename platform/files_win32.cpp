@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/handles.h"
 
 namespace {
@@ -82,5 +85,54 @@ OpenResult Win32FileOpener::OpenExclusive(const std::string& name) {
     }
     result.status = FileStatus::Ok;
     result.file = std::make_unique<Win32File>(std::move(h));
+    return result;
+}
+
+namespace {
+
+// The system's text for an error, without the line end it comes with.
+std::string ErrorText(DWORD error) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = length ? std::string(text, length) : std::string();
+    if (text) LocalFree(text);
+    while (!result.empty() && (result.back() == '\r' || result.back() == '\n' || result.back() == ' ')) {
+        result.pop_back();
+    }
+    return result.empty() ? "error " + std::to_string(error) : result;
+}
+
+}  // namespace
+
+WriteResult Win32FileWriter::Replace(const std::string& name, const std::string& bytes) {
+    WriteResult result;
+    FileHandle h(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
+    if (!h) {
+        result.reason = ErrorText(GetLastError());
+        return result;
+    }
+    size_t done = 0;
+    DWORD error = 0;
+    while (done < bytes.size()) {
+        DWORD wrote = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(h.Get(), bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
+            error = GetLastError();
+            break;
+        }
+        done += wrote;
+    }
+    // Closing may be where a full disk or a network drive says no.
+    if (!error && !CloseHandle(h.Release())) error = GetLastError();
+    if (done < bytes.size() || error) {
+        h.Reset();
+        DeleteFileA(name.c_str());
+        result.reason = ErrorText(error ? error : ERROR_WRITE_FAULT);
+        return result;
+    }
+    result.written = true;
     return result;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // What the inspector's troubleshooting shortcuts and its help key need from
-// the shell: start a command line, find the system and Windows folders, probe
+// the shell: start a program, find the system and Windows folders, probe
 // a file, open the help viewer.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // <windows.h> maps WinHelp to WinHelpA by a macro. Dropped here when it came
 // first; when it comes after this header, calls are renamed to WinHelpA, which
@@ -18,9 +19,11 @@ class ShellTools {
 public:
     virtual ~ShellTools() = default;
 
-    // WinExec(commandLine, SW_SHOWDEFAULT); the command line goes as it is.
-    // Its answer: 32 or more means started, below 32 an error code.
-    virtual unsigned RunCommand(const std::string& commandLine) = 0;
+    // Starts the program file at `program` (a full path, so no folder is
+    // searched) and hands it `commandLine` as it stands, with show state 10
+    // (SW_SHOWDEFAULT), waiting as WinExec does until it takes input. The
+    // answer is WinExec's: 32 or more means started, below 32 an error code.
+    virtual unsigned StartProgram(const std::string& program, const std::string& commandLine) = 0;
 
     // The folders without a trailing backslash, as the system gives them in a
     // 260-byte buffer; nothing when the call fails or the path does not fit.
@@ -32,23 +35,43 @@ public:
     virtual bool CanOpenExclusively(const std::string& path) = 0;
 
     // The help viewer: WinHelpA(owner, path, command, data); false when it
-    // answers zero. The owner is a window handle as an integer.
-    virtual bool WinHelp(std::uintptr_t owner, const std::string& path,
-                         unsigned command, std::uintptr_t data) = 0;
+    // answers zero. The owner is a window handle as an integer. Each owner
+    // and file the viewer took a request for is remembered for QuitHelp.
+    bool WinHelp(std::uintptr_t owner, const std::string& path, unsigned command, std::uintptr_t data);
 
     // Where the macro renamed a call to WinHelp.
     bool WinHelpA(std::uintptr_t owner, const std::string& path, unsigned command,
                   std::uintptr_t data) {
         return WinHelp(owner, path, command, data);
     }
+
+    // As the program's main window goes: tells the viewer, once for each
+    // owner and file it served, that it is no longer needed (HELP_QUIT), so
+    // it does not stay open after the program. A viewer that nobody here
+    // asked is left alone.
+    void QuitHelp();
+
+protected:
+    // The viewer call itself.
+    virtual bool CallWinHelp(std::uintptr_t owner, const std::string& path, unsigned command,
+                             std::uintptr_t data) = 0;
+
+private:
+    struct HelpClient {
+        std::uintptr_t owner;
+        std::string path;
+    };
+    std::vector<HelpClient> helpClients;
 };
 
 class Win32ShellTools final : public ShellTools {
 public:
-    unsigned RunCommand(const std::string& commandLine) override;
+    unsigned StartProgram(const std::string& program, const std::string& commandLine) override;
     std::optional<std::string> SystemFolder() override;
     std::optional<std::string> WindowsFolder() override;
     bool CanOpenExclusively(const std::string& path) override;
-    bool WinHelp(std::uintptr_t owner, const std::string& path,
-                 unsigned command, std::uintptr_t data) override;
+
+protected:
+    bool CallWinHelp(std::uintptr_t owner, const std::string& path, unsigned command,
+                     std::uintptr_t data) override;
 };

@@ -1,31 +1,59 @@
 #!/usr/bin/env bash
-# The main job: builds the Windows programs and starts the inspector under
-# Wine in the build's private prefix. With a DISPLAY it shows there; without
-# one it runs on a private Xvfb screen, saves a screenshot and closes again.
+# The main job: builds the Windows programs and the demo disc (the folder
+# build/windows/disc and its image build/windows/tapstart-demo.iso, both
+# checked), runs the authoring check on the disc (its preview of the splash
+# goes to build/windows/artifacts/tapcheck-preview.png), then walks the disc under
+# Wine from drive D:, a CD-ROM drive: first start installs, the next shows
+# the splash, its regions start the product, set up again and exit, a start
+# while the product runs ends silently, and the inspector opens.
+#
+#   scripts/run.sh          on $DISPLAY when there is one, else on a private
+#                           virtual screen with a screenshot of each step
+#   scripts/run.sh --docs   always on a virtual screen, and the screenshots
+#                           replace the README's copies in docs/screenshots
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/wine-env.sh
 
+docs=
+case "${1:-}" in
+    --docs) docs=1 ;;
+    '') ;;
+    *) echo "usage: scripts/run.sh [--docs]" >&2; exit 2 ;;
+esac
+
 bash scripts/setup.sh
 cmake --preset windows >/dev/null
 cmake --build build/windows -j "$(nproc)"
+disc=build/windows/disc
+image=build/windows/tapstart-demo.iso
+python3 demo/disc.py check "$disc" "$image"
+
+# The authoring check on the demo disc, as a product's authors run it.
+cmake --preset host >/dev/null
+cmake --build build/host -j "$(nproc)" --target tapcheck
+mkdir -p build/windows/artifacts
+preview=build/windows/artifacts/tapcheck-preview.png
+build/host/bin/tapcheck --preview "$preview" "$disc"
 
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}" ] && [ -z "$docs" ]; then
     export CDTOOLS_USE_DISPLAY=1
+else
+    unset CDTOOLS_USE_DISPLAY
 fi
 wine_env_up build/windows
-program="$root/build/windows/bin/Kestrix.exe"
-if [ -n "${CDTOOLS_USE_DISPLAY:-}" ]; then
-    wine "$program"
-else
-    mkdir -p build/windows/artifacts
-    wine "$program" &
-    pid=$!
-    sleep 6
-    import -display "$DISPLAY" -window root build/windows/artifacts/run.png
-    echo "screenshot: build/windows/artifacts/run.png"
-    kill "$pid" 2>/dev/null || true
+bash demo/walk_disc.sh build/windows
+
+echo
+echo "disc folder: $root/$disc"
+echo "disc image:  $root/$image"
+if [ -n "$docs" ]; then
+    rm -f docs/screenshots/disc-*.png
+    mkdir -p docs/screenshots
+    cp build/windows/artifacts/disc/disc-*.png docs/screenshots/
+    cp "$preview" docs/screenshots/tapcheck-preview.png
+    echo "screenshots copied to docs/screenshots/"
 fi

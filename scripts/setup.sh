@@ -9,7 +9,9 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 pkgs=(cmake g++ make googletest libgtest-dev
       g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
       wine wine32:i386 xvfb xdotool imagemagick x11-utils
-      clang libclang-rt-14-dev)
+      fonts-wine
+      xorriso python3
+      clang libclang-rt-14-dev libpng-dev)
 for p in "${pkgs[@]}"; do
   have_pkg "$p" || need_pkgs+=("$p")
 done

@@ -2,14 +2,36 @@
 # build folder, on an Xvfb screen of its own. wine_env_up BUILD_DIR starts it,
 # wine_env_down ends what it started (also from an EXIT trap).
 #
+# One run at a time per build folder: wine_env_up takes a lock on
+# BUILD_DIR/wine/lock, since a second run would delete the first one's prefix
+# under its wineserver. A second run waits for the first, for at most
+# CDTOOLS_WINE_LOCK_TIMEOUT seconds (default 3600; 0 refuses at once).
+# The servers started here do not hold the lock, so servers left behind by a
+# run that was killed outright do not block the next run; that one ends any
+# wineserver left on the prefix before it replaces the prefix.
+#
 # The prefix is copied from a template made once per build folder; the
 # template holds the settings the tests rely on (unmanaged windows, no sound
-# driver, drive D: as a CD-ROM drive backed by BUILD_DIR/wine/cdrom).
+# driver, drive D: as a CD-ROM drive backed by BUILD_DIR/wine/cdrom) and
+# Wine's own fonts, which a fresh prefix lacks: without its "MS Sans Serif"
+# and Marlett, dialogs fall back to a wider font (labels lose their second
+# word) and captions show letters for their buttons.
+
+# What .ready holds in a finished template. Raise it whenever the template's
+# making changes, so templates made before are remade.
+wine_env_template_version=2
+wine_env_fonts=/usr/share/wine/fonts
+
+# Set only in the shell that started them, never taken from the environment:
+# a run that is refused must not end the servers of the run it waited for.
+wine_env_server_prefix=
+wine_env_lock_fd=
 
 wine_env_down() {
-    if [ -n "${WINEPREFIX:-}" ] && [ -n "${CDTOOLS_WINE_READY:-}" ]; then
-        wineserver -k >/dev/null 2>&1 || true
-        wineserver -w >/dev/null 2>&1 || true
+    if [ -n "$wine_env_server_prefix" ]; then
+        WINEPREFIX=$wine_env_server_prefix wineserver -k >/dev/null 2>&1 || true
+        WINEPREFIX=$wine_env_server_prefix wineserver -w >/dev/null 2>&1 || true
+        wine_env_server_prefix=
     fi
     if [ -n "${CDTOOLS_XVFB_PID:-}" ]; then
         kill "$CDTOOLS_XVFB_PID" 2>/dev/null || true
@@ -17,6 +39,37 @@ wine_env_down() {
         CDTOOLS_XVFB_PID=
     fi
     unset CDTOOLS_WINE_READY
+    wine_env_unlock
+}
+
+# Takes BUILD_DIR's lock, waiting as CDTOOLS_WINE_LOCK_TIMEOUT says; the
+# lock file names the run that holds it, for the message of the next one.
+wine_env_lock() {
+    local build=$1 lock=$1/wine/lock timeout=${CDTOOLS_WINE_LOCK_TIMEOUT:-3600} holder
+    mkdir -p "$build/wine"
+    exec {wine_env_lock_fd}>>"$lock"
+    if ! flock -n "$wine_env_lock_fd"; then
+        holder=$(cat "$lock" 2>/dev/null || true)
+        if [ "$timeout" -le 0 ]; then
+            echo "wine-env: $build is in use by another run (${holder:-unknown}); not starting a second one" >&2
+            wine_env_unlock
+            return 1
+        fi
+        echo "wine-env: $build is in use by another run (${holder:-unknown}); waiting up to ${timeout}s for it to end" >&2
+        if ! flock -w "$timeout" "$wine_env_lock_fd"; then
+            echo "wine-env: $build is still in use by another run after ${timeout}s; giving up" >&2
+            wine_env_unlock
+            return 1
+        fi
+    fi
+    echo "pid $$, $(basename "$0"), since $(date '+%F %T')" >"$lock"
+}
+
+wine_env_unlock() {
+    [ -n "$wine_env_lock_fd" ] || return 0
+    flock -u "$wine_env_lock_fd" 2>/dev/null || true
+    exec {wine_env_lock_fd}>&-
+    wine_env_lock_fd=
 }
 
 # Starts Xvfb on a display number it picks itself; DEPTH defaults to 24.
@@ -25,7 +78,7 @@ wine_env_xvfb() {
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp -noreset \
-        3>"$fifo" >/dev/null 2>&1 &
+        3>"$fifo" >/dev/null 2>&1 {wine_env_lock_fd}>&- &
     CDTOOLS_XVFB_PID=$!
     local display
     read -r -t 20 display <"$fifo" || display=
@@ -39,7 +92,11 @@ wine_env_xvfb() {
 
 wine_env_template() {
     local build=$1 template=$1/wine/template
-    [ -f "$template/.ready" ] && return 0
+    [ "$(cat "$template/.ready" 2>/dev/null)" = "$wine_env_template_version" ] && return 0
+    if ! ls "$wine_env_fonts"/sserife.fon "$wine_env_fonts"/marlett.ttf >/dev/null 2>&1; then
+        echo "wine-env: Wine's fonts are missing from $wine_env_fonts (package fonts-wine); run scripts/setup.sh" >&2
+        return 1
+    fi
     rm -rf "$template"
     mkdir -p "$build/wine/cdrom"
     echo "wine-env: making the Wine template prefix (once per build folder)"
@@ -52,14 +109,23 @@ wine_env_template() {
         wineserver -k >/dev/null 2>&1
         wineserver -w >/dev/null 2>&1
         ln -sfn "$(cd "$build/wine/cdrom" && pwd)" "$WINEPREFIX/dosdevices/d:"
-    ) || return 1
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+        cp "$wine_env_fonts"/*.fon "$wine_env_fonts"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    ) {wine_env_lock_fd}>&- || return 1
     [ -f "$template/system.reg" ] || { echo "wine-env: wineboot failed" >&2; return 1; }
-    touch "$template/.ready"
+    echo "$wine_env_template_version" >"$template/.ready"
 }
 
 wine_env_up() {
     local build
     build=$(mkdir -p "$1" && cd "$1" && pwd)
+    if [ -n "${CDTOOLS_WINE_READY:-}" ] && [ "${WINEPREFIX:-}" = "$build/wine/prefix" ]; then
+        # The outer run holds the lock: waiting for it would never end.
+        echo "wine-env: already inside the Wine environment of $build; run the command directly" >&2
+        return 1
+    fi
+    unset CDTOOLS_WINE_READY
+    wine_env_lock "$build" || return 1
     export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     unset WINELOADER WINESERVER
     if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
@@ -67,11 +133,16 @@ wine_env_up() {
     fi
     wine_env_template "$build" || return 1
     export WINEPREFIX=$build/wine/prefix
+    if [ -d "$WINEPREFIX" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+    fi
     rm -rf "$WINEPREFIX"
     cp -a "$build/wine/template" "$WINEPREFIX"
     # A persistent server started first, and one program run, so that the
-    # services Wine starts do not inherit ctest's output pipe.
-    wineserver -p >/dev/null 2>&1
-    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # services Wine starts do not inherit ctest's output pipe (nor the lock).
+    wine_env_server_prefix=$WINEPREFIX
+    wineserver -p >/dev/null 2>&1 {wine_env_lock_fd}>&-
+    wine cmd /c exit </dev/null >/dev/null 2>&1 {wine_env_lock_fd}>&- || true
     export CDTOOLS_WINE_READY=1
 }

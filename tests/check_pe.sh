@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Checks that each file is a 32-bit PE for the GUI subsystem (a DLL for .dll
 # files), imports nothing but Windows' own DLLs, and none of the calls that
-# toolchain runtimes tend to pull in but Windows XP does not have.
+# toolchain runtimes tend to pull in but Windows XP does not have; and that a
+# shipped file is no larger than the size it is allowed on the disc.
 set -euo pipefail
+# Bytes allowed, by file name; other files have no limit.
+size_limit() {
+    case "$(basename "$1")" in
+        Tapstart.exe) echo $((96 * 1024)) ;;
+        Kestrix.exe)  echo $((128 * 1024)) ;;
+        cpuinf32.dll) echo $((32 * 1024)) ;;
+    esac
+}
 allowed='^(kernel32|user32|gdi32|advapi32|comctl32|winmm|shell32|msvcrt)\.dll$'
 after_xp='^(GetTickCount64|(Initialize|Acquire|Release|TryAcquire)SRWLock[A-Za-z]*|InitializeConditionVariable|SleepConditionVariable(CS|SRW)|Wake(All)?ConditionVariable|InitOnce[A-Za-z]*|Fls(Alloc|Free|GetValue|SetValue)|GetFileInformationByHandleEx|SetFileInformationByHandle|CreateSymbolicLink[AW]|GetFinalPathNameByHandle[AW]|CompareStringEx|LCMapStringEx|GetLocaleInfoEx|GetSystemTimePreciseAsFileTime|GetCurrentProcessorNumber|QueryFullProcessImageName[AW]|GetErrorMode|Create(Event|Mutex|Semaphore)Ex[AW]|SetThreadStackGuarantee)$'
 status=0
@@ -25,6 +34,12 @@ for file in "$@"; do
             status=1
         fi
     done < <(sed -n '/The Import Tables/,/The Export Tables/p' <<<"$head" | awk 'NF == 3 && $1 ~ /^[0-9a-f]+$/ {print $3}')
-    [ $status -eq 0 ] && echo "$file: PE32, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$head" | tr '\n' ' ')"
+    size=$(stat -c %s "$file")
+    limit=$(size_limit "$file")
+    if [ -n "$limit" ] && [ "$size" -gt "$limit" ]; then
+        echo "$file: $size bytes, more than the $limit allowed"
+        status=1
+    fi
+    [ $status -eq 0 ] && echo "$file: PE32, $size bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$head" | tr '\n' ' ')"
 done
 exit $status

@@ -1,6 +1,6 @@
 #include "inspector/core/processor_info.h"
 
-#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -51,9 +51,7 @@ bool ReadProcessorInfo(ReportPage& page, CpuLibraryLoader& loader) {
 
     const CpuSpeedRecord speed = library.CallCpuspeed(0);
     if (speed.cycles != 0 || speed.ticks != 0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d MHz", static_cast<int>(speed.frequencyMhz));
-        report.processorSpeed = text;
+        report.processorSpeed = std::to_string(static_cast<int>(speed.frequencyMhz)) + " MHz";
     } else {
         report.processorSpeed = "N/A";
     }

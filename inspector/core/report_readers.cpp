@@ -1,5 +1,7 @@
 #include "inspector/core/report_readers.h"
 
+#include "inspector/core/processor_info.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -140,4 +142,14 @@ void ReadOperatingSystem(ReportPage& page, const SystemQueries& queries) {
                                         version->csdVersion;
     }
     page.PushValues();
+}
+
+void ReadWholeReport(ReportPage& page, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary) {
+    ReadProcessorInfo(page, cpuLibrary);
+    ReadHardDrives(page, queries);
+    ReadCdromDrives(page, queries);
+    ReadDisplayMode(page, queries);
+    ReadAudioDevice(page, queries);
+    ReadPhysicalMemory(page, queries);
+    ReadOperatingSystem(page, queries);
 }

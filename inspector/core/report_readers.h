@@ -6,6 +6,8 @@
 #include "inspector/core/system_report.h"
 #include "platform/system_queries.h"
 
+class CpuLibraryLoader;
+
 // One line per fixed disk, added straight to the page's list; no push.
 void ReadHardDrives(ReportPage& page, const SystemQueries& queries);
 void ReadCdromDrives(ReportPage& page, const SystemQueries& queries);
@@ -14,3 +16,7 @@ void ReadDisplayMode(ReportPage& page, const SystemQueries& queries);
 void ReadAudioDevice(ReportPage& page, const SystemQueries& queries);
 void ReadPhysicalMemory(ReportPage& page, const SystemQueries& queries);
 void ReadOperatingSystem(ReportPage& page, const SystemQueries& queries);
+
+// Every reader once, in the page's order: the processor first, the
+// Windows version last. The page and the saved report both read this way.
+void ReadWholeReport(ReportPage& page, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary);

@@ -21,14 +21,28 @@ const ControlPanel quickTimePanels[] = {
     {"\\qtw16.cpl", "control.exe qtw16.cpl"},
 };
 
+// The tool is the system folder's program that the command line names
+// first, started by its full path: a program of the same name in the folder
+// the user started from (or beside the inspector) is never taken. The tool
+// still sees the command line as it stands.
+unsigned RunSystemTool(ShellTools& tools, const std::string& systemFolder, const std::string& commandLine) {
+    const std::string program = commandLine.substr(0, commandLine.find(' '));
+    return tools.StartProgram(systemFolder + "\\" + program, commandLine);
+}
+
+// Without a system folder there is no tool to start.
+void RunSystemTool(ShellTools& tools, const std::string& commandLine) {
+    if (const std::optional<std::string> folder = tools.SystemFolder()) RunSystemTool(tools, *folder, commandLine);
+}
+
 }  // namespace
 
 void RunDisplaySettings(ShellTools& tools) {
-    tools.RunCommand("rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,3");
+    RunSystemTool(tools, "rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,3");
 }
 
 void RunInstalledPrograms(ShellTools& tools) {
-    tools.RunCommand("rundll32.exe shell32.dll,Control_RunDLL AppWiz.cpl,,0");
+    RunSystemTool(tools, "rundll32.exe shell32.dll,Control_RunDLL AppWiz.cpl,,0");
 }
 
 void RunQuickTimeSettings(ShellTools& tools, const ShowMessageFn& showMessage) {
@@ -36,7 +50,7 @@ void RunQuickTimeSettings(ShellTools& tools, const ShowMessageFn& showMessage) {
     if (const std::optional<std::string> folder = tools.SystemFolder()) {
         for (const ControlPanel& panel : quickTimePanels) {
             if (!tools.CanOpenExclusively(*folder + panel.fileName)) continue;
-            if (!Started(tools.RunCommand(panel.commandLine))) {
+            if (!Started(RunSystemTool(tools, *folder, panel.commandLine))) {
                 showMessage("Error executing Quicktime control panel.");
             }
             return;

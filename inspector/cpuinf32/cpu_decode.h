@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "inspector/cpuinf32/cpuinf32.h"
+#include "platform/cpu_library_exports.h"
 
 namespace cpuinf32 {
 

@@ -6,6 +6,8 @@
 
 #include <cpuid.h>
 
+#include <type_traits>
+
 #include "inspector/cpuinf32/cpu_decode.h"
 
 namespace {
@@ -168,3 +170,9 @@ CpuSpeedRecord CPUINF32_CALL cpuspeed(int /*clocks*/) {
 }
 
 }  // extern "C"
+
+// The loader calls through these types: an export that drifted from them
+// would be called with the wrong convention.
+static_assert(std::is_same<decltype(&wincpuid), WincpuidFunction>::value, "wincpuid");
+static_assert(std::is_same<decltype(&wincpufeatures), WincpufeaturesFunction>::value, "wincpufeatures");
+static_assert(std::is_same<decltype(&cpuspeed), CpuspeedFunction>::value, "cpuspeed");

@@ -1,6 +1,13 @@
+#include <windows.h>
+
 #include "inspector/ui/inspector_app.h"
 
+#include "inspector/core/report_command.h"
 #include "inspector/ui/inspector_dialog.h"
+#include "platform/code_page.h"
+#include "platform/command_line.h"
+#include "platform/files.h"
+#include "platform/standard_error.h"
 
 namespace {
 // Built before WinMain runs; its name comes from the executable.
@@ -8,15 +15,26 @@ InspectorApp application;
 }  // namespace
 
 bool InspectorApp::InitInstance() {
-    Enable3dControls();
-    InitTabControls();
-    EnableHelp(tools);
-    {
-        InspectorDialog dialog(queries, cpuLibrary, tools);
-        SetMainWindow(&dialog);
-        dialog.DoModal();
-        SetMainWindow(nullptr);
+    const InspectorRequest request =
+        ReadInspectorRequest(SplitCommandLine(GetCommandLineA(), SystemCodePage()));
+    if (request.mode == InspectorRequest::Mode::Window) {
+        RunDialog();
+    } else {
+        // No window and no message box: the caller reads the file, or the
+        // one line on the standard error, and the exit code.
+        Win32FileWriter writer;
+        SetExitCode(SaveReport(request, queries, cpuLibrary, writer, ProgramName(), WriteStandardErrorLine));
     }
     // No message loop follows: the program ends here.
     return false;
+}
+
+void InspectorApp::RunDialog() {
+    Enable3dControls();
+    InitTabControls();
+    EnableHelp(tools);
+    InspectorDialog dialog(queries, cpuLibrary, tools);
+    SetMainWindow(&dialog);
+    dialog.DoModal();
+    SetMainWindow(nullptr);
 }

@@ -12,6 +12,9 @@ public:
     bool InitInstance() override;
 
 private:
+    // The window, as without arguments.
+    void RunDialog();
+
     Win32SystemQueries queries;
     Win32CpuLibraryLoader cpuLibrary;
     Win32ShellTools tools;

@@ -99,6 +99,25 @@ bool InspectorDialog::OnNotify(int controlId, const tagNMHDR& header) {
     return true;
 }
 
+bool InspectorDialog::PreTranslateKeyDown(unsigned virtualKey, const KeyState& modifiers) {
+    const int step = TabStepForKey(virtualKey, modifiers);
+    HWND tabControl = reinterpret_cast<HWND>(tabs);
+    if (step == 0 || !tabControl) return false;
+    const int count = static_cast<int>(SendMessageA(tabControl, TCM_GETITEMCOUNT, 0, 0));
+    const int current = static_cast<int>(SendMessageA(tabControl, TCM_GETCURSEL, 0, 0));
+    const int next = SteppedTab(current, step, count);
+    if (next < 0) return false;
+    // As a click on the item: the selection moves, and the control's
+    // selection-changed notification does the rest.
+    SendMessageA(tabControl, TCM_SETCURSEL, static_cast<WPARAM>(next), 0);
+    NMHDR header{};
+    header.hwndFrom = tabControl;
+    header.idFrom = IDC_TABS;
+    header.code = static_cast<UINT>(TCN_SELCHANGE);
+    SendMessageA(Handle(), WM_NOTIFY, IDC_TABS, reinterpret_cast<LPARAM>(&header));
+    return true;
+}
+
 void InspectorDialog::ShowSelectedPage() {
     const int selected = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(tabs), TCM_GETCURSEL, 0, 0));
     for (const PageStep& step : TabChangeSteps(selected, pageCount)) {

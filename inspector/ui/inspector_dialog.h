@@ -19,6 +19,9 @@ public:
     InspectorDialog(const SystemQueries& queries, CpuLibraryLoader& cpuLibrary, ShellTools& tools);
     ~InspectorDialog() override;
 
+    // Ctrl+Tab and its companions change the tab from wherever the focus is.
+    bool PreTranslateKeyDown(unsigned virtualKey, const KeyState& modifiers) override;
+
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(DataExchange& exchange) override;

@@ -2,7 +2,6 @@
 
 #include "inspector/ui/system_info_page.h"
 
-#include "inspector/core/processor_info.h"
 #include "inspector/core/report_readers.h"
 #include "inspector/res/resource.h"
 #include "inspector/ui/page_placement.h"
@@ -13,13 +12,7 @@ SystemInfoPage::SystemInfoPage(Dialog& parent, const SystemQueries& queries, Cpu
 
 bool SystemInfoPage::OnInitDialog() {
     Dialog::OnInitDialog();
-    ReadProcessorInfo(*this, cpuLibrary);
-    ReadHardDrives(*this, queries);
-    ReadCdromDrives(*this, queries);
-    ReadDisplayMode(*this, queries);
-    ReadAudioDevice(*this, queries);
-    ReadPhysicalMemory(*this, queries);
-    ReadOperatingSystem(*this, queries);
+    ReadWholeReport(*this, queries, cpuLibrary);
     CentreInParentClient(*this);
     return true;
 }

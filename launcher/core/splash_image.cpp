@@ -1,9 +1,9 @@
 #include "launcher/core/splash_image.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -56,6 +56,13 @@ bool ReadFully(ReadableFile& file, uint8_t* buffer, uint32_t count) {
     return got.status == FileStatus::Ok && got.count == count;
 }
 
+// Masks that a platform draws with: BI_BITFIELDS, which only 16 and 32 bits
+// per pixel have.
+bool HasColourMasks(const uint8_t* info) {
+    const uint16_t bitCount = Get16(info + biBitCountAt);
+    return Get32(info + biCompressionAt) == biBitfields && (bitCount == 16 || bitCount == 32);
+}
+
 // The 12-byte core header as a 40-byte info header: sizes unsigned 16-bit,
 // the fields the core header lacks 0.
 void ConvertCoreHeader(const uint8_t* core, uint8_t* info) {
@@ -74,11 +81,16 @@ bool ByteBlock::Allocate(uint64_t newSize) {
     if (newSize > std::numeric_limits<size_t>::max()) return false;
     // Never zero bytes, so an empty picture still has a block to point at.
     const size_t wanted = std::max<size_t>(static_cast<size_t>(newSize), 1);
-    bytes.reset(new (std::nothrow) uint8_t[wanted]());
+    // calloc rather than clearing a block ourselves: a large block comes
+    // fresh from the system, zero already, and clearing it would be one more
+    // pass over a picture that the read then fills anyway.
+    bytes.reset(static_cast<uint8_t*>(std::calloc(wanted, 1)));
     if (!bytes) return false;
     size = static_cast<size_t>(newSize);
     return true;
 }
+
+void ByteBlock::FreeBytes::operator()(uint8_t* data) const { std::free(data); }
 
 void ByteBlock::Release() {
     bytes.reset();
@@ -126,23 +138,35 @@ bool SplashImage::Load(FileOpener& files, const std::string& fileName) {
         }
         colourTable = table;
     }
+    // Right behind the header (no colour entries at these bit counts), where
+    // the file leaves room for them before its pixels: some writers announce
+    // masks and put the pixels there instead.
+    constexpr uint32_t masksEnd = fileHeaderSize + infoHeaderSize + colourMaskBytes;
+    if (headerKind == infoHeaderSize && HasColourMasks(info) && bfOffBits >= masksEnd) {
+        uint8_t fileMasks[colourMaskBytes];
+        const ReadResult got = file.Read(fileMasks, colourMaskBytes);
+        if (got.status != FileStatus::Ok) return false;
+        if (got.count == colourMaskBytes) {
+            if (!masks.Allocate(colourMaskBytes)) return false;
+            std::memcpy(masks.Data(), fileMasks, colourMaskBytes);
+        }
+    }
 
     const uint32_t sizeImage = Get32(info + biSizeImageAt);
     const uint32_t pixelCount = sizeImage != 0 ? sizeImage : bfSize - bfOffBits;
+    // 2^31 bytes and more are never read in full, whatever the file holds.
+    if (pixelCount >= 0x80000000u) return false;
+    // What the file cannot supply is not allocated; no pixels at all read
+    // fine wherever bfOffBits points.
     const std::optional<uint64_t> fileSize = file.Size();
-    if (fileSize) {
-        // What the file cannot supply is not allocated; no pixels at all read
-        // fine wherever bfOffBits points.
-        if (pixelCount > 0 && uint64_t{bfOffBits} + pixelCount > *fileSize) return false;
-    } else if (pixelCount >= 0x80000000u) {
-        return false;
-    }
+    if (fileSize && pixelCount > 0 && uint64_t{bfOffBits} + pixelCount > *fileSize) return false;
     if (!pixels.Allocate(pixelCount)) return false;
     return file.Seek(bfOffBits) && ReadFully(file, pixels.Data(), pixelCount);
 }
 
 void SplashImage::Free() {
     header.Release();
+    masks.Release();
     pixels.Release();
     paletteBlock.Release();
     colourTable = nullptr;
@@ -175,29 +199,33 @@ bool SplashImage::BuildPalette(PaletteHolder& palette) {
     return palette.CreateFrom(block, logPaletteSize);
 }
 
-DrawPlan PlanDraw(const uint8_t* header, size_t headerSize, size_t pixelsSize) {
+DrawPlan PlanDraw(ByteView header, ByteView masks, size_t pixelsSize) {
     DrawPlan plan;
-    if (header == nullptr || headerSize < infoHeaderSize) return plan;
-    const int32_t width = GetSigned32(header + biWidthAt);
-    const int32_t height = GetSigned32(header + biHeightAt);
+    if (!header || header.size < infoHeaderSize) return plan;
+    const int32_t width = GetSigned32(header.data + biWidthAt);
+    const int32_t height = GetSigned32(header.data + biHeightAt);
     if (width <= 0 || height == 0 || height == std::numeric_limits<int32_t>::min()) return plan;
-    const uint16_t bitCount = Get16(header + biBitCountAt);
+    const uint16_t bitCount = Get16(header.data + biBitCountAt);
     const uint32_t colours = ColourCount(bitCount);
-    if (headerSize < infoHeaderSize + 4 * size_t{colours}) return plan;
+    if (header.size < infoHeaderSize + 4 * size_t{colours}) return plan;
 
-    plan.info.assign(header, header + infoHeaderSize + 4 * size_t{colours});
+    const bool withMasks = HasColourMasks(header.data) && masks && masks.size >= colourMaskBytes;
+    plan.info.assign(header.data, header.data + infoHeaderSize + 4 * size_t{colours});
+    // The platform takes the masks from where the colour table would begin;
+    // at 16 and 32 bits there are no colour entries, so that is the end.
+    if (withMasks) plan.info.insert(plan.info.end(), masks.data, masks.data + colourMaskBytes);
     uint8_t* info = plan.info.data();
     const uint32_t clrUsed = Get32(info + biClrUsedAt);
     if (bitCount > 8 || clrUsed > colours) Put32(info + biClrUsedAt, 0);
     uint32_t compression = Get32(info + biCompressionAt);
-    if (compression == biBitfields || compression == biAlphaBitfields) {
+    if (!withMasks && (compression == biBitfields || compression == biAlphaBitfields)) {
         compression = biRgb;
         Put32(info + biCompressionAt, biRgb);
     }
 
     plan.width = width;
     plan.height = height < 0 ? -height : height;
-    if (compression == biRgb) {
+    if (compression == biRgb || compression == biBitfields) {
         const uint64_t stride = (uint64_t(width) * bitCount + 31) / 32 * 4;
         // Even 64 bits wrap for a bit count no platform draws (65 bits by
         // 2^30 rows is 2^64 bytes).
@@ -218,7 +246,7 @@ DrawPlan PlanDraw(const uint8_t* header, size_t headerSize, size_t pixelsSize) {
 
 int SplashImage::Draw(DibDrawer& drawer, int32_t x, int32_t y) const {
     if (!header || !pixels) return 0;
-    const DrawPlan plan = PlanDraw(header.Data(), header.Size(), pixels.Size());
+    const DrawPlan plan = PlanDraw(Header(), Masks(), pixels.Size());
     if (!plan.drawable) return 0;
     const uint8_t* bits = pixels.Data();
     size_t bitsSize = pixels.Size();

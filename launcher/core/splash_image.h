@@ -4,17 +4,25 @@
 //
 // Choices where the file format leaves the platform room to misbehave:
 // - Load allocates nothing larger than the file can still supply: pixel data
-//   claimed beyond the file's end fails at once, without the allocation.
-// - Draw never lets the platform read beyond `header` or `pixels`. It hands
-//   over a copy of the header that asks for nothing `header` lacks: colour
-//   masks announced (BI_BITFIELDS) are not in `header`, so the picture is
-//   drawn with the default masks (BI_RGB); more than 8 bits per pixel draw
-//   with biClrUsed 0; a biClrUsed above the entries held is taken as 0 (all
-//   of them); a compressed picture's biSizeImage is the block's size. An
-//   uncompressed pixel block shorter than its rows need is drawn from a
-//   zero-padded copy (the missing rows show black), up to 64 MiB; a picture
-//   that would need more, or has no width or no height, or is compressed
-//   with no pixel bytes at all, is not drawn (0).
+//   claimed beyond the file's end, or of 2^31 bytes or more (even where a
+//   file is that large), fails at once, without the allocation.
+// - A 16- or 32-bit picture with colour masks (BI_BITFIELDS) keeps the three
+//   masks that follow its 40-byte header in a block of their own, beside
+//   `header`, which stays the info header and its colour entries. A file
+//   that ends inside them, or whose pixels begin where they would be, loads
+//   without them.
+// - Draw never lets the platform read beyond `header`, the masks or
+//   `pixels`. It hands over a copy of the header that asks for nothing it
+//   lacks: with the masks kept they follow the copy and the picture shows in
+//   its own colours; masks announced but not kept (not in the file, four
+//   masks, or a bit count that has none) give the default masks (BI_RGB);
+//   more than 8 bits per pixel draw with biClrUsed 0, so a colour table such
+//   a picture carries is never asked for; a biClrUsed above the entries held
+//   is taken as 0 (all of them); a compressed picture's biSizeImage is the
+//   block's size. An uncompressed pixel block shorter than its rows need is
+//   drawn from a zero-padded copy (the missing rows show black), up to
+//   64 MiB; a picture that would need more, or has no width or no height, or
+//   is compressed with no pixel bytes at all, is not drawn (0).
 // - A top-down picture (negative biHeight) is shown upright: Height() gives
 //   the height in pixels, |biHeight|, so the window is sized to it, and the
 //   platform is asked for that many rows with the header's sign kept.
@@ -42,7 +50,10 @@ public:
     explicit operator bool() const { return bytes != nullptr; }
 
 private:
-    std::unique_ptr<uint8_t[]> bytes;
+    struct FreeBytes {
+        void operator()(uint8_t* data) const;
+    };
+    std::unique_ptr<uint8_t, FreeBytes> bytes;
     size_t size = 0;
 };
 
@@ -57,14 +68,17 @@ struct DrawPlan {
     bool drawable = false;
     int32_t width = 0;
     int32_t height = 0;  // rows, always positive
-    std::vector<uint8_t> info;  // the header copy, 40 + 4N bytes
+    std::vector<uint8_t> info;  // the header copy: 40 + 4N bytes, then the masks if drawn with them
     uint64_t pixelBytes = 0;    // what the platform reads from the pixel block
 };
 
 inline constexpr uint64_t maxPaddedPixels = uint64_t{64} << 20;
 
-// `header` is 40 + 4N bytes (the info header and N colour entries).
-DrawPlan PlanDraw(const uint8_t* header, size_t headerSize, size_t pixelsSize);
+inline constexpr size_t colourMaskBytes = 12;  // red, green, blue
+
+// `header` is 40 + 4N bytes (the info header and N colour entries); `masks`
+// the picture's colour masks, or none.
+DrawPlan PlanDraw(ByteView header, ByteView masks, size_t pixelsSize);
 
 class SplashImage {
 public:
@@ -88,12 +102,15 @@ public:
 
     ByteView Header() const { return {header.Data(), header.Size()}; }
     ByteView ColourTable() const { return {colourTable, colourTable ? header.Size() - 40 : 0}; }
+    // The three colour masks read from the file, or none.
+    ByteView Masks() const { return {masks.Data(), masks.Size()}; }
     ByteView Pixels() const { return {pixels.Data(), pixels.Size()}; }
     ByteView PaletteBlock() const { return {paletteBlock.Data(), paletteBlock.Size()}; }
 
 private:
     ByteBlock header;
     const uint8_t* colourTable = nullptr;  // inside header, never freed by itself
+    ByteBlock masks;
     ByteBlock pixels;
     ByteBlock paletteBlock;
 };

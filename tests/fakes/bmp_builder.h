@@ -1,6 +1,6 @@
 #pragma once
 // BMP files made in a test: the file header, an info header of any size (or
-// a core header), the colour table and the pixels, little-endian, with the
+// a core header), colour masks, the colour table and the pixels, little-endian, with the
 // file header's sizes worked out unless a test sets them.
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct BmpFile {
     uint32_t compression = 0;
     uint32_t sizeImage = 0;
     uint32_t clrUsed = 0;
+    std::string masks;        // colour masks, right behind the header
     std::string colourTable;  // as stored: 4 bytes an entry, 3 after a core header
     std::string pixels;
     std::optional<uint32_t> bfSize;
@@ -50,7 +51,7 @@ struct BmpFile {
     }
 
     std::string Build() const {
-        const std::string body = Header() + colourTable;
+        const std::string body = Header() + masks + colourTable;
         const uint32_t offBits = bfOffBits.value_or(static_cast<uint32_t>(14 + body.size()));
         std::string out = "BM";
         Put(out, bfSize.value_or(static_cast<uint32_t>(14 + body.size() + pixels.size())), 4);
@@ -64,4 +65,11 @@ struct BmpFile {
 // One colour entry as an info header stores it: blue, green, red, 0.
 inline std::string Bgr0(uint8_t blue, uint8_t green, uint8_t red) {
     return {static_cast<char>(blue), static_cast<char>(green), static_cast<char>(red), '\0'};
+}
+
+// Red, green and blue colour masks as they follow an info header.
+inline std::string ColourMasks(uint32_t red, uint32_t green, uint32_t blue) {
+    std::string bytes;
+    for (uint32_t mask : {red, green, blue}) BmpFile::Put(bytes, mask, 4);
+    return bytes;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // FileOpener over files held in memory. Opens are logged by name; a file can
 // be locked (as if another process held it), fail while being read or sought,
-// or hide its size. The opener counts files still open, so a test can tell a
-// reader closed what it opened.
+// hide its size or claim another. The opener counts files still open, so a
+// test can tell a reader closed what it opened.
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +24,9 @@ public:
         std::optional<uint64_t> readErrorAt;
         bool seekFails = false;
         bool sizeKnown = true;
+        // What Size() answers instead of the bytes held, for a file larger
+        // than a test can hold; reads still end with the bytes held.
+        std::optional<uint64_t> claimedSize;
     };
 
     std::map<std::string, File> files;
@@ -73,7 +76,7 @@ public:
 
     std::optional<uint64_t> Size() override {
         if (!file.sizeKnown) return std::nullopt;
-        return file.bytes.size();
+        return file.claimedSize.value_or(file.bytes.size());
     }
 
 private:
@@ -94,3 +97,22 @@ inline OpenResult FakeFiles::OpenExclusive(const std::string& name) {
     result.file = std::make_unique<Handle>(*this, found->second);
     return result;
 }
+
+// A FileWriter that keeps what was written, by name; told to refuse, every
+// write fails with the reason given and leaves nothing.
+class FakeFileWriter : public FileWriter {
+public:
+    std::map<std::string, std::string> written;
+    std::optional<std::string> refusal;
+
+    WriteResult Replace(const std::string& name, const std::string& bytes) override {
+        WriteResult result;
+        if (refusal) {
+            result.reason = *refusal;
+            return result;
+        }
+        written[name] = bytes;
+        result.written = true;
+        return result;
+    }
+};

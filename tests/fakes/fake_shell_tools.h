@@ -23,13 +23,13 @@ public:
     std::set<std::string> files;
     std::set<std::string> heldOpen;
 
-    // The answer for a command line; any other starts.
+    // The answer for a command line, whatever the program; any other starts.
     std::map<std::string, unsigned> runResults;
     unsigned otherRunResult = started;
 
     bool helpSucceeds = true;
 
-    // "RunCommand <line>", "SystemFolder", "WindowsFolder",
+    // "StartProgram <path> | <line>", "SystemFolder", "WindowsFolder",
     // "CanOpenExclusively <path>", "WinHelp <owner> <path> <command> <data>".
     std::vector<std::string> calls;
 
@@ -39,8 +39,8 @@ public:
         heldOpen.insert(path);
     }
 
-    unsigned RunCommand(const std::string& commandLine) override {
-        calls.push_back("RunCommand " + commandLine);
+    unsigned StartProgram(const std::string& program, const std::string& commandLine) override {
+        calls.push_back("StartProgram " + program + " | " + commandLine);
         const auto found = runResults.find(commandLine);
         return found != runResults.end() ? found->second : otherRunResult;
     }
@@ -56,8 +56,10 @@ public:
         calls.push_back("CanOpenExclusively " + path);
         return files.count(path) != 0 && heldOpen.count(path) == 0;
     }
-    bool WinHelp(std::uintptr_t owner, const std::string& path, unsigned command,
-                 std::uintptr_t data) override {
+
+protected:
+    bool CallWinHelp(std::uintptr_t owner, const std::string& path, unsigned command,
+                     std::uintptr_t data) override {
         calls.push_back("WinHelp " + std::to_string(owner) + " " + path + " " +
                         std::to_string(command) + " " + std::to_string(data));
         return helpSucceeds;

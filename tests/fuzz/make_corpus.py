@@ -15,13 +15,14 @@ def write(target, name, data):
 
 
 def bmp(width, height, bits, table=b"", pixels=b"", compression=0, size_image=0,
-        clr_used=0, header_size=40, core=False):
+        clr_used=0, header_size=40, core=False, masks=b""):
     if core:
         header = struct.pack("<IHHHH", 12, width, height, 1, bits)
     else:
         header = struct.pack("<IiiHHIIiiII", header_size, width, height, 1, bits,
                              compression, size_image, 2835, 2835, clr_used, 0)
         header += b"\0" * (header_size - 40)
+    header += masks
     off = 14 + len(header) + len(table)
     body = header + table + pixels
     return struct.pack("<2sIHHI", b"BM", 14 + len(body), 0, 0, off) + body
@@ -50,6 +51,10 @@ def main():
         "24bit.bmp": bmp(2, 2, 24, b"", b"\xff\0\0\0\xff\0\0\0" * 2),
         "24bit_topdown.bmp": bmp(2, -2, 24, b"", b"\xff\0\0\0\xff\0\0\0" * 2),
         "16bit_bitfields.bmp": bmp(2, 1, 16, b"", b"\0\xf8\xe0\x07", compression=3),
+        "16bit_565_masks.bmp": bmp(2, 2, 16, entries(2), b"\x00\xf8\xe0\x07" * 2, compression=3,
+                                   clr_used=2, masks=struct.pack("<III", 0xF800, 0x07E0, 0x001F)),
+        "32bit_masks_rgb.bmp": bmp(2, 1, 32, b"", b"\xff\0\0\0\0\0\xff\0", compression=3,
+                                   masks=struct.pack("<III", 0xFF, 0xFF00, 0xFF0000)),
         "rle8.bmp": bmp(4, 2, 8, entries(256), b"\x04\x01\0\0\x04\x02\0\1", compression=1, size_image=8),
         "core_4bit.bmp": bmp(3, 2, 4, entries(16, 3), b"\x12\x30\0\0" * 2, core=True),
         "core_1bit.bmp": bmp(3, 1, 1, entries(2, 3), b"\x40\0\0\0" + b"\0" * 20, core=True),

@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ByteView table = image.ColourTable();
         Check(!table || (table.data == header.data + 40 && table.size == header.size - 40));
     }
+    const ByteView masks = image.Masks();
+    Check(!masks || (masks.size == colourMaskBytes && header && header.size == 40));
     Check(image.Pixels().size <= size);
     Check(!loaded || (header && image.Pixels()));
 
@@ -46,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     if (!loaded) return 0;
-    const DrawPlan plan = PlanDraw(header.data, header.size, image.Pixels().size);
+    const DrawPlan plan = PlanDraw(header, masks, image.Pixels().size);
     if (!plan.drawable) return 0;
     Check(plan.width == image.Width() && plan.height == image.Height() && plan.height > 0);
-    Check(plan.info.size() == header.size);
+    Check(plan.info.size() == header.size + masks.size);
     uint64_t infoRead = 0, bitsRead = 0;
     FakeDibDrawer::PlatformReads(std::string(plan.info.begin(), plan.info.end()), infoRead, bitsRead);
     Check(infoRead <= plan.info.size());

@@ -65,4 +65,54 @@ TEST(HelpKeyTest, OnlyF1WithoutModifiersAsksForHelp) {
     EXPECT_FALSE(IsHelpKey(0x0D, {}));  // Enter
 }
 
+TEST(TabKeyTest, CtrlTabAndCtrlPageKeysStepThroughTheTabs) {
+    constexpr unsigned tab = 0x09, pageUp = 0x21, pageDown = 0x22, enter = 0x0D, left = 0x25;
+    const KeyState ctrl{false, true, false};
+    const KeyState ctrlShift{true, true, false};
+    struct Case {
+        unsigned key;
+        KeyState modifiers;
+        int step;
+    };
+    const Case cases[] = {
+        {tab, ctrl, 1},
+        {tab, ctrlShift, -1},
+        {pageDown, ctrl, 1},
+        {pageUp, ctrl, -1},
+        // Tab alone and Shift+Tab stay the dialog manager's.
+        {tab, {}, 0},
+        {tab, {true, false, false}, 0},
+        // With Alt they are the system's (task switching and the like).
+        {tab, {false, true, true}, 0},
+        {pageDown, {false, true, true}, 0},
+        {pageDown, {}, 0},
+        {pageUp, ctrlShift, 0},
+        {pageDown, ctrlShift, 0},
+        {enter, ctrl, 0},
+        {left, ctrl, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TabStepForKey(c.key, c.modifiers), c.step)
+            << "key " << c.key << " shift " << c.modifiers.shift << " ctrl " << c.modifiers.control << " alt "
+            << c.modifiers.alt;
+    }
+}
+
+TEST(TabKeyTest, StepsWrapRoundAtBothEnds) {
+    struct Case {
+        int current, step, count, next;
+    };
+    const Case cases[] = {
+        {0, 1, 3, 1}, {1, 1, 3, 2}, {2, 1, 3, 0},    // forwards, round to the first
+        {0, -1, 3, 2}, {2, -1, 3, 1}, {1, -1, 3, 0},  // backwards, round to the last
+        {0, 1, 1, 0}, {0, -1, 1, 0},                  // one tab stays selected
+        {-1, 1, 3, 0}, {-1, -1, 3, 2}, {5, 1, 3, 0},  // nothing selected
+        {0, 1, 0, -1}, {-1, -1, 0, -1},               // no tabs
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SteppedTab(c.current, c.step, c.count), c.next)
+            << c.current << " by " << c.step << " of " << c.count;
+    }
+}
+
 }  // namespace

@@ -87,4 +87,33 @@ TEST(DialogHelpTest, ViewerThatCannotStartIsReportedOnce) {
     EXPECT_EQ(tools.calls.size(), 1u);
 }
 
+// The viewer serves whoever asked until told it is no longer needed: each
+// owner and file it took a request for gets one HELP_QUIT (command 2) when
+// the program goes; a request it refused, or one already quit, gets none.
+TEST(HelpQuitTest, EachServedOwnerAndFileIsToldOnce) {
+    FakeShellTools tools;
+    tools.WinHelp(1, "C:\\CD\\Kestrix.HLP", 1, 0x20084);
+    tools.WinHelp(1, "C:\\CD\\Kestrix.HLP", 1, 0x20081);  // same owner and file again
+    tools.WinHelp(2, "C:\\WINDOWS\\Help\\Windows.hlp", 11, 0);
+    tools.helpSucceeds = false;
+    tools.WinHelp(3, "C:\\CD\\Kestrix.HLP", 1, 0x20084);  // refused: no viewer for it
+    tools.helpSucceeds = true;
+    tools.WinHelp(4, "C:\\X.HLP", 1, 0);
+    tools.WinHelp(4, "C:\\X.HLP", 2, 0);  // quit already by its caller
+    tools.calls.clear();
+
+    tools.QuitHelp();
+    EXPECT_EQ(tools.calls, (std::vector<std::string>{"WinHelp 1 C:\\CD\\Kestrix.HLP 2 0",
+                                                     "WinHelp 2 C:\\WINDOWS\\Help\\Windows.hlp 2 0"}));
+    tools.calls.clear();
+    tools.QuitHelp();
+    EXPECT_TRUE(tools.calls.empty()) << "told twice";
+}
+
+TEST(HelpQuitTest, NoRequestNoQuit) {
+    FakeShellTools tools;
+    tools.QuitHelp();
+    EXPECT_TRUE(tools.calls.empty());
+}
+
 }  // namespace

@@ -216,13 +216,20 @@ TEST_F(SplashImageTest, HugeClaimFailsWithoutAllocatingOrReadingThePixels) {
     EXPECT_FALSE(image.Pixels());
     EXPECT_EQ(files.reads.size(), 2u) << "file header and info header only";
 
-    // Without a file size the Part's limit still holds: 2^31 and above fail.
-    files.files["pic.bmp"].sizeKnown = false;
-    BmpFile big = bmp;
-    big.sizeImage = 0x80000000u;
-    files.Add("big.bmp", big.Build()).sizeKnown = false;
-    EXPECT_FALSE(image.Load(files, "big.bmp"));
-    EXPECT_FALSE(image.Pixels());
+    // 2^31 bytes and more fail whether the file's size is unknown or large
+    // enough to hold them.
+    for (uint32_t claim : {0x80000000u, 0xFFFFFFFFu}) {
+        BmpFile big = bmp;
+        big.sizeImage = claim;
+        files.Add("unknown.bmp", big.Build()).sizeKnown = false;
+        files.Add("large.bmp", big.Build()).claimedSize = uint64_t{54} + claim + 4096;
+        for (const char* name : {"unknown.bmp", "large.bmp"}) {
+            files.reads.clear();
+            EXPECT_FALSE(image.Load(files, name)) << name << " " << claim;
+            EXPECT_FALSE(image.Pixels()) << name << " " << claim;
+            EXPECT_EQ(files.reads.size(), 2u) << name << " " << claim;
+        }
+    }
 }
 
 TEST_F(SplashImageTest, SizeFromBfSizeWhenBiSizeImageIsZero) {
@@ -422,6 +429,107 @@ TEST_F(SplashImageTest, DrawNeverLetsThePlatformReadPastTheBlocks) {
             << "padded with zeros: " << c.what;
         EXPECT_EQ(call.info.substr(40), c.bmp.colourTable) << c.what;
     }
+}
+
+BmpFile MaskPicture(uint16_t bitCount, std::string masks) {
+    BmpFile bmp = Picture(bitCount, 2, 2, (2 * bitCount + 31) / 32 * 4 * 2);
+    bmp.compression = 3;
+    bmp.masks = std::move(masks);
+    return bmp;
+}
+
+TEST_F(SplashImageTest, ColourMasksAreKeptBesideTheHeaderAndDrawnBehindItsCopy) {
+    struct MaskCase {
+        std::string what;
+        BmpFile bmp;
+        std::string kept;  // the masks kept, and drawn behind the header copy
+    };
+    const std::string rgb565 = ColourMasks(0xF800, 0x07E0, 0x001F);
+    const std::string reversed = ColourMasks(0x000000FF, 0x0000FF00, 0x00FF0000);
+    BmpFile withPalette = MaskPicture(16, rgb565);
+    withPalette.clrUsed = 2;
+    withPalette.colourTable = Bgr0(1, 2, 3) + Bgr0(4, 5, 6);
+    // The file ends 4 bytes into the masks (and holds no pixels).
+    BmpFile cut = MaskPicture(16, rgb565.substr(0, 4));
+    cut.pixels.clear();
+    cut.bfOffBits = 66;
+    cut.bfSize = 66;
+    // Masks announced, but the pixels begin right behind the header.
+    BmpFile noRoom = MaskPicture(16, "");
+    noRoom.height = 4;
+    noRoom.pixels = Pattern(16);
+    BmpFile plain16 = Picture(16, 2, 2, 8);
+    plain16.masks = rgb565;  // bytes behind a BI_RGB header are no masks
+    BmpFile masks24 = MaskPicture(24, rgb565);
+    BmpFile alpha = MaskPicture(32, reversed + ColourMasks(0xFF000000, 0, 0).substr(0, 4));
+    alpha.compression = 6;
+
+    const std::vector<MaskCase> cases = {
+        {"5-6-5", MaskPicture(16, rgb565), rgb565},
+        {"5-6-5 with a palette", withPalette, rgb565},
+        {"32 bits, masks in another order", MaskPicture(32, reversed), reversed},
+        {"5-6-5, the file ends inside the masks", cut, ""},
+        {"5-6-5, pixels where the masks would be", noRoom, ""},
+        {"16 bits without masks", plain16, ""},
+        {"24 bits announcing masks", masks24, ""},
+        {"32 bits with four masks", alpha, ""},
+    };
+    for (const MaskCase& c : cases) {
+        ASSERT_TRUE(LoadBytes(c.bmp.Build())) << c.what;
+        EXPECT_EQ(Bytes(image.Header()), c.bmp.Header()) << "no colour table here: " << c.what;
+        EXPECT_FALSE(image.ColourTable()) << c.what;
+        EXPECT_EQ(bool(image.Masks()), !c.kept.empty()) << c.what;
+        EXPECT_EQ(Bytes(image.Masks()), c.kept) << c.what;
+        EXPECT_EQ(Bytes(image.Pixels()), c.bmp.pixels) << c.what;
+
+        FakeDibDrawer drawer;
+        ASSERT_NE(image.Draw(drawer, 0, 0), 0) << c.what;
+        ASSERT_EQ(drawer.calls.size(), 1u) << c.what;
+        const FakeDibDrawer::Call& call = drawer.calls[0];
+        BmpFile drawn = c.bmp;
+        drawn.compression = c.kept.empty() ? 0 : 3;
+        drawn.clrUsed = 0;  // the palette of a 5-6-5 picture is not asked for
+        EXPECT_EQ(call.info, drawn.Header() + c.kept) << c.what;
+        EXPECT_EQ(call.infoRead, call.info.size()) << c.what;
+        EXPECT_LE(call.bitsRead, call.bits.size()) << c.what;
+    }
+
+    // Free releases the masks with the rest.
+    ASSERT_TRUE(LoadBytes(MaskPicture(16, rgb565).Build()));
+    image.Free();
+    EXPECT_FALSE(image.Masks());
+}
+
+TEST_F(SplashImageTest, PlanDrawUsesMasksOnlyWhereTheHeaderAsksForThem) {
+    const std::string masks = ColourMasks(0x7C00, 0x03E0, 0x001F);
+    const ByteView given{reinterpret_cast<const uint8_t*>(masks.data()), masks.size()};
+    const ByteView tooShort{given.data, 8};
+    const BmpFile rgb = Picture(16, 2, 2, 8);
+    const BmpFile fields = MaskPicture(16, "");
+    struct Case {
+        std::string what;
+        std::string header;
+        ByteView masks;
+        size_t infoSize;
+    } cases[] = {
+        {"BI_BITFIELDS with masks", fields.Header(), given, 52},
+        {"BI_BITFIELDS with too few mask bytes", fields.Header(), tooShort, 40},
+        {"BI_BITFIELDS without masks", fields.Header(), ByteView{}, 40},
+        {"BI_RGB with masks", rgb.Header(), given, 40},
+    };
+    for (const Case& c : cases) {
+        const ByteView header{reinterpret_cast<const uint8_t*>(c.header.data()), c.header.size()};
+        const DrawPlan plan = PlanDraw(header, c.masks, 8);
+        ASSERT_TRUE(plan.drawable) << c.what;
+        EXPECT_EQ(plan.info.size(), c.infoSize) << c.what;
+        EXPECT_EQ(plan.pixelBytes, 8u) << c.what;
+    }
+}
+
+TEST_F(SplashImageTest, DeviceErrorInTheMasksFailsTheLoad) {
+    const std::string bytes = MaskPicture(16, ColourMasks(0xF800, 0x07E0, 0x001F)).Build();
+    files.Add("pic.bmp", bytes).readErrorAt = 60;
+    EXPECT_FALSE(image.Load(files, "pic.bmp"));
 }
 
 TEST_F(SplashImageTest, CompressedPictureIsReadNoFurtherThanItsBlock) {

@@ -62,8 +62,9 @@ TEST_P(QuickTimeSettings, ProbesInOrderAndStartsTheFirstFound) {
 
 const std::string probeFirst = "CanOpenExclusively " + quickTimeFile;
 const std::string probeSecond = "CanOpenExclusively " + qtw16File;
-const std::string runFirst = "RunCommand " + quickTimeCommand;
-const std::string runSecond = "RunCommand " + qtw16Command;
+// Each tool is the system folder's own program, handed the fixed line.
+const std::string runFirst = "StartProgram C:\\WINDOWS\\system32\\rundll32.exe | " + quickTimeCommand;
+const std::string runSecond = "StartProgram C:\\WINDOWS\\system32\\control.exe | " + qtw16Command;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuickTimeSettings,
@@ -127,14 +128,23 @@ class PlainActions : public ::testing::TestWithParam<PlainAction> {};
 
 // The display and programs shortcuts have nothing to say: a start that fails
 // leaves no trace but the one attempt.
-TEST_P(PlainActions, RunTheirCommandOnceWhateverTheAnswer) {
+TEST_P(PlainActions, StartTheSystemFoldersRundll32OnceWhateverTheAnswer) {
     for (unsigned answer : {33u, 32u, 31u, 2u, 0u}) {
         FakeShellTools tools;
+        tools.systemFolder = std::string("D:\\OS\\sys");
         tools.otherRunResult = answer;
         GetParam().run(tools);
-        EXPECT_THAT(tools.calls, ElementsAre(std::string("RunCommand ") + GetParam().commandLine))
+        EXPECT_THAT(tools.calls, ElementsAre("SystemFolder", std::string("StartProgram D:\\OS\\sys\\rundll32.exe | ") +
+                                                                  GetParam().commandLine))
             << "answer " << answer;
     }
+}
+
+TEST_P(PlainActions, NoSystemFolderStartsNothing) {
+    FakeShellTools tools;
+    tools.systemFolder.reset();
+    GetParam().run(tools);
+    EXPECT_THAT(tools.calls, ElementsAre("SystemFolder"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

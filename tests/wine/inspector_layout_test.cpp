@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 
 #include "inspector/res/product.h"
 #include "tests/wine/inspector_session.h"
+#include "tests/wine/support/dialog_template.h"
 #include "tests/wine/support/dialog_units.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
@@ -270,6 +273,46 @@ TEST_F(ProgramResources, IconHas32And16PixelImagesOf16Colours) {
         EXPECT_EQ(bitCount, 4) << "image " << i;
     }
     EXPECT_EQ(sizes, (std::set<std::pair<int, int>>{{16, 16}, {32, 32}}));
+}
+
+// The About box's template as built: the icon's size is there too, not
+// only in the script (an ICON statement would lose it on the way).
+TEST_F(ProgramResources, AboutTemplateHoldsEveryControlsPlaceAndSize) {
+    const std::optional<DialogTemplate> about = ReadDialogTemplate(module, 100);
+    ASSERT_TRUE(about.has_value()) << "no template 100, or it does not parse";
+    EXPECT_EQ(about->caption, "About Kestrix");
+    EXPECT_EQ(std::vector<short>({about->x, about->y, about->width, about->height}),
+              std::vector<short>({0, 0, 237, 55}));
+    ASSERT_EQ(about->items.size(), 4u);
+
+    const TemplateItem& icon = about->items[0];
+    // The class by name as the script gave it; the dialog manager ignores case.
+    EXPECT_STRCASEEQ(icon.className.c_str(), "Static");
+    EXPECT_EQ(icon.style & SS_TYPEMASK, static_cast<DWORD>(SS_ICON));
+    EXPECT_EQ(icon.textResource, std::optional<WORD>(128)) << "the icon static names icon 128";
+    EXPECT_EQ(icon.id, -1);
+    struct Expected {
+        const char* className;
+        std::string text;
+        int id;
+        short x, y, width, height;
+    };
+    const Expected expected[] = {{"Static", "", -1, 11, 17, 20, 20},
+                                 {"Static", "Kestrix Version 1.0", -1, 40, 10, 119, 8},
+                                 {"Static", PRODUCT_NOTICE, -1, 40, 25, 150, 8},
+                                 {"Button", "OK", IDOK, 200, 10, 32, 14}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const TemplateItem& item = about->items[i];
+        const Expected& want = expected[i];
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_STRCASEEQ(item.className.c_str(), want.className);
+        if (i > 0) {
+            EXPECT_EQ(item.text, want.text);
+        }
+        EXPECT_EQ(item.id, want.id);
+        EXPECT_EQ(std::vector<short>({item.x, item.y, item.width, item.height}),
+                  std::vector<short>({want.x, want.y, want.width, want.height}));
+    }
 }
 
 TEST_F(ProgramResources, AboutMenuText) {

@@ -19,9 +19,11 @@ constexpr int techSupportTab = 2;
 
 class InspectorSession {
 public:
-    // Starts the program at `path` in its own folder and waits for the main
-    // window; main() is null when it did not come.
-    explicit InspectorSession(const std::string& path = wine_support::BinDir() + "\\Kestrix.exe");
+    // Starts the program at `path` in `currentDir` (its own folder when
+    // empty), with these arguments, and waits for the main window; main()
+    // is null when it did not come.
+    explicit InspectorSession(const std::string& path = wine_support::BinDir() + "\\Kestrix.exe",
+                              const std::string& currentDir = "", const std::string& arguments = "");
 
     wine_support::Program& program() { return run; }
     HWND main() const { return mainWindow; }
@@ -60,7 +62,9 @@ inline HWND WaitForMainWindow(const wine_support::Program& program, DWORD timeou
     return found;
 }
 
-inline InspectorSession::InspectorSession(const std::string& path) : run(path) {
+inline InspectorSession::InspectorSession(const std::string& path, const std::string& currentDir,
+                                          const std::string& arguments)
+    : run(path, currentDir, arguments) {
     if (run.Started()) mainWindow = WaitForMainWindow(run);
 }
 

@@ -444,4 +444,224 @@ const EndCase endCases[] = {
 INSTANTIATE_TEST_SUITE_P(Main, EndTest, ::testing::ValuesIn(endCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- After a page ends --------------------------------------------------------
+
+enum class Then { Enter, Escape, F1 };
+
+struct PageEndCase {
+    const char* name;
+    int tab;
+    int otherTab;  // selected first, so the focus comes inside the page by a tab change
+    int tabKeys;   // Tab pressed inside the page before it ends
+    WORD endKey;
+    Then then;
+};
+
+class PageEndTest : public InspectorTest, public ::testing::WithParamInterface<PageEndCase> {};
+
+// The page hides and the focus goes to "Quit", visible, as at start: Enter
+// and Escape then end the inspector, F1 asks for the main dialog's help, and
+// no key reaches the hidden page (whose ">>" would say QuickTime is missing).
+TEST_P(PageEndTest, FocusGoesToTheMainDialogsQuit) {
+    const PageEndCase& c = GetParam();
+    FakeHelpViewer viewer(TRUE);
+    ASSERT_TRUE(viewer.Ready());
+    SelectTab(inspector, c.otherTab);
+    SelectTab(inspector, c.tab);
+    if (HasFatalFailure()) return;
+    HWND page = inspector.Page(c.tab);
+    for (int i = 0; i < c.tabKeys; ++i) PressKey(VK_TAB);
+    ASSERT_TRUE(inspector.FocusInside(page));
+    PressKey(c.endKey);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(page); }, 3000)) << "the page did not end";
+    ASSERT_TRUE(inspector.program().Running());
+
+    HWND quit = GetDlgItem(inspector.main(), IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return inspector.Focus() == quit; }, 3000))
+        << "focus on " << ClassOf(inspector.Focus()) << " \"" << WindowText(inspector.Focus()) << "\"";
+    EXPECT_TRUE(IsWindowVisible(inspector.Focus()));
+    EXPECT_EQ(inspector.VisiblePageCount(), 0);
+    EXPECT_EQ(inspector.SelectedTab(), c.tab);
+
+    switch (c.then) {
+    case Then::Enter:
+    case Then::Escape:
+        PressKey(c.then == Then::Enter ? VK_RETURN : VK_ESCAPE);
+        EXPECT_TRUE(PumpUntil([&] { return !inspector.program().Running(); }, 5000))
+            << "the key did not reach the main dialog; windows:\n" << DescribeTopWindows();
+        EXPECT_EQ(inspector.program().ExitCode(), 0u);
+        EXPECT_TRUE(viewer.Requests().empty());
+        break;
+    case Then::F1:
+        PressKey(VK_F1);
+        ASSERT_TRUE(WaitForHelpRequests(viewer, 1)) << "no request reached the viewer";
+        EXPECT_EQ(viewer.Requests().back().context, 0x20000u + 132);
+        EXPECT_EQ(viewer.Requests().back().owner, inspector.main());
+        EXPECT_EQ(inspector.program().WaitForMessageBox(0), nullptr);
+        break;
+    }
+}
+
+const PageEndCase pageEndCases[] = {
+    // Tab twice, to the QuickTime ">>", then Escape: Enter must not press it.
+    {"EscapeOnTroubleshootingFromItsThirdButtonThenEnter", troubleshootingTab, techSupportTab, 2, VK_ESCAPE,
+     Then::Enter},
+    {"EscapeOnTroubleshootingThenEscape", troubleshootingTab, techSupportTab, 0, VK_ESCAPE, Then::Escape},
+    {"EscapeOnTroubleshootingThenF1", troubleshootingTab, techSupportTab, 1, VK_ESCAPE, Then::F1},
+    {"EscapeOnSystemInfoThenEnter", systemInfoTab, techSupportTab, 0, VK_ESCAPE, Then::Enter},
+    {"EnterOnSystemInfoThenEscape", systemInfoTab, troubleshootingTab, 0, VK_RETURN, Then::Escape},
+    {"EnterOnSystemInfoThenF1", systemInfoTab, troubleshootingTab, 0, VK_RETURN, Then::F1},
+    {"EscapeOnTechSupportThenEnter", techSupportTab, troubleshootingTab, 0, VK_ESCAPE, Then::Enter},
+    {"EscapeOnTechSupportThenF1", techSupportTab, troubleshootingTab, 0, VK_ESCAPE, Then::F1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageEndTest, ::testing::ValuesIn(pageEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Tab keys ------------------------------------------------------------------
+
+// The tab the key selected is selected, its page the only one shown, and the
+// focus inside it, as after a click on the tab.
+void ExpectTabSelectedAsByClick(InspectorSession& inspector, int tab) {
+    WaitUntil(
+        [&] {
+            return inspector.SelectedTab() == tab && inspector.VisiblePageCount() == 1 &&
+                   inspector.FocusInside(inspector.Page(tab));
+        },
+        3000);
+    EXPECT_EQ(inspector.SelectedTab(), tab);
+    EXPECT_EQ(inspector.VisiblePageCount(), 1) << "tab " << tab;
+    EXPECT_TRUE(IsWindowVisible(inspector.Page(tab))) << "tab " << tab;
+    EXPECT_TRUE(inspector.FocusInside(inspector.Page(tab))) << "tab " << tab;
+}
+
+struct TabKeysCase {
+    const char* name;
+    WORD next;
+    WORD previous;
+    bool shiftForPrevious;  // Ctrl+Shift+Tab rather than a key of its own
+};
+
+class TabKeysTest : public InspectorTest, public ::testing::WithParamInterface<TabKeysCase> {
+protected:
+    void Press(bool forwards) {
+        const TabKeysCase& c = GetParam();
+        if (forwards) {
+            PressKey(c.next, {VK_CONTROL});
+        } else if (c.shiftForPrevious) {
+            PressKey(c.previous, {VK_CONTROL, VK_SHIFT});
+        } else {
+            PressKey(c.previous, {VK_CONTROL});
+        }
+    }
+};
+
+// From "Quit" at start, round the three tabs and on to the first again, then
+// back round the other way.
+TEST_P(TabKeysTest, RoundTheTabsAndBackWrapping) {
+    for (int tab : {troubleshootingTab, techSupportTab, systemInfoTab}) {
+        Press(true);
+        SCOPED_TRACE("forwards to " + std::to_string(tab));
+        ExpectTabSelectedAsByClick(inspector, tab);
+        if (HasFailure()) return;
+        // The first time, as a click gives it: the first ">>".
+        if (tab == troubleshootingTab) {
+            EXPECT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(tab), 1005));
+        }
+    }
+    for (int tab : {techSupportTab, troubleshootingTab, systemInfoTab}) {
+        Press(false);
+        SCOPED_TRACE("backwards to " + std::to_string(tab));
+        ExpectTabSelectedAsByClick(inspector, tab);
+        if (HasFailure()) return;
+    }
+    EXPECT_TRUE(inspector.program().Running());
+    EXPECT_EQ(inspector.program().WaitForMessageBox(0), nullptr);
+}
+
+// From a ">>" that Tab reached, and from "Quit" after a page ended.
+TEST_P(TabKeysTest, WorkWhereverTheFocusIs) {
+    SelectTab(inspector, troubleshootingTab);
+    if (HasFatalFailure()) return;
+    PressKey(VK_TAB);
+    PressKey(VK_TAB);
+    ASSERT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(troubleshootingTab), 1007));
+    Press(true);
+    ExpectTabSelectedAsByClick(inspector, techSupportTab);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return inspector.VisiblePageCount() == 0; }, 3000));
+    Press(false);
+    ExpectTabSelectedAsByClick(inspector, troubleshootingTab);
+    // Back on the page, as a click brings it back: the dialog manager gives
+    // the focus to the button that had it; Tab alone still goes on from it.
+    HWND page = inspector.Page(troubleshootingTab);
+    EXPECT_EQ(inspector.Focus(), GetDlgItem(page, 1007));
+    PressKey(VK_TAB);
+    EXPECT_EQ(inspector.Focus(), GetDlgItem(page, 1013));
+    EXPECT_EQ(inspector.program().WaitForMessageBox(0), nullptr);
+}
+
+const TabKeysCase tabKeysCases[] = {
+    {"CtrlTab", VK_TAB, VK_TAB, true},
+    {"CtrlPage", VK_NEXT, VK_PRIOR, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, TabKeysTest, ::testing::ValuesIn(tabKeysCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Help at the end -----------------------------------------------------------
+
+enum class AskHelp { Never, ByF1, ByWindowsHelpButton };
+
+struct HelpEndCase {
+    const char* name;
+    AskHelp ask;
+    unsigned command;  // of the request asked, 0 for none
+};
+
+class HelpEndTest : public InspectorTest, public ::testing::WithParamInterface<HelpEndCase> {};
+
+// Whoever asked the viewer is the one that tells it to quit (HELP_QUIT, for
+// the same file) when the inspector ends; a viewer nobody asked is left.
+TEST_P(HelpEndTest, ViewerIsToldToQuitWhenTheInspectorEnds) {
+    const HelpEndCase& c = GetParam();
+    FakeHelpViewer viewer(TRUE);
+    ASSERT_TRUE(viewer.Ready());
+    if (c.ask == AskHelp::ByF1) {
+        PressKey(VK_F1);
+    } else if (c.ask == AskHelp::ByWindowsHelpButton) {
+        SelectTab(inspector, troubleshootingTab);
+        if (HasFatalFailure()) return;
+        Click(GetDlgItem(inspector.Page(troubleshootingTab), 1013));
+    }
+    if (c.ask != AskHelp::Never) {
+        ASSERT_TRUE(WaitForHelpRequests(viewer, 1));
+        ASSERT_EQ(viewer.Requests().size(), 1u);
+        EXPECT_EQ(viewer.Requests()[0].command, c.command);
+        ASSERT_TRUE(BringToFront(inspector.main()));
+    }
+    Click(GetDlgItem(inspector.main(), IDCANCEL));
+    EXPECT_TRUE(PumpUntil([&] { return !inspector.program().Running(); }, 5000));
+    PumpFor(300);
+    if (c.ask == AskHelp::Never) {
+        EXPECT_TRUE(viewer.Requests().empty());
+        return;
+    }
+    ASSERT_EQ(viewer.Requests().size(), 2u) << "no word to the viewer at the end";
+    const FakeHelpViewer::Request& asked = viewer.Requests()[0];
+    const FakeHelpViewer::Request& quit = viewer.Requests()[1];
+    EXPECT_EQ(quit.command, static_cast<unsigned>(HELP_QUIT));
+    EXPECT_EQ(quit.owner, asked.owner);
+    EXPECT_EQ(quit.file, asked.file);
+}
+
+const HelpEndCase helpEndCases[] = {
+    {"NoHelpAsked", AskHelp::Never, 0},
+    {"AfterF1", AskHelp::ByF1, HELP_CONTEXT},
+    {"AfterTheWindowsHelpButton", AskHelp::ByWindowsHelpButton, HELP_FINDER},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, HelpEndTest, ::testing::ValuesIn(helpEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

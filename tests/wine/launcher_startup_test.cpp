@@ -242,8 +242,8 @@ TEST_F(LauncherTest, TheInstallerIsTakenFromBesideTheLauncherNotFromTheCurrentDi
     ASSERT_TRUE(elsewhere.Copy(InstallerStandIn(), "setup.exe"));
     ASSERT_TRUE(disc.Installer());
 
-    launcher =
-        std::make_unique<Program>(disc.Files().Path("Tapstart.exe"), elsewhere.Path(""), Program::Wait::Nothing);
+    launcher = std::make_unique<Program>(disc.Files().Path("Tapstart.exe"), elsewhere.Path(""), "",
+                                         Program::Wait::Nothing);
     const auto start = OnlyStartAfterSilentEnd(*launcher, log);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->program, "D:\\setup.exe");

@@ -119,28 +119,38 @@ struct RunCase {
     unsigned fakeResult;  // how the fake is told to answer
 };
 
-class StartCommand : public ::testing::TestWithParam<std::tuple<Adapter, RunCase>> {};
+class StartProgram : public ::testing::TestWithParam<std::tuple<Adapter, RunCase>> {};
 
-TEST_P(StartCommand, AnswersLikeWinExec) {
+TEST_P(StartProgram, AnswersLikeWinExec) {
     const auto [adapter, c] = GetParam();
     const std::string folder = ScratchFolder();
     std::unique_ptr<ScratchFile> textFile;
+    std::string program;
     std::string commandLine;
     switch (c.program) {
-        case Program::Missing: commandLine = folder + "\\nosuchprogram.exe"; break;
+        case Program::Missing:
+            program = folder + "\\nosuchprogram.exe";
+            commandLine = "nosuchprogram.exe";
+            break;
         case Program::NotAProgram:
             textFile = std::make_unique<ScratchFile>(folder + "\\text.exe", "plain text\r\n");
             ASSERT_TRUE(textFile->Made());
-            commandLine = textFile->path;
+            program = textFile->path;
+            commandLine = "text.exe";
             break;
-        case Program::EndsAtOnce: commandLine = "cmd.exe /c exit"; break;
+        case Program::EndsAtOnce:
+            char system[MAX_PATH];
+            GetSystemDirectoryA(system, MAX_PATH);
+            program = std::string(system) + "\\cmd.exe";
+            commandLine = "cmd.exe /c exit";
+            break;
     }
     Win32ShellTools real;
     FakeShellTools fake;
     fake.runResults[commandLine] = c.fakeResult;
     ShellTools& tools = adapter == Adapter::Real ? static_cast<ShellTools&>(real) : fake;
 
-    const unsigned result = tools.RunCommand(commandLine);
+    const unsigned result = tools.StartProgram(program, commandLine);
 
     switch (c.program) {
         case Program::Missing: EXPECT_EQ(result, 2u); break;
@@ -151,7 +161,7 @@ TEST_P(StartCommand, AnswersLikeWinExec) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, StartCommand,
+    Cases, StartProgram,
     ::testing::Combine(
         ::testing::Values(Adapter::Real, Adapter::Fake),
         ::testing::Values(RunCase{"MissingProgram", Program::Missing, FakeShellTools::fileNotFound},
@@ -160,6 +170,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return AdapterName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
+
+// What a stand-in program noted of its starts: one command line a line.
+std::string NoteOf(const std::string& program) {
+    std::string text;
+    HANDLE file = CreateFileA((program + ".txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
+    char buffer[1024];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+    CloseHandle(file);
+    return text;
+}
+
+// The program file named is the one that runs, whatever the command line's
+// first word names and whatever lies in the current folder under that name;
+// the program sees the line exactly as given.
+TEST(StartProgramForReal, RunsTheNamedFileWithTheLineAsItStands) {
+    wine_support::TempDir current;
+    wine_support::TempDir elsewhere;
+    ASSERT_FALSE(current.Path().empty());
+    ASSERT_FALSE(elsewhere.Path().empty());
+    const std::string standIn = wine_support::BinDir() + "\\stand_in_program.exe";
+    const std::string planted = current.Path() + "\\rundll32.exe";
+    const std::string tool = elsewhere.Path() + "\\tool.exe";
+    ASSERT_TRUE(CopyFileA(standIn.c_str(), planted.c_str(), TRUE));
+    ASSERT_TRUE(CopyFileA(standIn.c_str(), tool.c_str(), TRUE));
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
+
+    const std::string line = "rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,3";
+    Win32ShellTools tools;
+    const unsigned result = tools.StartProgram(tool, line);
+    SetCurrentDirectoryA(before);
+
+    EXPECT_GT(result, 31u);
+    EXPECT_TRUE(wine_support::WaitUntil([&] { return !NoteOf(tool).empty(); }, 10000));
+    EXPECT_TRUE(EndsWithin("tool.exe", 10000));
+    EXPECT_EQ(NoteOf(tool), line + "\r\n");
+    EXPECT_EQ(NoteOf(planted), "") << "the program in the current folder ran";
+}
 
 class Folders : public ::testing::TestWithParam<Adapter> {};
 

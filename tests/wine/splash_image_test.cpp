@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -184,7 +185,32 @@ struct PixelCase {
     BmpFile bmp;
     // Expected colours of the drawn picture, top row first.
     std::vector<std::vector<COLORREF>> rows;
+    // How far each channel may lie from the expected one: 5 or 6 bits of a
+    // channel widen to 8 by the platform's own rounding.
+    int tolerance = 0;
 };
+
+bool Near(COLORREF got, COLORREF wanted, int tolerance) {
+    auto off = [&](int shift) { return std::abs(int((got >> shift) & 0xFF) - int((wanted >> shift) & 0xFF)); };
+    return off(0) <= tolerance && off(8) <= tolerance && off(16) <= tolerance;
+}
+
+BmpFile MaskPicture(uint16_t bitCount, int32_t width, int32_t height, std::string masks) {
+    BmpFile bmp;
+    bmp.bitCount = bitCount;
+    bmp.compression = 3;  // BI_BITFIELDS
+    bmp.width = width;
+    bmp.height = height;
+    bmp.masks = std::move(masks);
+    return bmp;
+}
+
+// One 5-6-5 pixel of an 8-bit-per-channel colour (bits dropped below).
+std::string Pixel565(COLORREF colour) {
+    const uint32_t value =
+        ((GetRValue(colour) >> 3) << 11) | ((GetGValue(colour) >> 2) << 5) | (GetBValue(colour) >> 3);
+    return {char(value & 0xFF), char(value >> 8)};
+}
 
 TEST(Win32Graphics, DrawPaintsThePictureAtItsPlace) {
     const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), white = RGB(255, 255, 255);
@@ -224,6 +250,26 @@ TEST(Win32Graphics, DrawPaintsThePictureAtItsPlace) {
         bmp.pixels = std::string("\xFF\xFF\xFF\0", 4);
         cases.push_back({"rows cut short", bmp, {{black}, {white}}});
     }
+    {
+        // 5-6-5, the kind image editors write for 16 bits; read as 5-5-5 its
+        // colours would be far off (f72829 would show as e75229).
+        const COLORREF brick = RGB(0xF7, 0x28, 0x29), teal = RGB(0x10, 0x9C, 0x84), sky = RGB(0, 0x80, 0xFF);
+        BmpFile bmp = MaskPicture(16, 2, 2, ColourMasks(0xF800, 0x07E0, 0x001F));
+        bmp.pixels = Pixel565(teal) + Pixel565(white) + Pixel565(brick) + Pixel565(sky);
+        cases.push_back({"5-6-5", bmp, {{brick, sky}, {teal, white}}, 7});
+        // The same with a palette between masks and pixels, which plays no part.
+        bmp.clrUsed = 2;
+        bmp.colourTable = Bgr0(0x12, 0x34, 0x56) + Bgr0(0x65, 0x43, 0x21);
+        cases.push_back({"5-6-5 with a palette", bmp, {{brick, sky}, {teal, white}}, 7});
+    }
+    {
+        // 32 bits with red in the lowest byte and blue in the third: read with
+        // the default masks, red and blue would trade places.
+        const COLORREF orange = RGB(0xFF, 0x80, 0x10), violet = RGB(0x40, 0x00, 0xC0);
+        BmpFile bmp = MaskPicture(32, 2, 1, ColourMasks(0x000000FF, 0x0000FF00, 0x00FF0000));
+        bmp.pixels = std::string("\xFF\x80\x10\x00\x40\x00\xC0\x00", 8);
+        cases.push_back({"32 bits, masks in another order", bmp, {{orange, violet}}});
+    }
 
     TempDir dir;
     Win32FileOpener files;
@@ -236,8 +282,9 @@ TEST(Win32Graphics, DrawPaintsThePictureAtItsPlace) {
         EXPECT_NE(image.Draw(drawer, 3, 2), 0) << c.what;
         for (size_t y = 0; y < c.rows.size(); ++y) {
             for (size_t x = 0; x < c.rows[y].size(); ++x) {
-                EXPECT_EQ(GetPixel(surface.Dc(), 3 + int(x), 2 + int(y)), c.rows[y][x])
-                    << c.what << " at " << x << ", " << y;
+                const COLORREF got = GetPixel(surface.Dc(), 3 + int(x), 2 + int(y));
+                EXPECT_TRUE(Near(got, c.rows[y][x], c.tolerance))
+                    << c.what << " at " << x << ", " << y << ": " << std::hex << got << " for " << c.rows[y][x];
             }
         }
         // Nothing around it was touched.

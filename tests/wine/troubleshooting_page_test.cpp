@@ -46,16 +46,16 @@ std::string FileNameOf(std::string path) {
     return path;
 }
 
-// The file name of a process's program, asked while it may already have
+// The full path of a process's program, asked while it may already have
 // ended. The call is newer than the Windows our headers are set for.
-std::string ImageNameOf(HANDLE process) {
+std::string ImagePathOf(HANDLE process) {
     using QueryName = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
     static const auto query = reinterpret_cast<QueryName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA")));
     char path[MAX_PATH];
     DWORD size = MAX_PATH;
     if (!query || !query(process, 0, path, &size)) return {};
-    return FileNameOf(std::string(path, size));
+    return std::string(path, size);
 }
 
 // Kestrix in a job of its own, so that every program it starts joins the
@@ -69,6 +69,7 @@ public:
         DWORD id;
         std::string name;  // lower-case file name, empty when it could not be asked
         HANDLE process;
+        std::string path;  // the program's full path, as the system gives it
     };
 
     StartedPrograms() {
@@ -118,7 +119,8 @@ public:
         // A process is named only once its program is mapped, a moment
         // after the job hears of it.
         for (Started& s : started) {
-            if (s.name.empty()) s.name = ImageNameOf(s.process);
+            if (s.path.empty()) s.path = ImagePathOf(s.process);
+            if (s.name.empty()) s.name = FileNameOf(s.path);
         }
         return started;
     }
@@ -177,9 +179,9 @@ private:
             HANDLE process =
                 OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, id);
             if (!process) continue;
-            const std::string name = ImageNameOf(process);
+            const std::string path = ImagePathOf(process);
             std::lock_guard<std::mutex> lock(mutex);
-            started.push_back({id, name, process});
+            started.push_back({id, FileNameOf(path), process, path});
         }
     }
 
@@ -232,6 +234,10 @@ bool Answer(HWND box, int buttonId) {
 
 class TroubleshootingPageTest : public ::testing::Test {
 protected:
+    // Kestrix started in `currentDir`, or in its own folder.
+    explicit TroubleshootingPageTest(const std::string& currentDir = "")
+        : kestrix(BinDir() + "\\Kestrix.exe", currentDir) {}
+
     void SetUp() override {
         ASSERT_TRUE(kestrix.program().Started());
         ASSERT_TRUE(started.Adopt(kestrix.program().Id())) << "no job for Kestrix: " << GetLastError();
@@ -530,5 +536,80 @@ TEST_F(TroubleshootingPageTest, EscapeEndsTheMessageFirstThenHidesThePageAndTheI
     EXPECT_EQ(MessageBoxText(box), notInstalled);
     EXPECT_TRUE(Answer(box, IDOK));
 }
+
+// ---- Tools come from the system folder ----------------------------------------
+
+// The folder Kestrix is started from, holding programs named like the tools
+// (a stand-in that notes each start beside itself), as someone could plant
+// them in a download folder or on a shared drive.
+class PlantedTools {
+protected:
+    PlantedTools() {
+        for (const char* name : {"rundll32.exe", "control.exe"}) {
+            const std::string planted = folder.Path() + "\\" + name;
+            if (CopyFileA((BinDir() + "\\stand_in_program.exe").c_str(), planted.c_str(), TRUE)) {
+                plantedPrograms.push_back(planted);
+            }
+        }
+    }
+    // The planted programs that noted a start.
+    std::vector<std::string> PlantedThatRan() const {
+        std::vector<std::string> ran;
+        for (const std::string& planted : plantedPrograms) {
+            if (Exists(planted + ".txt")) ran.push_back(FileNameOf(planted));
+        }
+        return ran;
+    }
+
+    TempDir folder;
+    std::vector<std::string> plantedPrograms;
+};
+
+struct PlantedCase {
+    const char* name;
+    int button;
+    const char* panelFile;  // put in the system folder first, or none
+    const char* tool;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) { *out << c.name; }
+
+class PlantedToolTest : protected PlantedTools,
+                        public TroubleshootingPageTest,
+                        public ::testing::WithParamInterface<PlantedCase> {
+protected:
+    PlantedToolTest() : TroubleshootingPageTest(folder.Path()) {}
+};
+
+TEST_P(PlantedToolTest, TheSystemFoldersToolStartsNeverThePlantedOne) {
+    const PlantedCase& c = GetParam();
+    ASSERT_EQ(plantedPrograms.size(), 2u) << "could not plant the stand-ins in " << folder.Path();
+    std::unique_ptr<ScratchFile> panel;
+    if (c.panelFile) {
+        panel = std::make_unique<ScratchFile>(SystemFolder() + "\\" + c.panelFile);
+        ASSERT_TRUE(panel->Made()) << c.panelFile;
+    }
+
+    Click(Button(c.button));
+
+    const auto tool = started.WaitForStart(c.tool, 10000);
+    ASSERT_TRUE(tool) << "started " << Joined(started.Names());
+    EXPECT_EQ(lstrcmpiA(tool->path.c_str(), (SystemFolder() + "\\" + c.tool).c_str()), 0) << tool->path;
+    Settle(500);
+    started.EndAll();
+    EXPECT_EQ(PlantedThatRan(), std::vector<std::string>{}) << "a program from the current folder ran";
+    EXPECT_EQ(started.Names(), std::vector<std::string>{c.tool});
+    ExpectNoMessage(300);
+}
+
+const PlantedCase plantedCases[] = {
+    {"DisplaySettings", displaySettingsButton, nullptr, "rundll32.exe"},
+    {"InstalledPrograms", installedProgramsButton, nullptr, "rundll32.exe"},
+    {"QuickTimeCpl", quickTimeButton, "quicktime.cpl", "rundll32.exe"},
+    {"Qtw16Cpl", quickTimeButton, "qtw16.cpl", "control.exe"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PlantedToolTest, ::testing::ValuesIn(plantedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,7 +17,7 @@ LauncherDisc::LauncherDisc(const std::string& folder) : files(folder.empty() ? "
 bool LauncherDisc::Installer(const std::string& name) { return files.Copy(InstallerStandIn(), name); }
 
 std::unique_ptr<Program> LauncherDisc::Start(Program::Wait wait) const {
-    return std::make_unique<Program>(files.Path("Tapstart.exe"), files.Root(), wait);
+    return std::make_unique<Program>(files.Path("Tapstart.exe"), files.Root(), "", wait);
 }
 
 HWND WaitForSplash(const Program& launcher, DWORD timeoutMs) { return launcher.WaitForWindow("TapStart", timeoutMs); }

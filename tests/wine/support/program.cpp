@@ -65,16 +65,28 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
 }
 
-Program::Program(const std::string& path, const std::string& currentDir, Wait wait) {
+namespace {
+
+std::string CommandLineOf(const std::string& path, const std::string& arguments) {
+    return "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
+}
+
+// The folder to start in: the given one, else the program's own.
+std::string StartFolder(const std::string& path, const std::string& currentDir) {
+    if (!currentDir.empty()) return currentDir;
+    const auto slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+Program::Program(const std::string& path, const std::string& currentDir, const std::string& arguments,
+                 Wait wait) {
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    std::string commandLine = "\"" + path + "\"";
-    std::string folder = currentDir;
-    if (folder.empty()) {
-        const auto slash = path.find_last_of('\\');
-        if (slash != std::string::npos) folder = path.substr(0, slash);
-    }
+    std::string commandLine = CommandLineOf(path, arguments);
+    const std::string folder = StartFolder(path, currentDir);
     if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         process = info.hProcess;
@@ -182,6 +194,73 @@ HWND Program::WaitForMessageBox(DWORD timeoutMs, HWND except) const {
 }
 
 HWND WaitForAnyWindow(const std::string& title, DWORD timeoutMs) { return WaitForTitle(0, title, timeoutMs); }
+
+namespace {
+
+// Everything left in a pipe whose writers are gone.
+std::string Drain(HANDLE pipe) {
+    std::string text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+    return text;
+}
+
+}  // namespace
+
+CapturedRun RunCapturingOutput(const std::string& path, const std::string& arguments,
+                               const std::string& currentDir, DWORD timeoutMs) {
+    CapturedRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 1 << 16)) return run;
+    if (!CreatePipe(&errRead, &errWrite, &inherit, 1 << 16)) {
+        CloseHandle(outRead);
+        CloseHandle(outWrite);
+        return run;
+    }
+    // Only the writing ends go to the child.
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION info{};
+    std::string commandLine = CommandLineOf(path, arguments);
+    const std::string folder = StartFolder(path, currentDir);
+    const BOOL created = CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (created) {
+        CloseHandle(info.hThread);
+        std::vector<HWND> seen;
+        run.ended = WaitUntil(
+            [&] {
+                for (HWND window : VisibleTopWindows(info.dwProcessId)) {
+                    if (std::find(seen.begin(), seen.end(), window) == seen.end()) seen.push_back(window);
+                }
+                return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
+            },
+            timeoutMs);
+        if (!run.ended) {
+            TerminateProcess(info.hProcess, 1);
+            WaitForSingleObject(info.hProcess, 5000);
+        }
+        GetExitCodeProcess(info.hProcess, &run.exitCode);
+        CloseHandle(info.hProcess);
+        run.windowsSeen = seen.size();
+        run.standardOutput = Drain(outRead);
+        run.standardError = Drain(errRead);
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    return run;
+}
 
 std::string WindowText(HWND window) {
     char text[1024];

@@ -40,10 +40,11 @@ public:
     // or watched from their very first moment.
     enum class Wait { InputIdle, Nothing };
 
-    // Starts `path` with no arguments in `currentDir` (its own folder when
-    // empty), as a shell would. Started() tells whether CreateProcess
-    // succeeded.
-    explicit Program(const std::string& path, const std::string& currentDir = "", Wait wait = Wait::InputIdle);
+    // Starts `path` with these arguments (none by default) in `currentDir`
+    // (its own folder when empty), as a shell would. Started() tells
+    // whether CreateProcess succeeded.
+    explicit Program(const std::string& path, const std::string& currentDir = "",
+                     const std::string& arguments = "", Wait wait = Wait::InputIdle);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -71,6 +72,19 @@ private:
     HANDLE process = nullptr;
     DWORD processId = 0;
 };
+
+// A program run to its end with its standard output and error each a pipe
+// that the test reads, as a script or a support tool would start it.
+struct CapturedRun {
+    bool ended = false;  // false: it was still running when the time ran out, and was killed
+    DWORD exitCode = 0;
+    std::string standardOutput;
+    std::string standardError;
+    // Visible top-level windows it showed while the test watched.
+    size_t windowsSeen = 0;
+};
+CapturedRun RunCapturingOutput(const std::string& path, const std::string& arguments,
+                               const std::string& currentDir = "", DWORD timeoutMs = 20000);
 
 // Waits for a visible top-level window of any process with this title.
 HWND WaitForAnyWindow(const std::string& title, DWORD timeoutMs = 10000);

@@ -1,6 +1,6 @@
 #pragma once
 // What the stand-ins for a product's installer and the installed product
-// tell of their starts (tests/wine/standins): the log file is named in
+// tell of their starts (tests/wine/contract_standins): the log file is named in
 // CDTOOLS_STANDIN_LOG, which every program started from this test from now
 // on inherits, and whatever they start in turn.
 

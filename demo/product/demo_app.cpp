@@ -1,0 +1,59 @@
+// The demo product: one window saying it is a demo, and the running marker
+// the launcher looks for, held from start to end.
+#include <windows.h>
+
+#include <string>
+
+#include "demo/demo_product.h"
+#include "demo/product/resource.h"
+#include "platform/application.h"
+#include "platform/dialog.h"
+#include "platform/handles.h"
+
+namespace {
+
+struct KernelHandleTraits {
+    using Handle = HANDLE;
+    static Handle None() { return nullptr; }
+    static void Close(Handle h) { CloseHandle(h); }
+};
+using KernelHandle = UniqueHandle<KernelHandleTraits>;
+
+class ProductDialog final : public Dialog {
+public:
+    explicit ProductDialog(std::string markerState) : Dialog(IDD_DEMO_PRODUCT), markerState(std::move(markerState)) {}
+
+protected:
+    bool OnInitDialog() override {
+        SetDlgItemTextA(Handle(), IDC_MARKER_STATE, markerState.c_str());
+        return Dialog::OnInitDialog();
+    }
+
+private:
+    std::string markerState;
+};
+
+class ProductApp final : public Application {
+public:
+    bool InitInstance() override {
+        // The launcher's own test may have made the name exist for a moment
+        // (ERROR_ALREADY_EXISTS): the handle is ours all the same.
+        KernelHandle marker(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 32,
+                                               demoProductMarker));
+        const std::string name = std::string("\"") + demoProductMarker + "\"";
+        ProductDialog dialog(marker ? "While this window is open it holds its running marker " + name +
+                                          ", a 32-byte read-only file mapping named like its program file."
+                                    : "Its running marker " + name + " could not be created (error " +
+                                          std::to_string(GetLastError()) + "), so the launcher cannot see it run.");
+        SetMainWindow(&dialog);
+        dialog.DoModal();
+        SetMainWindow(nullptr);
+        return false;
+    }
+};
+
+ProductApp application;
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return RunApplication(instance); }

@@ -1,0 +1,35 @@
+#pragma once
+// The inspector's command line: without arguments (or with only arguments it
+// does not know) it shows its window; "/report FILE" writes the System Info
+// page's lines to FILE instead, shows no window and ends.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+class CpuLibraryLoader;
+class SystemQueries;
+
+struct InspectorRequest {
+    enum class Mode { Window, Report, ReportWithoutFile };
+    Mode mode = Mode::Window;
+    std::string reportFile;
+};
+
+// From the command line's words, the program name first. "/report" (or
+// "-report", in any case) takes the word after it as the file.
+InspectorRequest ReadInspectorRequest(const std::vector<std::string>& words);
+
+// Exit codes of a report run.
+constexpr int reportWritten = 0;
+constexpr int reportNotWritten = 1;
+constexpr int reportFileMissing = 2;
+
+// Runs the readers (a missing processor library leaves its lines empty and
+// shows nothing) and writes the text to the file. Anything but success gives
+// one line to errorLine, beginning with the program's name, and its code.
+int SaveReport(const InspectorRequest& request, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary,
+               FileWriter& writer, const std::string& programName,
+               const std::function<void(const std::string&)>& errorLine);

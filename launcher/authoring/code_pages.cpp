@@ -1,0 +1,22 @@
+#include "launcher/authoring/code_pages.h"
+
+namespace {
+
+class LeadRanges : public CodePage {
+public:
+    LeadRanges(uint8_t from1, uint8_t to1, uint8_t from2, uint8_t to2)
+        : a(from1), b(to1), c(from2), d(to2) {}
+    bool IsLeadByte(uint8_t byte) const override { return (byte >= a && byte <= b) || (byte >= c && byte <= d); }
+
+private:
+    uint8_t a, b, c, d;
+};
+
+}  // namespace
+
+std::unique_ptr<CodePage> KnownCodePage(unsigned long id) {
+    if (id == 0 || id > 65535) return nullptr;
+    if (id == 932) return std::make_unique<LeadRanges>(0x81, 0x9F, 0xE0, 0xFC);
+    if (id == 936 || id == 949 || id == 950) return std::make_unique<LeadRanges>(0x81, 0xFE, 0x81, 0xFE);
+    return std::make_unique<SingleByteCodePage>();
+}

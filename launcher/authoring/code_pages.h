@@ -1,0 +1,13 @@
+#pragma once
+// The ANSI code pages a disc may be written in, by number, for checking a
+// disc on a machine that does not have them: which bytes begin a double-byte
+// character.
+
+#include <memory>
+
+#include "platform/code_page.h"
+
+// Japanese 932, Simplified Chinese 936, Korean 949, Traditional Chinese 950;
+// any other number is a single-byte code page. None for 0 or numbers above
+// 65535.
+std::unique_ptr<CodePage> KnownCodePage(unsigned long id);

@@ -1,0 +1,514 @@
+#include "launcher/authoring/disc_check.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "launcher/authoring/command_line.h"
+#include "launcher/authoring/registry_names.h"
+#include "launcher/core/launcher_services.h"
+#include "launcher/core/splash_image.h"
+#include "launcher/core/startup.h"
+
+namespace {
+
+constexpr uint8_t ctrlZ = 0x1A;
+constexpr const char* lineNames[7] = {"registry key", "value name", "installer", "splash picture",
+                                      "launch region", "exit region", "install region"};
+
+class Findings {
+public:
+    explicit Findings(std::vector<Finding>& into) : list(into) {}
+    void Add(Severity severity, const char* code, int line, std::string message) {
+        list.push_back({severity, code, line, std::move(message)});
+    }
+
+private:
+    std::vector<Finding>& list;
+};
+
+// Lines may be of any length; a message quotes only their start.
+std::string Quoted(const std::string& text) {
+    constexpr size_t shown = 120;
+    if (text.size() <= shown) return "\"" + text + "\"";
+    return "\"" + text.substr(0, shown) + "\"... (" + std::to_string(text.size()) + " bytes)";
+}
+
+const std::string badFile = std::string("\"") + badParameterFileText + "\"";
+const std::string notFound = std::string("\"") + fileNotFoundText + "\"";
+
+// The launcher's process as the installer command sees it: its program file
+// in the launcher's folder, files as the setting finds them. It starts
+// nothing and changes nothing.
+class LookOnlyProcess : public ProcessControl {
+public:
+    explicit LookOnlyProcess(const DiscSetting& setting) : where(setting) {}
+    LengthAnswer ModulePath() override {
+        const std::string path = where.launcherFolder + launcherProgramName;
+        return {static_cast<uint32_t>(path.size()), path};
+    }
+    LengthAnswer CurrentDirectory() override { return {}; }
+    bool ChangeDirectory(const std::string&) override { return false; }
+    bool IsFile(const std::string& path) override { return where.isFile(path); }
+    unsigned StartProgram(const std::string&) override { return 0; }
+    void ExitProcess(unsigned) override {}
+
+private:
+    const DiscSetting& where;
+};
+
+std::string RectText(const HotRect& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+}
+
+// The file's bytes, for what the line reader hides: where a Ctrl-Z or a NUL
+// stood, a carriage return without a line feed, what lies past line 7.
+struct RawFile {
+    bool read = false;
+    std::string bytes;
+};
+
+RawFile ReadRaw(FileOpener& files) {
+    RawFile raw;
+    OpenResult opened = files.OpenExclusive(parameterFileName);
+    if (opened.status != FileStatus::Ok) return raw;
+    uint8_t buffer[4096];
+    for (;;) {
+        const ReadResult got = opened.file->Read(buffer, sizeof buffer);
+        raw.bytes.append(reinterpret_cast<const char*>(buffer), got.count);
+        if (got.status != FileStatus::Ok) return raw;
+        if (got.count == 0) break;
+    }
+    raw.read = true;
+    return raw;
+}
+
+// Physical lines (up to each LF) of the text before any Ctrl-Z.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t lf = text.find('\n', from);
+        if (lf == std::string::npos) {
+            if (from < text.size()) lines.push_back(text.substr(from));
+            break;
+        }
+        lines.push_back(text.substr(from, lf - from));
+        from = lf + 1;
+    }
+    return lines;
+}
+
+void CheckBytes(const RawFile& raw, Findings& findings) {
+    const std::string& bytes = raw.bytes;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        findings.Add(Severity::Warning, "byte-order-mark", 1,
+                     "the file begins with a UTF-8 byte-order mark: its three bytes become the start of line 1; "
+                     "save the file as ANSI text without one");
+    } else if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        findings.Add(Severity::Warning, "byte-order-mark", 1,
+                     "the file is UTF-16 text (it begins with a byte-order mark): the launcher reads 8-bit ANSI "
+                     "text, so every value is cut at the first NUL byte; save the file as ANSI text");
+    }
+
+    const size_t stop = bytes.find(static_cast<char>(ctrlZ));
+    const std::string body = bytes.substr(0, stop);
+    const std::vector<std::string> lines = SplitLines(body);
+    if (stop != std::string::npos) {
+        const int line = static_cast<int>(std::count(bytes.begin(), bytes.begin() + stop, '\n')) + 1;
+        if (line <= 7) {
+            findings.Add(Severity::Warning, "ctrl-z", line,
+                         "a Ctrl-Z byte (0x1A) ends the text here: line " + std::to_string(line) +
+                             " stops before it and every later line reads as empty");
+        }
+    }
+    for (size_t i = 0; i < lines.size() && i < 7; ++i) {
+        const int line = static_cast<int>(i) + 1;
+        const std::string& text = lines[i];
+        if (text.find('\0') != std::string::npos) {
+            findings.Add(Severity::Warning, "nul-byte", line,
+                         "a NUL byte ends the value; the rest of the line is ignored");
+        }
+    }
+    // A CR is dropped only right before an LF; any other CR stays in a value
+    // (a file with CR-only line ends is one long line).
+    for (size_t i = 0; i < lines.size() && i < 7; ++i) {
+        const std::string& text = lines[i];
+        const bool endedByLf = i + 1 < lines.size() || (!body.empty() && body.back() == '\n');
+        const size_t keep = text.size() - (endedByLf && !text.empty() && text.back() == '\r' ? 1 : 0);
+        if (text.find('\r') < keep) {
+            findings.Add(Severity::Warning, "stray-cr", static_cast<int>(i) + 1,
+                         "a carriage return that no line feed follows belongs to the value (old Macintosh line "
+                         "ends make the whole file one line): end lines with LF or CR LF");
+        }
+    }
+    bool extra = false;
+    for (size_t i = 7; i < lines.size(); ++i) {
+        if (lines[i].find_first_not_of(" \t\r") != std::string::npos) extra = true;
+    }
+    if (extra) {
+        findings.Add(Severity::Warning, "extra-lines", 0,
+                     "the file has text after line 7: the launcher never reads it (there are no comments)");
+    }
+}
+
+void CheckSpaces(const LaunchParameters& p, Findings& findings) {
+    const std::string* values[4] = {&p.registryKey, &p.valueName, &p.installerPath, &p.splashFile};
+    static const char* const effects[4] = {
+        "it is part of the key path, which then names another key than the installer writes",
+        "it is part of the value name, which then names another value than the installer writes",
+        "it is part of the installer command",
+        "Windows drops spaces at the end of a file name, but it is probably not meant",
+    };
+    for (int i = 0; i < 4; ++i) {
+        const std::string& v = *values[i];
+        if (v.empty() || v.find_first_not_of(' ') == std::string::npos) {
+            if (!v.empty()) {
+                findings.Add(Severity::Warning, "blank-line", i + 1,
+                             std::string("the line holds only spaces: it counts as present, and ") + effects[i]);
+            }
+            continue;
+        }
+        if (v.back() == ' ' || v.back() == '\t') {
+            findings.Add(Severity::Warning, "trailing-space", i + 1,
+                         std::string("the line ends with white space: ") + effects[i]);
+        }
+        if (v.front() == ' ' || v.front() == '\t') {
+            findings.Add(Severity::Warning, "leading-space", i + 1,
+                         std::string("the line begins with white space: ") + effects[i]);
+        }
+    }
+}
+
+// True for "L T R B": four decimal numbers with optional signs, one space
+// apart, nothing else, each within the signed 32-bit range.
+bool IsCanonicalRect(const std::string& line, std::string& hint) {
+    int numbers = 0;
+    size_t at = 0;
+    bool outOfRange = false;
+    while (at < line.size()) {
+        size_t start = at;
+        if (line[at] == '+' || line[at] == '-') ++at;
+        const size_t digits = at;
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+        if (at == digits) break;
+        const std::string number = line.substr(digits, at - digits);
+        const std::string trimmed = number.substr(std::min(number.find_first_not_of('0'), number.size() - 1));
+        const bool negative = line[start] == '-';
+        if (trimmed.size() > 10 || (trimmed.size() == 10 && trimmed > (negative ? "2147483648" : "2147483647"))) {
+            outOfRange = true;
+        }
+        ++numbers;
+        if (at == line.size()) break;
+        if (line[at] != ' ') break;
+        ++at;
+        if (at == line.size()) {
+            at = std::string::npos;  // a space at the end
+            break;
+        }
+    }
+    const bool wellFormed = at == line.size() && numbers == 4;
+    if (wellFormed && !outOfRange) return true;
+    if (line.find('\t') != std::string::npos) {
+        hint = "it uses tabs; only single spaces separate the numbers";
+    } else if (line.find("  ") != std::string::npos) {
+        hint = "it has two spaces in a row";
+    } else if (!line.empty() && line.front() == ' ') {
+        hint = "it begins with a space";
+    } else if (!line.empty() && line.back() == ' ') {
+        hint = "it ends with a space";
+    } else if (outOfRange && wellFormed) {
+        hint = "a number lies beyond the signed 32-bit range and counts as the nearest limit";
+    } else if (at == line.size() || at == std::string::npos) {
+        hint = "it has " + std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") + " instead of four";
+    } else {
+        hint = "it holds other characters than four numbers one space apart";
+    }
+    return false;
+}
+
+HotRect Intersect(const HotRect& a, const HotRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+void CheckRegions(const DiscReport& report, Findings& findings) {
+    const HotRect* rects[3] = {&report.params.launchRect, &report.params.exitRect, &report.params.installRect};
+    const PictureCheck& pic = report.picture;
+    const HotRect picture{0, 0, pic.width, pic.height};
+    for (int i = 0; i < 3; ++i) {
+        const int line = 5 + i;
+        const std::string& text = report.rectLines[i];
+        const HotRect& r = *rects[i];
+        const std::string name = regionNames[i];
+        if (text.empty()) {
+            findings.Add(Severity::Note, "no-region", line, "no " + name + " region: no click does this");
+            continue;
+        }
+        std::string hint;
+        if (!IsCanonicalRect(text, hint)) {
+            findings.Add(Severity::Warning, "rect-format", line,
+                         Quoted(text) + " is not four numbers one space apart (" + hint +
+                             "); the launcher reads it as " + RectText(r));
+        }
+        if (IsEmpty(r)) {
+            findings.Add(Severity::Warning, "rect-empty", line,
+                         "the " + name + " region " + RectText(r) +
+                             " contains no point (right must exceed left, bottom must exceed top): no click hits it");
+            continue;
+        }
+        if (!pic.loaded) continue;
+        const HotRect clickable = ClickableArea(r, pic);
+        if (IsEmpty(clickable)) {
+            findings.Add(Severity::Warning, "rect-outside", line,
+                         "the " + name + " region " + RectText(r) + " lies outside what the window shows (" +
+                             std::to_string(pic.visibleWidth) + " x " + std::to_string(pic.visibleHeight) +
+                             " of the picture): no click hits it");
+        } else if (!(Intersect(r, picture) == r)) {
+            findings.Add(Severity::Warning, "rect-outside", line,
+                         "the " + name + " region " + RectText(r) + " reaches beyond the picture (" +
+                             std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                             "); only " + RectText(clickable) + " can be clicked");
+        } else if (!(clickable == r)) {
+            findings.Add(Severity::Warning, "rect-border", line,
+                         "the " + name + " region " + RectText(r) +
+                             " reaches under the window's border, which hides the picture's last " +
+                             std::to_string(2 * windowBorder) + " columns and rows; only " + RectText(clickable) +
+                             " can be clicked");
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        for (int b = a + 1; b < 3; ++b) {
+            HotRect both = Intersect(*rects[a], *rects[b]);
+            if (pic.loaded) both = ClickableArea(both, pic);
+            if (IsEmpty(both)) continue;
+            findings.Add(Severity::Warning, "rect-overlap", 5 + b,
+                         std::string("the ") + regionNames[a] + " and " + regionNames[b] + " regions overlap in " +
+                             RectText(both) + ": a click there acts as " + regionNames[a] +
+                             " (the regions are tried in the order launch, exit, install)");
+        }
+    }
+}
+
+uint32_t Get32(const std::string& b, size_t at) {
+    if (b.size() < at + 4) return 0;
+    return uint32_t{static_cast<uint8_t>(b[at])} | (uint32_t{static_cast<uint8_t>(b[at + 1])} << 8) |
+           (uint32_t{static_cast<uint8_t>(b[at + 2])} << 16) | (uint32_t{static_cast<uint8_t>(b[at + 3])} << 24);
+}
+
+std::string ReadAll(FileOpener& files, const std::string& name, size_t limit, bool& opened) {
+    std::string bytes;
+    OpenResult file = files.OpenExclusive(name);
+    opened = file.status == FileStatus::Ok;
+    if (!opened) return bytes;
+    uint8_t buffer[4096];
+    while (bytes.size() < limit) {
+        const ReadResult got = file.file->Read(buffer, sizeof buffer);
+        bytes.append(reinterpret_cast<const char*>(buffer), got.count);
+        if (got.status != FileStatus::Ok || got.count == 0) break;
+    }
+    return bytes;
+}
+
+// The likely reason a picture did not load, from its first bytes.
+std::string WhyNotLoaded(FileOpener& files, const std::string& name) {
+    bool opened = false;
+    const std::string b = ReadAll(files, name, 64, opened);
+    if (!opened) return "the file is not found (or another program holds it open)";
+    if (b.size() < 14 || b.compare(0, 2, "BM") != 0) return "it is not a BMP file (it does not begin with \"BM\")";
+    if (b.size() < 54) return "the file is too short for a BMP header";
+    const uint32_t headerSize = Get32(b, 14);
+    if (headerSize != 40 && headerSize != 12) {
+        return "its header is " + std::to_string(headerSize) +
+               " bytes long (a later version); save it in the plain Windows BMP format with the 40-byte header";
+    }
+    return "the file is shorter than its header, colour table or pixel data claim";
+}
+
+bool LooksLikeDrivePath(const std::string& name) {
+    return (name.size() >= 2 && name[1] == ':') || name.compare(0, 2, "\\\\") == 0;
+}
+
+void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& findings) {
+    const std::string& name = report.params.splashFile;
+    if (name.empty()) return;
+    if (LooksLikeDrivePath(name)) {
+        findings.Add(Severity::Warning, "picture-path", 4,
+                     "the picture is named with a drive or a network path; the CD's drive letter differs between "
+                     "machines: name it relative to the CD's root folder");
+    }
+    SplashImage image;
+    PictureCheck& pic = report.picture;
+    pic.loaded = image.Load(setting.files, name);
+    if (!pic.loaded) {
+        pic.why = WhyNotLoaded(setting.files, name);
+        findings.Add(Severity::Error, "picture-unloadable", 4,
+                     "the picture " + Quoted(name) + " does not load: " + pic.why +
+                         "; once the product is installed the launcher shows " + notFound + " and ends");
+        return;
+    }
+    const ByteView header = image.Header();
+    const std::string info(reinterpret_cast<const char*>(header.data), 40);
+    pic.width = image.Width();
+    pic.height = image.Height();
+    pic.bitCount = static_cast<uint16_t>(Get32(info, 14) & 0xFFFF);
+    pic.compression = Get32(info, 16);
+    pic.topDown = static_cast<int32_t>(Get32(info, 8)) < 0;
+    pic.visibleWidth = std::max<int32_t>(0, pic.width - 2 * windowBorder);
+    pic.visibleHeight = std::max<int32_t>(0, pic.height - 2 * windowBorder);
+    pic.palette = pic.bitCount <= 8;
+    const DrawPlan plan = PlanDraw(header, image.Masks(), image.Pixels().size);
+    pic.drawn = plan.drawable;
+
+    if (!pic.palette) {
+        findings.Add(Severity::Warning, "picture-no-palette", 4,
+                     "the picture has " + std::to_string(pic.bitCount) +
+                         " bits per pixel: the palette step ignores it, so on a 256-colour display it is shown in "
+                         "the system's colours; save it with 8 bits per pixel to keep its own");
+    }
+    if ((pic.compression == 3 || pic.compression == 6) && !image.Masks()) {
+        findings.Add(Severity::Warning, "picture-masks", 4,
+                     "the picture announces colour masks that the launcher does not take (four masks, no room for "
+                     "them before the pixels, or a bit count without masks): it is drawn with the standard layout "
+                     "(5-5-5 at 16 bits, blue-green-red at 32), so other masks show wrong colours");
+    }
+    const uint32_t clrUsed = Get32(info, 32);
+    if (pic.bitCount <= 8 && clrUsed != 0 && clrUsed < (uint32_t{1} << pic.bitCount)) {
+        findings.Add(Severity::Warning, "picture-colour-table", 4,
+                     "the picture stores " + std::to_string(clrUsed) + " colours, but the launcher always reads " +
+                         std::to_string(uint32_t{1} << pic.bitCount) +
+                         " colour entries: the palette takes whatever bytes follow the table; save the full table");
+    }
+    if (!pic.drawn) {
+        findings.Add(Severity::Warning, "picture-not-drawn", 4,
+                     "the launcher draws nothing of this picture (no width or height, or no pixel data): the window "
+                     "stays blank");
+    } else if (plan.pixelBytes > image.Pixels().size) {
+        findings.Add(Severity::Warning, "picture-short", 4,
+                     "the pixel data is shorter than the picture's rows need: the missing rows show black");
+    }
+    if (pic.visibleWidth == 0 || pic.visibleHeight == 0) {
+        findings.Add(Severity::Warning, "picture-too-small", 4,
+                     "the window's border hides the whole picture: nothing can be seen or clicked");
+    }
+    if (pic.width > smallScreenWidth || pic.height > smallScreenHeight) {
+        findings.Add(Severity::Note, "picture-size", 4,
+                     "the window is " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                         ": on a " + std::to_string(smallScreenWidth) + " x " + std::to_string(smallScreenHeight) +
+                         " screen its right or bottom part is off the screen");
+    }
+    if (pic.topDown) {
+        findings.Add(Severity::Note, "picture-top-down", 4, "the picture is stored top-down; it is shown upright");
+    }
+}
+
+void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& findings) {
+    const std::string& line = report.params.installerPath;
+    if (line.empty()) return;
+    InstallerCheck& check = report.installer;
+    LookOnlyProcess process(setting);
+    check.command = BuildInstallerCommand(process, line, setting.codePage).value_or("");
+    if (check.command.empty()) {
+        findings.Add(Severity::Error, "installer-missing", 3,
+                     "the launcher's folder is too long for the launcher to name its own program");
+        return;
+    }
+    const ProgramSearch search = FindProgram(check.command, setting.codePage, setting.isFile);
+    check.tried = search.tried;
+    if (search.found.empty()) {
+        std::string tried;
+        for (const std::string& name : search.tried) tried += (tried.empty() ? "" : ", ") + name;
+        findings.Add(Severity::Error, "installer-missing", 3,
+                     "no installer program is found beside the launcher (tried " + tried +
+                         "): line 3 is added to the launcher's folder as it stands; when the product is not "
+                         "installed the launcher shows " + notFound);
+        return;
+    }
+    check.program = search.found;
+    const size_t dot = search.found.rfind('.');
+    std::string extension = dot == std::string::npos ? "" : search.found.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (extension != "EXE" && extension != "COM" && extension != "BAT" && extension != "CMD") {
+        findings.Add(Severity::Warning, "installer-kind", 3,
+                     "the installer " + Quoted(search.found) +
+                         " is not a program: the launcher starts programs only (an installer package needs a "
+                         "program that opens it)");
+    }
+}
+
+}  // namespace
+
+bool IsEmpty(const HotRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+HotRect ClickableArea(const HotRect& region, const PictureCheck& picture) {
+    return Intersect(region, HotRect{0, 0, picture.visibleWidth, picture.visibleHeight});
+}
+
+bool DiscReport::Refused() const { return Count(Severity::Error) > 0; }
+
+size_t DiscReport::Count(Severity severity) const {
+    return static_cast<size_t>(std::count_if(findings.begin(), findings.end(),
+                                             [&](const Finding& f) { return f.severity == severity; }));
+}
+
+DiscReport CheckDisc(const DiscSetting& setting) {
+    DiscReport report;
+    Findings findings(report.findings);
+    report.launcherPresent = setting.isFile(setting.launcherFolder + launcherProgramName);
+    if (!report.launcherPresent) {
+        findings.Add(Severity::Note, "launcher-missing", 0,
+                     std::string("there is no ") + launcherProgramName +
+                         " in this folder; the check takes it that the launcher runs from here");
+    }
+
+    std::string key, value;
+    report.headRead = ReadParameterHead(setting.files, key, value);
+    report.paramsRead = ReadLaunchParameters(setting.files, setting.codePage, report.params);
+    {
+        OpenResult opened = setting.files.OpenExclusive(parameterFileName);
+        report.opened = opened.status == FileStatus::Ok;
+        if (report.opened) {
+            LineReader reader(*opened.file);
+            for (int i = 0; i < 4; ++i) reader.ReadLine();
+            for (std::string& line : report.rectLines) line = reader.ReadLine();
+        }
+    }
+    if (!report.opened) {
+        findings.Add(Severity::Error, "parameter-file", 0,
+                     std::string("\"") + parameterFileName +
+                         "\" cannot be opened (missing, or held open by another program): the launcher shows " +
+                         badFile);
+        return report;
+    }
+
+    const RawFile raw = ReadRaw(setting.files);
+    if (!raw.read) {
+        findings.Add(Severity::Error, "parameter-file", 0,
+                     "reading the parameter file failed: the launcher shows " + badFile);
+    }
+    CheckBytes(raw, findings);
+
+    const std::string* values[4] = {&report.params.registryKey, &report.params.valueName,
+                                    &report.params.installerPath, &report.params.splashFile};
+    for (int i = 0; i < 4; ++i) {
+        if (!values[i]->empty()) continue;
+        const char* when = i < 2 ? "at start-up" : "when its window opens";
+        findings.Add(Severity::Error, "empty-line", i + 1,
+                     std::string("line ") + std::to_string(i + 1) + " (" + lineNames[i] + ") is empty: the launcher " +
+                         "shows " + badFile + " " + when + " and ends");
+    }
+    CheckSpaces(report.params, findings);
+    for (const std::string& problem : KeyPathProblems(report.params.registryKey, setting.codePage)) {
+        findings.Add(Severity::Warning, "registry-key", 1, problem);
+    }
+    for (const std::string& problem : ValueNameProblems(report.params.valueName)) {
+        findings.Add(Severity::Warning, "registry-value-name", 2, problem);
+    }
+    CheckInstaller(setting, report, findings);
+    CheckPicture(setting, report, findings);
+    CheckRegions(report, findings);
+
+    std::stable_sort(report.findings.begin(), report.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return report;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// What the launcher makes of a disc folder: its parameter file read by the
+// launcher's own readers, the picture loaded by its own loader, the installer
+// command resolved as the system resolves it, and every place where an
+// author's intent and the launcher's reading are likely to part.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher/core/launch_parameters.h"
+#include "platform/code_page.h"
+#include "platform/files.h"
+
+// Notes inform, warnings point at a likely mistake, errors stop the launcher.
+enum class Severity { Note, Warning, Error };
+
+struct Finding {
+    Severity severity = Severity::Note;
+    std::string code;  // stable, for scripts
+    int line = 0;      // 1 to 7, or 0 for the disc as a whole
+    std::string message;
+};
+
+// The window is the picture's size with a thin border on every side, and the
+// picture is drawn into the client area: this many columns and rows of the
+// picture stay hidden at its right and bottom.
+inline constexpr int32_t windowBorder = 1;
+// The smallest screen a disc is likely to meet.
+inline constexpr int32_t smallScreenWidth = 640;
+inline constexpr int32_t smallScreenHeight = 480;
+
+struct PictureCheck {
+    bool loaded = false;
+    int32_t width = 0;   // Width(): the window's width
+    int32_t height = 0;  // Height(): the window's height
+    uint16_t bitCount = 0;
+    uint32_t compression = 0;
+    bool topDown = false;
+    bool palette = false;  // the palette step builds one
+    bool drawn = false;    // Draw hands something to the platform
+    // What the window shows of the picture: its client area.
+    int32_t visibleWidth = 0;
+    int32_t visibleHeight = 0;
+    std::string why;  // when it does not load: the likely reason
+};
+
+struct InstallerCheck {
+    std::string command;             // the launcher's folder followed by line 3
+    std::vector<std::string> tried;  // program files the system tries, in order
+    std::optional<std::string> program;
+};
+
+// Where the launcher runs: its files, its folder, the code page.
+struct DiscSetting {
+    FileOpener& files;  // names as the launcher gives them, from its current directory
+    const CodePage& codePage;
+    std::string launcherFolder;  // ends with a backslash
+    // True when the path names a file (not a folder) that exists.
+    std::function<bool(const std::string&)> isFile;
+};
+
+struct DiscReport {
+    bool opened = false;      // the parameter file could be opened
+    bool headRead = false;    // ReadParameterHead succeeded (start-up)
+    bool paramsRead = false;  // ReadLaunchParameters succeeded (the dialog)
+    LaunchParameters params;
+    std::string rectLines[3];  // lines 5 to 7 as read
+    PictureCheck picture;
+    InstallerCheck installer;
+    bool launcherPresent = false;
+    std::vector<Finding> findings;
+
+    bool Refused() const;
+    size_t Count(Severity severity) const;
+};
+
+inline constexpr const char* launcherProgramName = "Tapstart.exe";
+inline constexpr const char* regionNames[3] = {"launch", "exit", "install"};
+
+DiscReport CheckDisc(const DiscSetting& setting);
+
+// The part of a region that can be clicked: inside the client area.
+HotRect ClickableArea(const HotRect& region, const PictureCheck& picture);
+bool IsEmpty(const HotRect& rect);

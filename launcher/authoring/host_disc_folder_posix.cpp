@@ -1,0 +1,49 @@
+#include "launcher/authoring/host_disc_folder.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "launcher/authoring/disc_path.h"
+
+namespace {
+
+// The entry of `folder` that matches `name` as Windows matches names.
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* entry = readdir(dir)) {
+        const std::string candidate = entry->d_name;
+        if (candidate == name) {
+            found = candidate;
+            break;
+        }
+        if (!found && SameFileName(candidate, name)) found = candidate;
+    }
+    closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::string> HostDiscFolder::Find(const std::string& name) const {
+    const auto parts = DiscPathNames(name, names);
+    if (!parts || parts->empty()) return std::nullopt;
+    std::string path = root;
+    for (const std::string& part : *parts) {
+        const auto entry = FindEntry(path, part);
+        if (!entry) return std::nullopt;
+        path += "/" + *entry;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return path;
+}
+
+bool HostDiscFolder::IsFile(const std::string& name) const { return Find(name).has_value(); }
+
+OpenResult HostDiscFolder::OpenExclusive(const std::string& name) {
+    const auto path = Find(name);
+    if (!path) return {};
+    return files.OpenExclusive(*path);
+}

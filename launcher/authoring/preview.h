@@ -1,0 +1,25 @@
+#pragma once
+// The splash picture as the launcher's window shows it (what its border
+// leaves of the picture), with the three click regions outlined and labelled
+// in their colours. Where regions overlap, the one the launcher tries first
+// is drawn on top.
+
+#include <cstdint>
+
+#include "launcher/authoring/dib_raster.h"
+#include "launcher/core/launch_parameters.h"
+#include "launcher/core/splash_image.h"
+
+struct Rgb {
+    uint8_t red, green, blue;
+};
+
+inline constexpr Rgb regionColours[3] = {{0, 200, 0}, {220, 0, 0}, {0, 90, 255}};  // launch, exit, install
+inline constexpr Rgb labelTextColour = {255, 255, 255};
+inline constexpr int32_t outlineWidth = 2;
+
+// The picture's pixels as Draw hands them to the platform.
+DibDecode DecodeSplash(const SplashImage& image);
+
+Raster ComposePreview(const Raster& picture, int32_t visibleWidth, int32_t visibleHeight,
+                      const HotRect (&regions)[3]);

@@ -1,0 +1,277 @@
+#include "launcher/authoring/report_output.h"
+
+#include <cstdio>
+
+#include "launcher/core/launcher_services.h"
+
+namespace {
+
+constexpr const char* lineLabels[7] = {"registry key", "value name", "installer", "splash picture",
+                                       "launch region", "exit region", "install region"};
+constexpr const char* jsonNames[7] = {"registryKey", "valueName", "installerPath", "splashFile",
+                                      "launchRect", "exitRect", "installRect"};
+
+const char* SeverityName(Severity s) {
+    switch (s) {
+        case Severity::Note: return "note";
+        case Severity::Warning: return "warning";
+        case Severity::Error: return "error";
+    }
+    return "";
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string RectText(const HotRect& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+}
+
+std::string RectJson(const HotRect& r) {
+    return "{\"left\":" + std::to_string(r.left) + ",\"top\":" + std::to_string(r.top) +
+           ",\"right\":" + std::to_string(r.right) + ",\"bottom\":" + std::to_string(r.bottom) + "}";
+}
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+const HotRect& Region(const LaunchParameters& p, int i) {
+    return i == 0 ? p.launchRect : i == 1 ? p.exitRect : p.installRect;
+}
+
+std::string TextValue(const LaunchParameters& p, int i) {
+    const std::string* values[4] = {&p.registryKey, &p.valueName, &p.installerPath, &p.splashFile};
+    return *values[i];
+}
+
+std::string Verdict(const DiscReport& disc) {
+    if (!disc.Refused()) return "the launcher runs this disc as written";
+    return "the launcher would not run this disc as written";
+}
+
+const char* RegistryStatusName(RegistryStatus s) {
+    switch (s) {
+        case RegistryStatus::Found: return "found";
+        case RegistryStatus::KeyAbsent: return "key-absent";
+        case RegistryStatus::ValueAbsent: return "value-absent";
+        case RegistryStatus::TooLong: return "too-long";
+        case RegistryStatus::Failed: return "failed";
+    }
+    return "";
+}
+
+const char* ProbeName(MarkerProbe p) {
+    switch (p) {
+        case MarkerProbe::Absent: return "absent";
+        case MarkerProbe::Present: return "held";
+        case MarkerProbe::OtherKind: return "other-kind";
+        case MarkerProbe::Failed: return "failed";
+    }
+    return "";
+}
+
+// A line's start as it stands, quoted; lines may be of any length.
+std::string Shown(const std::string& bytes) {
+    constexpr size_t shown = 200;
+    if (bytes.size() <= shown) return "\"" + Visible(bytes) + "\"";
+    return "\"" + Visible(bytes.substr(0, shown)) + "\"... (" + std::to_string(bytes.size()) + " bytes)";
+}
+
+const char* OutcomeWords(TargetOutcome outcome) {
+    switch (outcome) {
+        case TargetOutcome::BringsOtherForward: return "it leaves it to the launcher already running";
+        case TargetOutcome::EndsSilently: return "it ends silently";
+        case TargetOutcome::RefusesParameters: return "it shows its bad parameter file message and ends";
+        case TargetOutcome::StartsInstaller: return "it starts the installer";
+        case TargetOutcome::InstallerNotFound: return "it shows its file-not-found message and ends";
+        case TargetOutcome::ShowsSplash: return "it shows the splash";
+        case TargetOutcome::PictureNotFound: return "it shows its file-not-found message and ends";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string Visible(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\\') {
+            out += '\\';
+        } else if (c < 0x20 || c >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string JsonString(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else if (c >= 0x80) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string ReportText(const ReportInput& input) {
+    const DiscReport& disc = input.disc;
+    const LaunchParameters& p = disc.params;
+    std::string out = "Disc folder: " + input.folder + (input.where.empty() ? "" : " (" + input.where + ")") + "\n";
+    if (disc.opened) {
+        out += std::string("Parameter file ") + parameterFileName + ", as the launcher reads it:\n";
+        for (int i = 0; i < 7; ++i) {
+            char label[40];
+            std::snprintf(label, sizeof label, "  %d %-15s ", i + 1, lineLabels[i]);
+            out += label;
+            if (i < 4) {
+                const std::string value = TextValue(p, i);
+                out += value.empty() ? "(empty)" : Shown(value);
+                if (i == 2 && disc.installer.program) out += "  -> starts " + *disc.installer.program;
+                if (i == 3 && disc.picture.loaded) {
+                    out += "  -> " + std::to_string(disc.picture.width) + " x " + std::to_string(disc.picture.height) +
+                           ", " + std::to_string(disc.picture.bitCount) + " bits per pixel; the window shows " +
+                           std::to_string(disc.picture.visibleWidth) + " x " +
+                           std::to_string(disc.picture.visibleHeight);
+                }
+            } else {
+                const std::string& line = disc.rectLines[i - 4];
+                out += line.empty() ? "(no region)" : RectText(Region(p, i - 4));
+                if (!line.empty() && Visible(line) != RectText(Region(p, i - 4))) {
+                    out += "  (written " + Shown(line) + ")";
+                }
+            }
+            out += "\n";
+        }
+    }
+    if (!disc.findings.empty()) out += "\n";
+    for (const Finding& f : disc.findings) {
+        out += (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " + SeverityName(f.severity) +
+               ": " + Visible(f.message) + "\n";
+    }
+    out += "\nWhat the launcher does with it:\n";
+    if (!disc.headRead) {
+        out += std::string("  at start-up it shows \"") + badParameterFileText + "\" and ends\n";
+    } else {
+        out += "  while the product runs: it ends silently\n";
+        if (!disc.paramsRead) {
+            out += std::string("  otherwise its window shows \"") + badParameterFileText + "\" and it ends\n";
+        } else {
+            out += "  not installed: " +
+                   (disc.installer.program ? "it starts " + disc.installer.command
+                                           : std::string("it shows \"") + fileNotFoundText + "\"") +
+                   "\n";
+            out += "  installed: " +
+                   (disc.picture.loaded ? std::string("it shows the splash picture")
+                                        : std::string("it shows \"") + fileNotFoundText + "\"") +
+                   "\n";
+        }
+    }
+    if (input.target) {
+        out += "\nOn this machine:\n";
+        for (const std::string& why : input.target->why) out += "  " + Visible(why) + "\n";
+        out += std::string("  so: ") + OutcomeWords(input.target->outcome) + "\n";
+    }
+    if (input.preview.asked) {
+        out += input.preview.written ? "\nPreview written: " + input.preview.file + "\n"
+                                     : "\nNo preview: " + input.preview.why + "\n";
+    }
+    char counts[120];
+    std::snprintf(counts, sizeof counts, " (%zu errors, %zu warnings, %zu notes)", disc.Count(Severity::Error),
+                  disc.Count(Severity::Warning), disc.Count(Severity::Note));
+    out += "\nResult: " + Verdict(disc) + counts + "\n";
+    return out;
+}
+
+std::string ReportJson(const ReportInput& input) {
+    const DiscReport& disc = input.disc;
+    const LaunchParameters& p = disc.params;
+    std::string out = "{\"folder\":" + JsonString(input.folder) + ",\"runs\":" + Bool(!disc.Refused()) +
+                      ",\"parameterFileOpened\":" + Bool(disc.opened) + ",\"startUpRead\":" + Bool(disc.headRead) +
+                      ",\"dialogRead\":" + Bool(disc.paramsRead) + ",\"lines\":{";
+    for (int i = 0; i < 7; ++i) {
+        out += std::string(i ? "," : "") + "\"" + jsonNames[i] + "\":";
+        if (i < 4) {
+            const std::string value = TextValue(p, i);
+            out += "{\"line\":" + std::to_string(i + 1) + ",\"text\":" + JsonString(value) + ",\"hex\":\"" +
+                   Hex(value) + "\"}";
+        } else {
+            const HotRect& r = Region(p, i - 4);
+            out += "{\"line\":" + std::to_string(i + 1) + ",\"text\":" + JsonString(disc.rectLines[i - 4]) +
+                   ",\"rect\":" + RectJson(r);
+            if (disc.picture.loaded) out += ",\"clickable\":" + RectJson(ClickableArea(r, disc.picture));
+            out += "}";
+        }
+    }
+    const PictureCheck& pic = disc.picture;
+    out += "},\"picture\":{\"loaded\":" + Bool(pic.loaded);
+    if (pic.loaded) {
+        out += ",\"width\":" + std::to_string(pic.width) + ",\"height\":" + std::to_string(pic.height) +
+               ",\"bitCount\":" + std::to_string(pic.bitCount) + ",\"compression\":" +
+               std::to_string(pic.compression) + ",\"palette\":" + Bool(pic.palette) + ",\"drawn\":" +
+               Bool(pic.drawn) + ",\"visibleWidth\":" + std::to_string(pic.visibleWidth) +
+               ",\"visibleHeight\":" + std::to_string(pic.visibleHeight);
+    } else if (!pic.why.empty()) {
+        out += ",\"why\":" + JsonString(pic.why);
+    }
+    out += "},\"installer\":{\"command\":" + JsonString(disc.installer.command) + ",\"tried\":[";
+    for (size_t i = 0; i < disc.installer.tried.size(); ++i) {
+        out += (i ? "," : "") + JsonString(disc.installer.tried[i]);
+    }
+    out += "],\"program\":" + (disc.installer.program ? JsonString(*disc.installer.program) : "null") +
+           "},\"launcherPresent\":" + Bool(disc.launcherPresent) + ",\"findings\":[";
+    for (size_t i = 0; i < disc.findings.size(); ++i) {
+        const Finding& f = disc.findings[i];
+        out += std::string(i ? "," : "") + "{\"severity\":\"" + SeverityName(f.severity) + "\",\"code\":\"" + f.code +
+               "\",\"line\":" + std::to_string(f.line) + ",\"message\":" + JsonString(f.message) + "}";
+    }
+    out += "]";
+    if (input.target) {
+        const TargetDecision& t = *input.target;
+        out += ",\"target\":{\"outcome\":\"" + std::string(OutcomeName(t.outcome)) + "\",\"launcherMarker\":\"" +
+               ProbeName(t.launcherProbe) + "\",\"launcherWindow\":" + Bool(t.launcherWindow) +
+               ",\"registry\":\"" + RegistryStatusName(t.registry) + "\"";
+        if (t.registry == RegistryStatus::Found) {
+            out += ",\"installedPath\":" + JsonString(t.installedPath) + ",\"valueBytes\":" +
+                   std::to_string(t.valueBytes) + ",\"valueLimit\":" + std::to_string(registryValueBufferSize) +
+                   ",\"productMarker\":" + JsonString(t.productMarker) + ",\"productMarkerState\":\"" +
+                   ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists) +
+                   ",\"pictureFitsScreen\":" + Bool(t.pictureFitsScreen);
+        }
+        out += ",\"why\":[";
+        for (size_t i = 0; i < t.why.size(); ++i) out += (i ? "," : "") + JsonString(t.why[i]);
+        out += "]}";
+    }
+    if (input.preview.asked) {
+        out += ",\"preview\":{\"file\":" + JsonString(input.preview.file) + ",\"written\":" +
+               Bool(input.preview.written);
+        if (!input.preview.written) out += ",\"why\":" + JsonString(input.preview.why);
+        out += "}";
+    }
+    return out + "}\n";
+}

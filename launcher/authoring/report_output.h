@@ -1,0 +1,34 @@
+#pragma once
+// The check's report for people (text) and for build scripts (JSON).
+
+#include <optional>
+#include <string>
+
+#include "launcher/authoring/disc_check.h"
+#include "launcher/authoring/target_decision.h"
+
+struct PreviewResult {
+    bool asked = false;
+    bool written = false;
+    std::string file;
+    std::string why;  // when not written
+};
+
+struct ReportInput {
+    std::string folder;
+    std::string where;  // how the folder is taken, for the reader
+    const DiscReport& disc;
+    const TargetDecision* target = nullptr;  // only where the check ran on the target
+    PreviewResult preview;
+};
+
+std::string ReportText(const ReportInput& input);
+std::string ReportJson(const ReportInput& input);
+
+// A value as it stands in the file, with the bytes that would not show, or
+// would show differently in another code page, written as escapes (\t, \r,
+// \xNN).
+std::string Visible(const std::string& bytes);
+// A JSON string literal; bytes 0x80 to 0xFF become U+0080 to U+00FF (the
+// exact bytes are in the "hex" members).
+std::string JsonString(const std::string& bytes);

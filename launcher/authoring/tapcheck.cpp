@@ -1,0 +1,115 @@
+#include "launcher/authoring/tapcheck.h"
+
+#include "launcher/authoring/preview.h"
+#include "launcher/authoring/report_output.h"
+
+Options ParseOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else if (a == "--json") {
+            options.json = true;
+        } else if (a == "--preview" || a == "--code-page") {
+            if (i + 1 == arguments.size()) {
+                options.error = a + " needs a value";
+                return options;
+            }
+            const std::string& value = arguments[++i];
+            if (a == "--preview") {
+                options.preview = value;
+            } else {
+                // Digits only, parsed by hand: the shipped code has no exceptions
+                // for std::stoul to throw.
+                unsigned long id = 0;
+                bool digits = !value.empty() && value.size() <= 5;
+                for (char c : value) {
+                    if (c < '0' || c > '9') digits = false;
+                    if (digits) id = id * 10 + static_cast<unsigned long>(c - '0');
+                }
+                if (!digits || id == 0 || id > 65535) {
+                    options.error = "--code-page needs a code page number, such as 1252 or 932";
+                    return options;
+                }
+                options.codePage = id;
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            options.error = "unknown option " + a;
+            return options;
+        } else if (options.folder.empty()) {
+            options.folder = a;
+        } else {
+            options.error = "only one disc folder can be checked at a time";
+            return options;
+        }
+    }
+    if (!options.help && options.folder.empty()) options.error = "no disc folder given";
+    return options;
+}
+
+std::string UsageText(const std::string& previewNote, const std::string& machineNote) {
+    return "Usage: tapcheck [--json] [--preview FILE.png] [--code-page N] DISC_FOLDER\n"
+           "\n"
+           "Reports what the CD launcher Tapstart does with a disc folder: the seven\n"
+           "lines of tapstart.txt as the launcher reads them, the lines that make it\n"
+           "refuse the file, and warnings where what is written and what the launcher\n"
+           "reads likely part (region lines, empty or hidden regions, overlaps, spaces,\n"
+           "byte-order marks, Ctrl-Z, the installer program, the picture, registry names).\n"
+           "The folder is taken as the CD's root: the launcher runs from it and it is\n"
+           "the launcher's current directory.\n"
+           "\n"
+           "  --json            one JSON object on standard output instead of the text\n"
+           "  --preview FILE    a PNG of the splash picture as the launcher's window shows\n"
+           "                    it (its border hides the last columns and rows), with the\n"
+           "                    launch, exit and install regions outlined and labelled\n"
+           "  --code-page N     the ANSI code page the file is written in (932, 936, 949\n"
+           "                    and 950 have double-byte characters)\n"
+           "  --help            this text\n"
+           "\n" +
+           previewNote + "\n" + machineNote +
+           "\n"
+           "Exit status: 0 when the launcher runs the disc as written (warnings may be\n"
+           "shown), 1 when it would not (a refused parameter file, a picture that does\n"
+           "not load, an installer that is not found), 2 for a usage error.\n";
+}
+
+RunResult RunCheck(const Options& options, const DiscSetting& setting, const std::string& where,
+                   TargetServices* target, const PreviewWriter& writer) {
+    RunResult result;
+    const DiscReport disc = CheckDisc(setting);
+    ReportInput input{options.folder, where, disc, nullptr, {}};
+
+    TargetDecision decision;
+    if (target) {
+        decision = DecideOnTarget(disc, *target);
+        input.target = &decision;
+    }
+
+    if (!options.preview.empty()) {
+        PreviewResult& preview = input.preview;
+        preview.asked = true;
+        preview.file = options.preview;
+        SplashImage image;
+        if (!disc.picture.loaded || !image.Load(setting.files, disc.params.splashFile)) {
+            preview.why = "the picture does not load";
+        } else {
+            const DibDecode decoded = DecodeSplash(image);
+            if (!decoded.decoded) {
+                preview.why = decoded.why;
+            } else {
+                const HotRect regions[3] = {disc.params.launchRect, disc.params.exitRect, disc.params.installRect};
+                const Raster shown =
+                    ComposePreview(decoded.raster, disc.picture.visibleWidth, disc.picture.visibleHeight, regions);
+                preview.written = writer(options.preview, shown, preview.why);
+            }
+        }
+    }
+
+    if (input.preview.asked && !input.preview.written) {
+        result.errors = "tapcheck: no preview written: " + input.preview.why + "\n";
+    }
+    result.output = options.json ? ReportJson(input) : ReportText(input);
+    result.status = disc.Refused() ? exitRefused : exitRuns;
+    return result;
+}

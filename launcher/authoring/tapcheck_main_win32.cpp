@@ -1,0 +1,63 @@
+// The check on the machine the disc is meant for: files through the
+// launcher's own file access from the disc folder made current (for this
+// process only), and what the launcher would decide here, from read-only
+// looks at the registry, the markers and the windows.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "launcher/authoring/code_pages.h"
+#include "launcher/authoring/tapcheck.h"
+#include "platform/process_control.h"
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+        std::cout << UsageText("This build makes no previews (it has no PNG library); the Linux build,\n"
+                               "tapcheck, makes them from the same folder.",
+                               "Run on the machine the disc is meant for, this build also says what the\n"
+                               "launcher would decide there and why: the registry value, the product's\n"
+                               "marker and another running launcher. It only looks: it starts nothing,\n"
+                               "writes nothing and creates no marker.\n");
+        return exitRuns;
+    }
+    if (options.error.empty() && !options.preview.empty()) {
+        std::cerr << "tapcheck: this build makes no previews; use the Linux build for --preview\n";
+        return exitUsage;
+    }
+    if (!options.error.empty()) {
+        std::cerr << "tapcheck: " << options.error << "\n(tapcheck --help tells how to use it)\n";
+        return exitUsage;
+    }
+    char full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameA(options.folder.c_str(), sizeof full, full, nullptr);
+    const DWORD attributes = length == 0 || length >= sizeof full ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(full);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !SetCurrentDirectoryA(full)) {
+        std::cerr << "tapcheck: " << options.folder << " is not a folder\n";
+        return exitUsage;
+    }
+    std::string launcherFolder = full;
+    if (launcherFolder.back() != '\\') launcherFolder += '\\';
+
+    std::unique_ptr<CodePage> chosen;
+    if (options.codePage) chosen = CodePageById(static_cast<unsigned>(*options.codePage));
+    const CodePage& codePage = chosen ? *chosen : SystemCodePage();
+
+    Win32FileOpener files;
+    Win32ProcessControl process;
+    const auto isFile = [&](const std::string& path) { return process.IsFile(path); };
+    const DiscSetting setting{files, codePage, launcherFolder, isFile};
+    Win32UserRegistry registry;
+    Win32InstanceMarkers markers;
+    Win32WindowSearch windows;
+    TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
+                          GetSystemMetrics(SM_CYSCREEN)};
+    const RunResult result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
+    std::cout << result.output;
+    std::cerr << result.errors;
+    std::cout.flush();
+    return result.status;
+}

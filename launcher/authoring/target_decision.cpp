@@ -1,0 +1,134 @@
+#include "launcher/authoring/target_decision.h"
+
+#include "launcher/core/startup.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+const char* RegistryWords(RegistryStatus status) {
+    switch (status) {
+        case RegistryStatus::Found: return "found";
+        case RegistryStatus::KeyAbsent: return "the key is not found (or may not be opened)";
+        case RegistryStatus::ValueAbsent: return "the key has no such value";
+        case RegistryStatus::TooLong: return "the value needs more than 256 bytes, so it is not read at all";
+        case RegistryStatus::Failed: return "the value could not be read";
+    }
+    return "";
+}
+
+}  // namespace
+
+const char* OutcomeName(TargetOutcome outcome) {
+    switch (outcome) {
+        case TargetOutcome::BringsOtherForward: return "brings-other-launcher-forward";
+        case TargetOutcome::EndsSilently: return "ends-silently";
+        case TargetOutcome::RefusesParameters: return "refuses-parameter-file";
+        case TargetOutcome::StartsInstaller: return "starts-installer";
+        case TargetOutcome::InstallerNotFound: return "installer-not-found";
+        case TargetOutcome::ShowsSplash: return "shows-splash";
+        case TargetOutcome::PictureNotFound: return "picture-not-found";
+    }
+    return "";
+}
+
+TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) {
+    TargetDecision d;
+    auto why = [&](std::string sentence) { d.why.push_back(std::move(sentence)); };
+
+    d.launcherProbe = services.markers.Probe(launcherMarkerName);
+    if (d.launcherProbe == MarkerProbe::Present) {
+        d.launcherWindow = services.windows.FindTopLevel(launcherCaption) != 0;
+        why(std::string("another launcher is running (the marker ") + launcherMarkerName + " is held)");
+        why(d.launcherWindow ? std::string("this one brings its window titled ") + launcherCaption +
+                                   " to the front and ends"
+                             : std::string("no window titled ") + launcherCaption +
+                                   " is open yet, so this one ends without showing anything");
+        d.outcome = TargetOutcome::BringsOtherForward;
+        return d;
+    }
+    if (d.launcherProbe == MarkerProbe::OtherKind) {
+        why(std::string("an object of another kind holds the name ") + launcherMarkerName +
+            ": the launcher cannot make its marker and runs as the first copy");
+    } else {
+        why("no other launcher is running");
+    }
+
+    if (!disc.headRead) {
+        why(std::string("lines 1 and 2 cannot be read at start-up: \"") + badParameterFileText + "\"");
+        d.outcome = TargetOutcome::RefusesParameters;
+        return d;
+    }
+
+    const RegistryValue value = services.registry.ReadValue(disc.params.registryKey, disc.params.valueName);
+    d.registry = value.status;
+    const std::string where = "HKEY_USERS\\" + disc.params.registryKey + " value " + Quoted(disc.params.valueName);
+    if (value.status == RegistryStatus::Found) {
+        d.installedPath =
+            QueryInstalledPath(services.registry, disc.params.registryKey, disc.params.valueName).value_or("");
+        d.valueBytes = value.bytes.size();
+        d.productMarker = InstalledBaseName(d.installedPath, services.codePage);
+        d.installedProgramExists = services.isFile(d.installedPath);
+        why("the registry value " + where + " is found: " + Quoted(d.installedPath) + ", " +
+            std::to_string(d.valueBytes) + " of " + std::to_string(registryValueBufferSize) + " bytes");
+        if (d.valueBytes >= registryValueBufferSize) {
+            why("the value fills the whole " + std::to_string(registryValueBufferSize) +
+                "-byte buffer: the installer should write a path shorter than that with its NUL, or a longer one "
+                "is not found at all");
+        }
+        if (d.productMarker.empty()) {
+            why("the path gives an empty marker name, so the product never counts as running");
+            d.productProbe = MarkerProbe::Absent;
+        } else {
+            d.productProbe = services.markers.Probe(d.productMarker);
+            if (d.productProbe == MarkerProbe::Present) {
+                why("the product is running (its marker " + Quoted(d.productMarker) +
+                    " is held): the launcher ends silently");
+                d.outcome = TargetOutcome::EndsSilently;
+                return d;
+            }
+            why(d.productProbe == MarkerProbe::OtherKind
+                    ? "an object of another kind holds the name " + Quoted(d.productMarker) +
+                          ", so the product counts as not running"
+                    : "the product is not running (no marker " + Quoted(d.productMarker) + ")");
+        }
+    } else {
+        why("the registry value " + where + ": " + RegistryWords(value.status) +
+            "; the product counts as not installed and not running");
+    }
+
+    if (!disc.paramsRead) {
+        why(std::string("lines 1 to 4 cannot all be read when the window opens: \"") + badParameterFileText + "\"");
+        d.outcome = TargetOutcome::RefusesParameters;
+        return d;
+    }
+    if (value.status == RegistryStatus::Found) {
+        if (!disc.picture.loaded) {
+            why(std::string("the picture does not load: \"") + fileNotFoundText + "\"");
+            d.outcome = TargetOutcome::PictureNotFound;
+            return d;
+        }
+        why("the product is installed: the splash picture is shown");
+        const PictureCheck& pic = disc.picture;
+        if (services.screenWidth > 0 && (pic.width > services.screenWidth || pic.height > services.screenHeight)) {
+            d.pictureFitsScreen = false;
+            why("the window (" + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                ") is larger than this screen (" + std::to_string(services.screenWidth) + " x " +
+                std::to_string(services.screenHeight) + "): its right or bottom part, and any region there, is off "
+                "the screen");
+        }
+        why(d.installedProgramExists ? "the launch region and Enter start " + Quoted(d.installedPath)
+                                     : "the installed program " + Quoted(d.installedPath) +
+                                           " is not found: the launch region and Enter start the installer instead");
+        d.outcome = TargetOutcome::ShowsSplash;
+        return d;
+    }
+    if (!disc.installer.program) {
+        why(std::string("the installer is not found: \"") + fileNotFoundText + "\"");
+        d.outcome = TargetOutcome::InstallerNotFound;
+        return d;
+    }
+    why("the installer is started: " + Quoted(disc.installer.command));
+    d.outcome = TargetOutcome::StartsInstaller;
+    return d;
+}

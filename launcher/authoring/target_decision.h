@@ -1,0 +1,54 @@
+#pragma once
+// What the launcher would decide on this machine, worked out from read-only
+// looks at what it would look at: the other launcher's marker and window, the
+// registry value, the product's marker, and what the disc check found. It
+// starts nothing and creates nothing: markers are probed, never created.
+
+#include <string>
+#include <vector>
+
+#include "launcher/authoring/disc_check.h"
+#include "launcher/core/launcher_services.h"
+#include "platform/code_page.h"
+#include "platform/instance_markers.h"
+#include "platform/registry.h"
+#include "platform/window_search.h"
+
+enum class TargetOutcome {
+    BringsOtherForward,   // another launcher runs: this one ends
+    EndsSilently,         // the product runs
+    RefusesParameters,    // "Bad or missing parameter file"
+    StartsInstaller,      // not installed
+    InstallerNotFound,    // not installed, and the installer cannot be started
+    ShowsSplash,          // installed
+    PictureNotFound,      // installed, and the picture does not load
+};
+
+struct TargetDecision {
+    TargetOutcome outcome = TargetOutcome::RefusesParameters;
+    RegistryStatus registry = RegistryStatus::KeyAbsent;
+    std::string installedPath;   // when found
+    size_t valueBytes = 0;       // the data's length when found
+    std::string productMarker;   // the name the running test uses
+    MarkerProbe productProbe = MarkerProbe::Absent;
+    MarkerProbe launcherProbe = MarkerProbe::Absent;
+    bool launcherWindow = false;
+    bool installedProgramExists = false;
+    bool pictureFitsScreen = true;
+    std::vector<std::string> why;  // one sentence a step, in the launcher's order
+};
+
+struct TargetServices {
+    UserRegistry& registry;
+    InstanceMarkers& markers;
+    WindowSearch& windows;
+    const CodePage& codePage;
+    // True when the path names an existing file.
+    std::function<bool(const std::string&)> isFile;
+    // The primary screen in pixels; 0 when not known.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+};
+
+TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services);
+const char* OutcomeName(TargetOutcome outcome);

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The benchmark command (not part of the tests): builds what it measures,
+# runs every benchmark and prints one table, which it also writes, with the
+# machine it ran on, to build/bench/benchmarks.md:
+#   scripts/bench.sh [RUNS]
+# Each figure is the median of RUNS runs (at least 15, the default).
+# - start-up under Wine (Tapstart.exe, Kestrix.exe), each against a minimal
+#   dialog program in the same run: tests/bench/startup_bench.cpp;
+# - the splash picture loader and the parameter file reader on the host:
+#   tests/bench/splash_load_bench.cpp, tests/bench/parameter_line_bench.cpp;
+# - the shipped files' sizes and imported DLLs.
+# The Wine prefix and screen are private (under build/bench/wine) and ended
+# afterwards, so the command can run while the tests run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+runs=${1:-15}
+if ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 15 ]; then
+    echo "usage: scripts/bench.sh [RUNS]   (RUNS at least 15)" >&2
+    exit 2
+fi
+
+bash scripts/setup.sh
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+out=build/bench
+mkdir -p "$out"
+rows=$out/rows.tsv details=$out/details.txt
+: >"$rows"
+: >"$details"
+
+step() { printf '\n=== %s\n' "$*" >&2; }
+# Keeps the ROW lines of a benchmark's output for the table, the rest as detail.
+collect() {
+    local line
+    while IFS= read -r line; do
+        line=${line%$'\r'}
+        case "$line" in
+            ROW$'\t'*) printf '%s\n' "${line#ROW$'\t'}" >>"$rows" ;;
+            *) printf '%s\n' "$line" >>"$details" ;;
+        esac
+        printf '%s\n' "$line" >&2
+    done
+}
+
+step "build"
+cmake --preset host >/dev/null
+cmake --build build/host -j "$jobs" --target splash_load_bench parameter_line_bench >/dev/null
+cmake --preset windows >/dev/null
+cmake --build build/windows -j "$jobs" --target Kestrix Tapstart cpuinf32 startup_bench startup_baseline >/dev/null
+
+step "start-up under Wine ($runs runs)"
+scripts/with-wine.sh "$out" bash -c 'wine "$1" "$2" </dev/null 2>/dev/null' bench \
+    build/windows/bin/startup_bench.exe "$runs" | collect
+
+step "splash picture loader (host, $runs runs)"
+build/host/bin/splash_load_bench "$runs" | collect
+step "parameter file reader (host, $runs runs)"
+build/host/bin/parameter_line_bench "$runs" | collect
+
+step "shipped files"
+for pair in Tapstart.exe:96 Kestrix.exe:128 cpuinf32.dll:32; do
+    name=${pair%%:*} goal=${pair##*:}
+    file=build/windows/bin/$name
+    if [ ! -f "$file" ]; then
+        printf '%s size as shipped\tnot built\t-\t-\t<= %s KiB\tmissed\n' "$name" "$goal" >>"$rows"
+        continue
+    fi
+    bytes=$(stat -c %s "$file")
+    verdict=missed
+    [ "$bytes" -le $((goal * 1024)) ] && verdict=met
+    printf '%s size as shipped\t%s bytes (%s KiB)\t-\t-\t<= %s KiB\t%s\n' "$name" "$bytes" \
+        "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1024 }')" "$goal" "$verdict" >>"$rows"
+    dlls=$(i686-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')
+    verdict=missed
+    tests/check_pe.sh "$file" >>"$details" 2>&1 && verdict=met
+    printf '%s imports\t%s\t-\t-\tWindows'"'"' own DLLs, none of XP'"'"'s missing calls (tests/check_pe.sh)\t%s\n' \
+        "$name" "${dlls% }" "$verdict" >>"$rows"
+done
+
+table=$out/benchmarks.md
+{
+    echo "# Benchmark figures"
+    echo
+    echo "Taken $(date -u '+%Y-%m-%d %H:%M UTC') at commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null || echo ' (with local changes)'), $runs runs each."
+    echo
+    echo "Machine: $(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -1), $(nproc) logical processors," \
+        "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) memory;" \
+        "$(. /etc/os-release && echo "$PRETTY_NAME"), Linux $(uname -r); $(wine --version 2>/dev/null || echo 'no Wine')," \
+        "Xvfb at 24 bits, unmanaged windows; load average at the end $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo
+    echo "| what | figure | baseline | ratio | goal | result |"
+    echo "| --- | --- | --- | --- | --- | --- |"
+    awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6 }' "$rows"
+    echo
+    echo "Details:"
+    echo
+    echo '```'
+    cat "$details"
+    echo '```'
+} >"$table"
+
+echo
+sed -n '/^| what/,/^$/p' "$table"
+echo "written to $table"

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fakes/bmp_builder.h"
+#include "launcher/authoring/png_file.h"
+#include "launcher/authoring/preview.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// An 8-bit picture whose pixel (x, y), counted from the top, has colour
+// entry (x + y) % 256; entry i is red i, green 255 - i, blue 7.
+std::string Picture(int32_t width, int32_t height, uint16_t bits = 8, uint32_t headerSize = 40) {
+    BmpFile bmp;
+    bmp.headerSize = headerSize;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitCount = bits;
+    const int32_t stride = (width * bits + 31) / 32 * 4;
+    if (bits == 8) {
+        for (int i = 0; i < 256; ++i) bmp.colourTable += Bgr0(7, static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i));
+    }
+    for (int32_t row = height - 1; row >= 0; --row) {
+        std::string line(stride, '\0');
+        for (int32_t x = 0; x < width; ++x) {
+            if (bits == 8) line[x] = static_cast<char>((x + row) % 256);
+            if (bits == 24) line[3 * x + 2] = static_cast<char>((x + row) % 256);
+        }
+        bmp.pixels += line;
+    }
+    return bmp.Build();
+}
+
+const std::string goodLines =
+    ".DEFAULT\\Software\\Acme\\Product\r\nProgramPath\r\nsetup.exe\r\nsplash.bmp\r\n"
+    "40 380 200 430\r\n440 380 600 430\r\n240 380 400 430\r\n";
+
+Files Disc(const std::string& parameters) {
+    return {{"tapstart.txt", parameters}, {"splash.bmp", Picture(640, 480)}, {"SETUP.EXE", "MZ"},
+            {"Tapstart.exe", "MZ"}};
+}
+
+std::string LfOnly(std::string text) {
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+Files With(Files files, const std::string& name, const std::string& bytes) {
+    files[name] = bytes;
+    return files;
+}
+
+Files Without(Files files, const std::string& name) {
+    files.erase(name);
+    return files;
+}
+
+// The seven lines with one replaced (1 to 7).
+std::string Lines(int line, const std::string& text) {
+    std::vector<std::string> lines = {".DEFAULT\\Software\\Acme\\Product", "ProgramPath", "setup.exe", "splash.bmp",
+                                      "40 380 200 430", "440 380 600 430", "240 380 400 430"};
+    lines[line - 1] = text;
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+class Folder {
+public:
+    explicit Folder(const Files& files) {
+        char pattern[] = "/tmp/tapcheck-XXXXXX";
+        path = mkdtemp(pattern);
+        for (const auto& [name, bytes] : files) {
+            const size_t slash = name.rfind('/');
+            if (slash != std::string::npos) mkdir((path + "/" + name.substr(0, slash)).c_str(), 0755);
+            std::ofstream(path + "/" + name, std::ios::binary) << bytes;
+        }
+    }
+    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string path;
+};
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+ToolRun Tapcheck(const std::string& arguments) {
+    const char* tool = std::getenv("TAPCHECK");
+    ToolRun run;
+    if (tool == nullptr) {
+        ADD_FAILURE() << "TAPCHECK names no tool";
+        return run;
+    }
+    FILE* pipe = popen((std::string(tool) + " " + arguments + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Code(const std::string& code, int line) {
+    return "\"code\":\"" + code + "\",\"line\":" + std::to_string(line);
+}
+
+struct DiscCase {
+    const char* name;
+    Files files;
+    int status;
+    std::vector<std::string> present;  // in the JSON report
+    std::vector<std::string> absent;
+};
+
+TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
+    const std::string picture24 = Picture(640, 480, 24);
+    BmpFile masked;
+    masked.bitCount = 16;
+    masked.compression = 3;
+    masked.width = 640;
+    masked.height = 480;
+    masked.pixels = std::string(640 * 480 * 2, '\x10');
+    const std::string masksNoRoom = masked.Build();
+    const std::vector<DiscCase> cases = {
+        {"good", Disc(goodLines), 0, {"\"runs\":true", "\"program\":\"D:\\\\setup.exe\""}, {"\"warning\"", "\"error\""}},
+        {"LF line ends read alike", Disc(LfOnly(goodLines)), 0, {"\"text\":\"ProgramPath\""}, {"\"warning\""}},
+        {"no parameter file", Without(Disc(goodLines), "tapstart.txt"), 1, {Code("parameter-file", 0)}, {}},
+        {"four lines are complete", Disc(".DEFAULT\\S\\A\nV\nsetup.exe\nsplash.bmp\n"), 0,
+         {Code("no-region", 5), Code("no-region", 7)}, {"\"error\""}},
+        {"three lines", Disc(".DEFAULT\\S\\A\nV\nsetup.exe\n"), 1, {Code("empty-line", 4), "\"startUpRead\":true",
+                                                                     "\"dialogRead\":false"}, {}},
+        {"line 1 empty", Disc(Lines(1, "")), 1, {Code("empty-line", 1), "\"startUpRead\":false"}, {}},
+        {"Ctrl-Z in line 3", Disc(Lines(3, "set\x1Aup.exe")), 1,
+         {Code("ctrl-z", 3), Code("empty-line", 4), "\"text\":\"set\""}, {}},
+        {"UTF-8 byte-order mark", Disc("\xEF\xBB\xBF" + goodLines), 0,
+         {Code("byte-order-mark", 1), Code("registry-key", 1), "\"hex\":\"efbbbf2e44"}, {}},
+        {"UTF-16 file", Disc(std::string("\xFF\xFE.\0D\0", 6)), 1, {Code("byte-order-mark", 1)}, {}},
+        {"NUL in a line", Disc(Lines(2, std::string("Program\0Path", 12))), 0,
+         {Code("nul-byte", 2), "\"text\":\"Program\""}, {}},
+        {"CR-only line ends", Disc(".DEFAULT\\S\\A\rV\rsetup.exe\rsplash.bmp\r"), 1,
+         {Code("stray-cr", 1), Code("empty-line", 2)}, {}},
+        {"text after line 7", Disc(goodLines + "; a comment\r\n"), 0, {Code("extra-lines", 0)}, {}},
+        {"trailing space in the key", Disc(Lines(1, ".DEFAULT\\Software\\Acme ")), 0, {Code("trailing-space", 1)}, {}},
+        {"line of spaces", Disc(Lines(2, "   ")), 0, {Code("blank-line", 2)}, {"\"error\""}},
+        {"three numbers", Disc(Lines(5, "10 20 30")), 0,
+         {Code("rect-format", 5), "\"rect\":{\"left\":10,\"top\":20,\"right\":0,\"bottom\":10}", Code("rect-empty", 5)}, {}},
+        {"five numbers", Disc(Lines(6, "440 380 600 430 9")), 0,
+         {Code("rect-format", 6), "\"rect\":{\"left\":440,\"top\":380,\"right\":600,\"bottom\":430}"}, {}},
+        {"tabs", Disc(Lines(7, "240\t380\t400\t430")), 0,
+         {Code("rect-format", 7), "\"rect\":{\"left\":0,\"top\":0,\"right\":0,\"bottom\":240}", "uses tabs"}, {}},
+        {"two spaces", Disc(Lines(5, "40  380 200 430")), 0, {Code("rect-format", 5), "two spaces"}, {}},
+        {"empty region", Disc(Lines(6, "600 380 440 430")), 0, {Code("rect-empty", 6)}, {"rect-format"}},
+        {"region beyond the picture", Disc(Lines(6, "600 380 700 430")), 0,
+         {Code("rect-outside", 6), "\"clickable\":{\"left\":600,\"top\":380,\"right\":638,\"bottom\":430}"}, {}},
+        {"region outside the window", Disc(Lines(6, "638 0 640 480")), 0, {Code("rect-outside", 6)}, {}},
+        {"region under the border", Disc(Lines(7, "600 470 640 480")), 0,
+         {Code("rect-border", 7), "\"clickable\":{\"left\":600,\"top\":470,\"right\":638,\"bottom\":478}"}, {}},
+        {"overlap", Disc(Lines(6, "100 400 300 420")), 0,
+         {Code("rect-overlap", 6), "in 100 400 200 420: a click there acts as launch", Code("rect-overlap", 7)}, {}},
+        {"installer missing", Without(Disc(goodLines), "SETUP.EXE"), 1,
+         {Code("installer-missing", 3), "\"tried\":[\"D:\\\\setup.exe\"]", "\"program\":null"}, {}},
+        {"installer in a folder, with arguments",
+         With(Disc(Lines(3, "install\\setup /lang=en")), "Install/Setup.exe", "MZ"), 0,
+         {"\"program\":\"D:\\\\install\\\\setup.exe\""}, {"\"error\""}},
+        {"installer name with a space",
+         With(Disc(Lines(3, "my setup.exe /q")), "My Setup.exe", "MZ"), 0,
+         {"\"command\":\"\\\"D:\\\\my setup.exe\\\" /q\"", "\"program\":\"D:\\\\my setup.exe\""}, {"\"error\""}},
+        {"installer is a package", With(Disc(Lines(3, "setup.msi")), "setup.msi", "x"), 0,
+         {Code("installer-kind", 3)}, {}},
+        {"installer line with a drive", Disc(Lines(3, "C:\\setup.exe")), 1, {Code("installer-missing", 3)}, {}},
+        {"picture missing", Without(Disc(goodLines), "splash.bmp"), 1, {Code("picture-unloadable", 4), "not found"}, {}},
+        {"picture name in another case", Disc(Lines(4, "SPLASH.BMP")), 0, {"\"loaded\":true"}, {"\"error\""}},
+        {"later BMP header", With(Disc(goodLines), "splash.bmp", Picture(640, 480, 8, 108)), 1,
+         {Code("picture-unloadable", 4), "header is 108 bytes"}, {}},
+        {"24-bit picture", With(Disc(goodLines), "splash.bmp", picture24), 0, {Code("picture-no-palette", 4)}, {}},
+        {"picture larger than a small screen", With(Disc(goodLines), "splash.bmp", Picture(800, 600)), 0,
+         {Code("picture-size", 4)}, {"\"warning\""}},
+        {"colour masks with no room before the pixels", With(Disc(goodLines), "splash.bmp", masksNoRoom), 0,
+         {Code("picture-masks", 4)}, {}},
+        {"a very long region line", Disc(Lines(5, "1 2 3 4 " + std::string(100000, '5'))), 0,
+         {Code("rect-format", 5), "... (100008 bytes)"}, {}},
+        {"root written in the key", Disc(Lines(1, "HKEY_CURRENT_USER\\Software\\Acme")), 0,
+         {Code("registry-key", 1), "the root is always HKEY_USERS"}, {}},
+        {"key not below a user", Disc(Lines(1, "Software\\Acme")), 0, {Code("registry-key", 1)}, {}},
+        {"empty key name", Disc(Lines(1, ".DEFAULT\\Software\\\\Acme")), 0, {Code("registry-key", 1)}, {}},
+        {"default value named", Disc(Lines(2, "(Default)")), 0, {Code("registry-value-name", 2)}, {}},
+        {"no launcher in the folder", Without(Disc(goodLines), "Tapstart.exe"), 0, {Code("launcher-missing", 0)}, {}},
+    };
+    for (const DiscCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folder folder(c.files);
+        const ToolRun run = Tapcheck("--json " + folder.path);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        for (const std::string& text : c.present) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        for (const std::string& text : c.absent) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        // The text report agrees on the verdict.
+        const ToolRun text = Tapcheck(folder.path);
+        EXPECT_EQ(text.status, c.status);
+        EXPECT_NE(text.output.find(c.status == 0 ? "runs this disc as written" : "would not run"), std::string::npos)
+            << text.output;
+    }
+}
+
+TEST(Tapcheck, TellsUsageErrorsApart) {
+    const Folder folder(Disc(goodLines));
+    EXPECT_EQ(Tapcheck("").status, 2);
+    EXPECT_EQ(Tapcheck("--json").status, 2);
+    EXPECT_EQ(Tapcheck("--frobnicate " + folder.path).status, 2);
+    EXPECT_EQ(Tapcheck("/nonexistent/disc").status, 2);
+    EXPECT_EQ(Tapcheck(folder.path + " " + folder.path).status, 2);
+    EXPECT_EQ(Tapcheck("--code-page x " + folder.path).status, 2);
+    EXPECT_EQ(Tapcheck("--preview").status, 2);
+    const ToolRun help = Tapcheck("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("Usage: tapcheck"), std::string::npos);
+    EXPECT_NE(help.output.find("Exit status"), std::string::npos);
+}
+
+TEST(Tapcheck, SearchesRegionLinesInTheGivenCodePage) {
+    // 0x81 0x20 is one double-byte character in code page 932, so the space
+    // inside it does not separate: the first number runs to the space after
+    // 20, and the third search finds none.
+    const Folder folder(Disc(Lines(5, "10\x81 20 30 40")));
+    const ToolRun single = Tapcheck("--json " + folder.path);
+    EXPECT_NE(single.output.find("\"rect\":{\"left\":10,\"top\":20,\"right\":30,\"bottom\":40}"), std::string::npos)
+        << single.output;
+    const ToolRun japanese = Tapcheck("--json --code-page 932 " + folder.path);
+    EXPECT_NE(japanese.output.find("\"rect\":{\"left\":10,\"top\":30,\"right\":0,\"bottom\":10}"), std::string::npos)
+        << japanese.output;
+}
+
+TEST(Tapcheck, PreviewShowsWhatTheWindowShowsWithTheRegionsOutlined) {
+    // Launch overlaps exit; install reaches under the border.
+    const Folder folder(Disc(".DEFAULT\\S\\A\r\nV\r\nsetup.exe\r\nsplash.bmp\r\n"
+                             "40 380 200 430\r\n150 400 300 440\r\n600 470 640 480\r\n"));
+    const std::string png = folder.path + "/preview.png";
+    const ToolRun run = Tapcheck("--preview " + png + " " + folder.path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    Raster shown;
+    std::string error;
+    ASSERT_TRUE(ReadPng(png, shown, error)) << error;
+    EXPECT_EQ(shown.width, 638);
+    EXPECT_EQ(shown.height, 478);
+
+    auto is = [&](int32_t x, int32_t y, Rgb c) {
+        const uint8_t* p = shown.At(x, y);
+        return p[0] == c.red && p[1] == c.green && p[2] == c.blue;
+    };
+    auto isPicture = [&](int32_t x, int32_t y) {
+        const uint8_t* p = shown.At(x, y);
+        const int index = (x + y) % 256;
+        return p[0] == index && p[1] == 255 - index && p[2] == 7;
+    };
+    const Rgb launch = regionColours[0], exit = regionColours[1], install = regionColours[2];
+    // Launch 40 380 200 430: its edges are inside, the pixels beside them are the picture's.
+    for (int32_t y : {380, 405, 429}) {
+        EXPECT_TRUE(is(40, y, launch) && is(41, y, launch)) << y;
+        EXPECT_TRUE(isPicture(39, y)) << y;
+        EXPECT_TRUE(is(199, y, launch)) << y;
+    }
+    for (int32_t x : {100, 199}) {
+        EXPECT_TRUE(is(x, 429, launch)) << x;
+        EXPECT_TRUE(isPicture(x, 430)) << x;
+        EXPECT_TRUE(isPicture(x, 379)) << x;
+    }
+    EXPECT_TRUE(isPicture(120, 405)) << "inside, away from the label";
+    EXPECT_TRUE(isPicture(200, 420)) << "the right edge is outside the region";
+    // Exit 150 400 300 440, under launch where they overlap: launch's edge wins.
+    EXPECT_TRUE(is(299, 420, exit));
+    EXPECT_TRUE(isPicture(300, 420));
+    EXPECT_TRUE(is(250, 439, exit));
+    EXPECT_TRUE(is(199, 410, launch)) << "launch is tried first, so it is drawn on top";
+    EXPECT_TRUE(is(150, 435, exit));
+    // Install 600 470 640 480 is cut by the border at 638 x 478.
+    EXPECT_TRUE(is(600, 470, install));
+    EXPECT_TRUE(is(637, 475, install));
+    EXPECT_TRUE(is(620, 477, install));
+    EXPECT_TRUE(isPicture(599, 475));
+}
+
+TEST(Tapcheck, SaysWhyNoPreviewWasMade) {
+    const Folder folder(Without(Disc(goodLines), "splash.bmp"));
+    const ToolRun run = Tapcheck("--json --preview " + folder.path + "/p.png " + folder.path);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("\"preview\":{\"file\":"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"written\":false"), std::string::npos) << run.output;
+    EXPECT_NE(access((folder.path + "/p.png").c_str(), F_OK), 0);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// Times the programs' start-up from outside, each beside the minimal dialog
+// program (startup_baseline) in the same run:
+//   startup_bench [RUNS] [WIDTH HEIGHT [PROGRAM...]]
+// (default 15 runs, 640 x 480)
+// - Tapstart.exe: from process start to the splash window's first paint,
+//   showing a WIDTH x HEIGHT 256-colour picture that the benchmark writes,
+//   with a parameter file and an installed-product registry value of its own;
+// - Kestrix.exe: from process start to the main window shown and painted
+//   with every System Info line filled;
+// - the baseline: from process start to the first paint of a dialog of the
+//   picture's size.
+// A window counts as painted once it is visible and neither it nor any of
+// its visible child windows has anything left to paint: from the moment its
+// first paint begins, as the system counts it, for the three programs alike.
+// Every run starts the three programs one after the other and closes each
+// once seen; the figures are medians. Prints one ROW line per program (what,
+// figure, baseline, ratio, goal, met or missed, tab-separated) and detail
+// lines. A program that is not built is reported as such. Further PROGRAMs
+// (file names beside this one) are timed the same way, to their first
+// paint, and get a detail line each: for finding where start-up time goes.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/wine/support/files.h"
+#include "tests/wine/support/program.h"
+
+namespace {
+
+using wine_support::ScratchFile;
+
+// A performance-counter reading in milliseconds.
+double Milliseconds(long long counter) {
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    return static_cast<double>(counter) * 1000.0 / frequency;
+}
+
+double Now() {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return Milliseconds(counter.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+BOOL CALLBACK FindUnpainted(HWND child, LPARAM clean) {
+    if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+        *reinterpret_cast<bool*>(clean) = false;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool NothingToPaint(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return false;
+    bool clean = true;
+    EnumChildWindows(window, FindUnpainted, reinterpret_cast<LPARAM>(&clean));
+    return clean;
+}
+
+// The System Info page's eight value lines.
+const int kSystemInfoValues[] = {1000, 1001, 1002, 1004, 1009, 1010, 1011, 1012};
+
+BOOL CALLBACK CountFilled(HWND child, LPARAM filled) {
+    const int id = GetDlgCtrlID(child);
+    if (std::find(std::begin(kSystemInfoValues), std::end(kSystemInfoValues), id) == std::end(kSystemInfoValues)) {
+        return TRUE;
+    }
+    // The text the system holds for the window: no message to the program,
+    // which may still be starting.
+    WCHAR text[8];
+    if (IsWindowVisible(child) && InternalGetWindowText(child, text, 8) > 0) ++*reinterpret_cast<int*>(filled);
+    return TRUE;
+}
+
+// Every value line visible and not empty.
+bool SystemInfoFilled(HWND window) {
+    int filled = 0;
+    EnumChildWindows(window, CountFilled, reinterpret_cast<LPARAM>(&filled));
+    return filled == static_cast<int>(std::size(kSystemInfoValues));
+}
+
+std::wstring TitleOf(HWND window) {
+    WCHAR title[64];
+    const int length = InternalGetWindowText(window, title, 64);
+    return std::wstring(title, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+struct Subject {
+    std::string what;
+    std::string path;
+    std::string arguments;
+    std::string folder;       // current directory; the program's own when empty
+    std::wstring title;       // the window's, when it must have this one
+    bool systemInfo = false;  // also wait for the System Info lines
+    double goal = 0;          // allowed ratio to the baseline
+    std::vector<double> times;
+    int failures = 0;
+};
+
+Subject MakeSubject(std::string what, std::string path, double goal) {
+    Subject subject;
+    subject.what = std::move(what);
+    subject.path = std::move(path);
+    subject.goal = goal;
+    return subject;
+}
+
+struct Timing {
+    double start;  // just before the process was created, ms
+    double seen;   // when its first paint was seen
+};
+
+// Starts the program and waits for its first paint; nothing when it ended or
+// did not paint within 20 s. The program is closed (or, failing that,
+// killed) afterwards.
+std::optional<Timing> TimeOneStart(const Subject& subject) {
+    std::string commandLine = "\"" + subject.path + "\"" + (subject.arguments.empty() ? "" : " " + subject.arguments);
+    std::string folder = subject.folder;
+    if (folder.empty()) folder = subject.path.substr(0, subject.path.find_last_of('\\'));
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const double start = Now();
+    if (!CreateProcessA(subject.path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &process)) {
+        return std::nullopt;
+    }
+    std::optional<Timing> result;
+    HWND shown = nullptr;
+    for (;;) {
+        for (HWND window : wine_support::VisibleTopWindows(process.dwProcessId)) {
+            if (NothingToPaint(window) && (subject.title.empty() || TitleOf(window) == subject.title) &&
+                (!subject.systemInfo || SystemInfoFilled(window))) {
+                shown = window;
+                break;
+            }
+        }
+        if (shown) {
+            result = Timing{start, Now()};
+            break;
+        }
+        if (WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0 || Now() - start > 20000) break;
+    }
+    if (shown) PostMessageA(shown, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    Sleep(100);  // let the server and the screen settle before the next start
+    return result;
+}
+
+std::optional<Timing> Record(Subject& subject, bool counted) {
+    const std::optional<Timing> time = TimeOneStart(subject);
+    if (!counted) return time;
+    if (time) {
+        subject.times.push_back(time->seen - time->start);
+    } else {
+        ++subject.failures;
+    }
+    return time;
+}
+
+// A bottom-up 8-bit picture with a 256-entry colour table, every row a ramp
+// through it, so the palette and the drawing both have work to do.
+std::string PaletteBitmap(int width, int height) {
+    const uint32_t stride = (static_cast<uint32_t>(width) + 3) & ~3u;
+    const uint32_t pixels = stride * static_cast<uint32_t>(height);
+    const uint32_t offset = 14 + 40 + 256 * 4;
+    std::string bytes;
+    auto put16 = [&](uint32_t v) { bytes += char(v & 0xFF), bytes += char(v >> 8 & 0xFF); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    bytes += "BM";
+    put32(offset + pixels), put32(0), put32(offset);
+    put32(40), put32(static_cast<uint32_t>(width)), put32(static_cast<uint32_t>(height));
+    put16(1), put16(8), put32(0), put32(pixels), put32(2835), put32(2835), put32(256), put32(0);
+    for (uint32_t i = 0; i < 256; ++i) bytes += char(i), bytes += char(255 - i), bytes += char(i * 7), bytes += '\0';
+    for (int y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < stride; ++x) bytes += char((x + static_cast<uint32_t>(y)) & 0xFF);
+    }
+    return bytes;
+}
+
+// An installed-product value below HKEY_USERS, removed again when this goes.
+class ProductValue {
+public:
+    ProductValue(const std::string& keyPath, const std::string& path) : keyPath(keyPath) {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_USERS, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)) {
+            return;
+        }
+        made = RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                              static_cast<DWORD>(path.size() + 1)) == ERROR_SUCCESS;
+        RegCloseKey(key);
+    }
+    ~ProductValue() { RegDeleteKeyA(HKEY_USERS, keyPath.c_str()); }
+    bool Made() const { return made; }
+
+private:
+    std::string keyPath;
+    bool made = false;
+};
+
+void PrintRow(const Subject& subject, const Subject& baseline) {
+    const double figure = Median(subject.times), base = Median(baseline.times);
+    char goal[32];
+    std::snprintf(goal, sizeof goal, "<= %.2fx", subject.goal);
+    if (subject.times.empty() || baseline.times.empty()) {
+        std::printf("ROW\t%s\tnot measured (%d failed starts)\t%.1f ms\t-\t%s\tmissed\n", subject.what.c_str(),
+                    subject.failures, base, goal);
+        return;
+    }
+    const double ratio = figure / base;
+    std::printf("ROW\t%s\t%.1f ms\t%.1f ms\t%.2fx\t%s\t%s\n", subject.what.c_str(), figure, base, ratio, goal,
+                ratio <= subject.goal ? "met" : "missed");
+}
+
+void PrintDetail(const Subject& subject) {
+    const std::string name = subject.path.substr(subject.path.find_last_of('\\') + 1);
+    if (subject.times.empty()) {
+        if (subject.failures) std::printf("%-22s no paint seen in %d starts\n", name.c_str(), subject.failures);
+        return;
+    }
+    std::printf("%-22s runs %zu  failed %d  median %.1f ms  min %.1f  max %.1f\n", name.c_str(), subject.times.size(),
+                subject.failures, Median(subject.times), *std::min_element(subject.times.begin(), subject.times.end()),
+                *std::max_element(subject.times.begin(), subject.times.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int width = argc > 3 ? std::atoi(argv[2]) : 640;
+    const int height = argc > 3 ? std::atoi(argv[3]) : 480;
+    const std::string bin = wine_support::BinDir();
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+
+    // The launcher's CD: parameter file and picture in a folder of their own,
+    // the product "installed" (its program need not exist; it is not started).
+    wine_support::TempDir cd;
+    const std::string keyPath = ".DEFAULT\\Software\\Cdtools start-up benchmark";
+    ScratchFile parameters(cd.Path() + "\\tapstart.txt",
+                           keyPath + "\r\nPath\r\nsetup.exe\r\nsplash.bmp\r\n0 0 10 10\r\n10 0 20 10\r\n20 0 30 10\r\n");
+    ScratchFile picture(cd.Path() + "\\splash.bmp", PaletteBitmap(width, height));
+    ProductValue product(keyPath, cd.Path() + "\\product.exe");
+
+    // The report file lets the baseline say when it painted, to show how
+    // late the polling here notices a paint.
+    const std::string report = cd.Path() + "\\painted.txt";
+    Subject baseline = MakeSubject("baseline", bin + "\\startup_baseline.exe", 0);
+    baseline.arguments = std::to_string(width) + " " + std::to_string(height) + " \"" + report + "\"";
+    Subject tapstart =
+        MakeSubject("Tapstart.exe start to splash painted (" + size + ", 256 colours)", bin + "\\Tapstart.exe", 1.10);
+    tapstart.folder = cd.Path();
+    // The splash window takes this title in its first paint; a message box
+    // instead (bad files) would be captioned "Tapstart".
+    tapstart.title = L"TapStart";
+    Subject kestrix = MakeSubject("Kestrix.exe start to window shown, System Info filled", bin + "\\Kestrix.exe", 1.25);
+    kestrix.systemInfo = true;
+    const bool haveTapstart = wine_support::Exists(tapstart.path);
+    if (!parameters.Made() || !picture.Made() || !product.Made()) {
+        std::printf("could not set up the launcher's files and registry value\n");
+        return 1;
+    }
+
+    std::vector<Subject> others;
+    for (int i = 4; i < argc; ++i) others.push_back(MakeSubject(argv[i], bin + "\\" + argv[i], 0));
+
+    std::vector<double> lags;
+    for (int run = -2; run < runs; ++run) {  // two runs to warm up, not counted
+        const bool counted = run >= 0;
+        DeleteFileA(report.c_str());
+        const std::optional<Timing> base = Record(baseline, counted);
+        long long painted = 0;
+        if (counted && base && (std::ifstream(report) >> painted)) lags.push_back(base->seen - Milliseconds(painted));
+        if (haveTapstart) Record(tapstart, counted);
+        Record(kestrix, counted);
+        for (Subject& other : others) Record(other, counted);
+    }
+
+    if (haveTapstart) {
+        PrintRow(tapstart, baseline);
+    } else {
+        std::printf("ROW\t%s\tnot built\t-\t-\t<= %.2fx\tmissed\n", tapstart.what.c_str(), tapstart.goal);
+    }
+    PrintRow(kestrix, baseline);
+    PrintDetail(baseline);
+    PrintDetail(tapstart);
+    PrintDetail(kestrix);
+    for (const Subject& other : others) PrintDetail(other);
+    if (!lags.empty()) {
+        std::printf("paint noticed %.1f ms (median) after the baseline's own first-paint time\n", Median(lags));
+    }
+    return 0;
+}

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fakes/bmp_builder.h"
+#include "fakes/fake_code_page.h"
+#include "fakes/fake_files.h"
+#include "fakes/fake_instance_markers.h"
+#include "fakes/fake_registry.h"
+#include "fakes/fake_window_search.h"
+#include "launcher/authoring/command_line.h"
+#include "launcher/authoring/dib_raster.h"
+#include "launcher/authoring/disc_check.h"
+#include "launcher/authoring/disc_path.h"
+#include "launcher/authoring/preview.h"
+#include "launcher/authoring/registry_names.h"
+#include "launcher/authoring/target_decision.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(FindProgram, TriesEachSpaceInTurnWithExeAddedWhereTheNameHasNoExtension) {
+    struct Case {
+        std::string command;
+        std::set<std::string> files;
+        Names tried;
+        std::string found;
+        std::string arguments;
+    };
+    const std::vector<Case> cases = {
+        {"D:\\setup.exe", {"D:\\setup.exe"}, {"D:\\setup.exe"}, "D:\\setup.exe", ""},
+        {"D:\\setup /q", {"D:\\setup.exe"}, {"D:\\setup.exe"}, "D:\\setup.exe", "/q"},
+        {"D:\\my setup.exe /q", {"D:\\my setup.exe"}, {"D:\\my.exe", "D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
+        {"D:\\my setup.exe", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my.exe"}, "D:\\my.exe", "setup.exe"},
+        {"D:\\v1.0\\setup", {"D:\\v1.0\\setup.exe"}, {"D:\\v1.0\\setup.exe"}, "D:\\v1.0\\setup.exe", ""},
+        {"D:\\a\tb", {}, {"D:\\a.exe", "D:\\a\tb.exe"}, "", ""},
+        {"D:\\ setup.exe", {"D:\\setup.exe"}, {"D:\\.exe", "D:\\ setup.exe"}, "", ""},
+        {"\"D:\\my setup.exe\" /q", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
+        {"\"D:\\my\" setup.exe", {"D:\\my setup.exe"}, {"D:\\my.exe"}, "", ""},
+    };
+    const SingleByteCodePage codePage;
+    for (const Case& c : cases) {
+        const ProgramSearch search =
+            FindProgram(c.command, codePage, [&](const std::string& name) { return c.files.count(name) > 0; });
+        EXPECT_EQ(search.tried, c.tried) << c.command;
+        EXPECT_EQ(search.found, c.found) << c.command;
+        EXPECT_EQ(search.arguments, c.arguments) << c.command;
+    }
+    // The second byte of a double-byte character is no space.
+    const FakeCodePage japanese = FakeCodePage::Japanese();
+    const ProgramSearch search = FindProgram("D:\\a\x81 b", japanese, [](const std::string&) { return false; });
+    EXPECT_EQ(search.tried, (Names{"D:\\a\x81 b.exe"}));
+}
+
+TEST(DiscPathNames, TakesNamesApartAsWindowsDoes) {
+    const SingleByteCodePage codePage;
+    struct Case {
+        std::string name;
+        std::optional<Names> names;
+    };
+    const std::vector<Case> cases = {
+        {"splash.bmp", Names{"splash.bmp"}},
+        {"art/pics\\splash.bmp", Names{"art", "pics", "splash.bmp"}},
+        {"\\splash.bmp", Names{"splash.bmp"}},
+        {"D:\\art\\..\\splash.bmp", Names{"splash.bmp"}},
+        {"d:splash.bmp", Names{"splash.bmp"}},
+        {"..\\..\\splash.bmp", Names{"splash.bmp"}},
+        {"art\\\\.\\splash.bmp. . ", Names{"art", "splash.bmp"}},
+        {"E:\\splash.bmp", std::nullopt},
+        {"\\\\server\\share\\splash.bmp", std::nullopt},
+        {"spl*sh.bmp", std::nullopt},
+        {"a\x01.bmp", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DiscPathNames(c.name, codePage), c.names) << c.name;
+    // 0x5C as the second byte of a double-byte character does not separate.
+    const FakeCodePage japanese = FakeCodePage::Japanese();
+    EXPECT_EQ(DiscPathNames("\x95\x5C.bmp", japanese), (Names{"\x95\x5C.bmp"}));
+    EXPECT_TRUE(SameFileName("Setup.EXE", "setup.exe"));
+    EXPECT_FALSE(SameFileName("setup.exe", "setup.ex"));
+}
+
+TEST(RegistryNames, FindsWhatCannotBeAKeyBelowTheUsersRoot) {
+    const SingleByteCodePage codePage;
+    struct Case {
+        std::string key;
+        std::string problem;  // a part of the one sentence expected, or empty for none
+    };
+    const std::vector<Case> cases = {
+        {".DEFAULT\\Software\\Acme\\Product", ""},
+        {".default\\Software", ""},
+        {"S-1-5-18\\Software\\Acme", ""},
+        {".DEFAULT\\Software\\", ""},
+        {"HKEY_USERS\\.DEFAULT\\Software", "the root is always HKEY_USERS"},
+        {"HKCU\\Software", "the root is always HKEY_USERS"},
+        {"\\.DEFAULT\\Software", "cannot begin with a backslash"},
+        {"Software\\Acme", "only users' keys"},
+        {".DEFAULT\\Software\\\\Acme", "two backslashes"},
+        {".DEFAULT\\" + std::string(256, 'k'), "longer than 255"},
+        {".DEFAULT\\So\tftware", "printable"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> problems = KeyPathProblems(c.key, codePage);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(problems.empty()) << c.key << ": " << (problems.empty() ? "" : problems[0]);
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << c.key;
+            EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        }
+    }
+    EXPECT_TRUE(ValueNameProblems("ProgramPath").empty());
+    EXPECT_EQ(ValueNameProblems("(default)").size(), 1u);
+    EXPECT_EQ(ValueNameProblems(std::string(16384, 'v')).size(), 1u);
+    EXPECT_TRUE(ValueNameProblems(std::string(16383, 'v')).empty());
+}
+
+// A disc in memory: the parameter file, a picture, the programs that exist.
+struct Disc {
+    FakeFiles files;
+    std::set<std::string> programs = {"D:\\setup.exe", "D:\\Tapstart.exe"};
+    SingleByteCodePage codePage;
+
+    Disc(const std::string& parameters, bool picture = true) {
+        files.Add("tapstart.txt", parameters);
+        if (picture) {
+            BmpFile bmp;
+            bmp.width = 8;
+            bmp.height = 4;
+            bmp.pixels = std::string(4 * 24, '\x40');
+            files.Add("splash.bmp", bmp.Build());
+        }
+    }
+    DiscReport Check() {
+        return CheckDisc({files, codePage, "D:\\", [&](const std::string& n) { return programs.count(n) > 0; }});
+    }
+};
+
+const std::string sevenLines = ".DEFAULT\\Software\\Acme\nProgramPath\nsetup.exe\nsplash.bmp\n0 0 4 2\n4 0 6 2\n\n";
+
+struct Target {
+    CallLog log;
+    FakeRegistry registry{log};
+    FakeInstanceMarkers markers{log};
+    FakeWindowSearch windows{log};
+    SingleByteCodePage codePage;
+    std::set<std::string> files;
+    TargetServices services{registry, markers, windows, codePage,
+                            [this](const std::string& path) { return files.count(path) > 0; }};
+};
+
+TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
+    const std::string key = ".DEFAULT\\Software\\Acme", value = "ProgramPath";
+    const std::string installed = "C:\\Program Files\\Acme\\Product.v2.exe";
+    struct Case {
+        const char* name;
+        std::string parameters;
+        bool picture;
+        bool installer;
+        std::function<void(Target&)> arrange;
+        TargetOutcome outcome;
+        std::string reason;  // a part of one of the sentences
+    };
+    const std::vector<Case> cases = {
+        {"another launcher with its window", sevenLines, true, true,
+         [](Target& t) {
+             t.markers.HeldElsewhere("TapStartMap");
+             t.windows.windows[7] = "TapStart";
+         },
+         TargetOutcome::BringsOtherForward, "brings its window titled Tapstart to the front"},
+        {"another launcher, no window yet", sevenLines, true, true,
+         [](Target& t) { t.markers.HeldElsewhere("TapStartMap"); }, TargetOutcome::BringsOtherForward,
+         "no window titled Tapstart"},
+        {"launcher's name held by another kind", sevenLines, true, true,
+         [](Target& t) { t.markers.otherKind.insert("TapStartMap"); }, TargetOutcome::StartsInstaller,
+         "runs as the first copy"},
+        {"bad head", "only one line\n", true, true, [](Target&) {}, TargetOutcome::RefusesParameters,
+         "cannot be read at start-up"},
+        {"no key", sevenLines, true, true, [](Target&) {}, TargetOutcome::StartsInstaller, "the key is not found"},
+        {"no value", sevenLines, true, true, [&](Target& t) { t.registry.keys.insert(key); },
+         TargetOutcome::StartsInstaller, "has no such value"},
+        {"value too long", sevenLines, true, true,
+         [&](Target& t) { t.registry.SetString(key, value, std::string(256, 'p')); }, TargetOutcome::StartsInstaller,
+         "more than 256 bytes"},
+        {"value filling the buffer", sevenLines, true, true,
+         [&](Target& t) { t.registry.Set(key, value, "C:\\" + std::string(253, 'p')); },
+         TargetOutcome::ShowsSplash, "fills the whole 256-byte buffer"},
+        {"not installed, no installer", sevenLines, true, false, [](Target&) {}, TargetOutcome::InstallerNotFound,
+         "installer is not found"},
+        {"installed", sevenLines, true, true,
+         [&](Target& t) {
+             t.registry.SetString(key, value, installed);
+             t.files.insert(installed);
+         },
+         TargetOutcome::ShowsSplash, "start \"" + installed + "\""},
+        {"installed, picture larger than the screen", sevenLines, true, true,
+         [&](Target& t) {
+             t.registry.SetString(key, value, installed);
+             t.services.screenWidth = 6;
+             t.services.screenHeight = 600;
+         },
+         TargetOutcome::ShowsSplash, "larger than this screen (6 x 600)"},
+        {"installed, program gone", sevenLines, true, true,
+         [&](Target& t) { t.registry.SetString(key, value, installed); }, TargetOutcome::ShowsSplash,
+         "start the installer instead"},
+        {"installed, picture missing", sevenLines, false, true,
+         [&](Target& t) { t.registry.SetString(key, value, installed); }, TargetOutcome::PictureNotFound,
+         "File not found"},
+        {"product running, lines 3 to 7 missing", key + "\n" + value + "\n", true, true,
+         [&](Target& t) {
+             t.registry.SetString(key, value, installed);
+             t.markers.HeldElsewhere("Product");
+         },
+         TargetOutcome::EndsSilently, "marker \"Product\" is held"},
+        {"installed, bad dialog read", key + "\n" + value + "\n", true, true,
+         [&](Target& t) { t.registry.SetString(key, value, installed); }, TargetOutcome::RefusesParameters,
+         "lines 1 to 4"},
+        {"product's name held by another kind", sevenLines, true, true,
+         [&](Target& t) {
+             t.registry.SetString(key, value, installed);
+             t.markers.otherKind.insert("Product");
+         },
+         TargetOutcome::ShowsSplash, "counts as not running"},
+        {"path ending in a backslash", sevenLines, true, true,
+         [&](Target& t) {
+             t.registry.SetString(key, value, "C:\\Acme\\");
+             t.markers.HeldElsewhere("");
+         },
+         TargetOutcome::ShowsSplash, "empty marker name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disc disc(c.parameters, c.picture);
+        if (!c.installer) disc.programs.erase("D:\\setup.exe");
+        const DiscReport report = disc.Check();
+        Target target;
+        c.arrange(target);
+        const TargetDecision d = DecideOnTarget(report, target.services);
+        EXPECT_EQ(OutcomeName(d.outcome), std::string(OutcomeName(c.outcome)));
+        std::string all;
+        for (const std::string& why : d.why) all += why + "\n";
+        EXPECT_NE(all.find(c.reason), std::string::npos) << all;
+        for (const std::string& call : target.log) EXPECT_EQ(call.rfind("CreateMarker", 0), std::string::npos) << call;
+        EXPECT_EQ(target.windows.foreground, 0u) << "nothing is brought forward";
+    }
+}
+
+TEST(DecideOnTarget, ReportsTheValueAndTheMarkerItLooksFor) {
+    Disc disc(sevenLines);
+    Target target;
+    target.registry.SetString(".DEFAULT\\Software\\Acme", "ProgramPath", "C:\\Acme\\Product.exe");
+    const TargetDecision d = DecideOnTarget(disc.Check(), target.services);
+    EXPECT_EQ(d.registry, RegistryStatus::Found);
+    EXPECT_EQ(d.installedPath, "C:\\Acme\\Product.exe");
+    EXPECT_EQ(d.valueBytes, 20u) << "with its NUL";
+    EXPECT_EQ(d.productMarker, "Product");
+    // The value is read once for its state and once through the launcher's
+    // own lookup; both only read.
+    const std::string read = "ReadValue .DEFAULT\\Software\\Acme|ProgramPath";
+    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", read, read, "ProbeMarker Product"}));
+}
+
+// The info block and pixel rows of a BMP file, as Draw hands them over.
+struct Dib {
+    std::string info, bits;
+    explicit Dib(const BmpFile& bmp) {
+        const std::string file = bmp.Build();
+        const uint32_t offBits = bmp.bfOffBits.value_or(static_cast<uint32_t>(file.size() - bmp.pixels.size()));
+        info = file.substr(14, offBits - 14);
+        bits = file.substr(offBits);
+    }
+    DibDecode Decode() const {
+        return DecodeDib(reinterpret_cast<const uint8_t*>(info.data()), info.size(),
+                         reinterpret_cast<const uint8_t*>(bits.data()), bits.size());
+    }
+};
+
+std::string Pixel(const Raster& r, int32_t x, int32_t y) {
+    const uint8_t* p = r.At(x, y);
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+TEST(DecodeDib, ReadsEachUncompressedLayout) {
+    struct Case {
+        const char* name;
+        BmpFile bmp;
+        std::vector<std::pair<std::pair<int, int>, std::string>> pixels;  // (x, y from the top) -> r,g,b
+    };
+    auto make = [](uint16_t bits, int32_t w, int32_t h, std::string table, std::string pixels) {
+        BmpFile b;
+        b.bitCount = bits;
+        b.width = w;
+        b.height = h;
+        b.colourTable = std::move(table);
+        b.pixels = std::move(pixels);
+        return b;
+    };
+    const std::string twoColours = Bgr0(0, 0, 0) + Bgr0(10, 20, 30);
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i) sixteen += Bgr0(static_cast<uint8_t>(i), 0, static_cast<uint8_t>(16 * i));
+    std::string full;
+    for (int i = 0; i < 256; ++i) full += Bgr0(0, static_cast<uint8_t>(i), 0);
+    BmpFile topDown = make(24, 1, 2, "", std::string("\x01\x02\x03\0\x04\x05\x06\0", 8));
+    topDown.height = -2;
+    BmpFile fewColours = make(8, 2, 1, Bgr0(1, 2, 3) + Bgr0(4, 5, 6), std::string("\x01\x05\0\0", 4));
+    fewColours.clrUsed = 2;
+    BmpFile masks565 = make(16, 1, 1, "", std::string("\x1F\xF8\0\0", 4));  // red in 5-6-5
+    masks565.compression = 3;
+    masks565.colourTable = std::string("\x00\xF8\0\0\xE0\x07\0\0\x1F\0\0\0", 12);
+    const std::vector<Case> cases = {
+        {"1 bit, rows bottom-up", make(1, 9, 2, twoColours, std::string("\x80\x80\0\0\x00\x80\0\0", 8)),
+         {{{0, 0}, "0,0,0"}, {{8, 0}, "30,20,10"}, {{0, 1}, "30,20,10"}, {{1, 1}, "0,0,0"}, {{8, 1}, "30,20,10"}}},
+        {"4 bits", make(4, 3, 1, sixteen, std::string("\x1F\x20\0\0", 4)),
+         {{{0, 0}, "16,0,1"}, {{1, 0}, "240,0,15"}, {{2, 0}, "32,0,2"}}},
+        {"8 bits", make(8, 2, 1, full, std::string("\x07\xFF\0\0", 4)), {{{0, 0}, "0,7,0"}, {{1, 0}, "0,255,0"}}},
+        {"8 bits, fewer colours used: the rest black", fewColours, {{{0, 0}, "6,5,4"}, {{1, 0}, "0,0,0"}}},
+        {"16 bits, 5-5-5", make(16, 2, 1, "", std::string("\x00\x7C\x1F\x00", 4)),
+         {{{0, 0}, "255,0,0"}, {{1, 0}, "0,0,255"}}},
+        {"16 bits, masks", masks565, {{{0, 0}, "255,0,255"}}},
+        {"24 bits", make(24, 1, 1, "", std::string("\x01\x02\x03\0", 4)), {{{0, 0}, "3,2,1"}}},
+        {"32 bits", make(32, 1, 1, "", std::string("\x01\x02\x03\x04", 4)), {{{0, 0}, "3,2,1"}}},
+        {"top-down", topDown, {{{0, 0}, "3,2,1"}, {{0, 1}, "6,5,4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DibDecode decoded = Dib(c.bmp).Decode();
+        ASSERT_TRUE(decoded.decoded) << decoded.why;
+        EXPECT_EQ(decoded.raster.width, c.bmp.width);
+        for (const auto& [at, rgb] : c.pixels) EXPECT_EQ(Pixel(decoded.raster, at.first, at.second), rgb);
+    }
+}
+
+TEST(DecodeDib, FollowsRunsJumpsAndLiteralsOfRunLengthPictures) {
+    std::string table;
+    for (int i = 0; i < 256; ++i) table += Bgr0(0, 0, static_cast<uint8_t>(i));
+    BmpFile rle8;
+    rle8.bitCount = 8;
+    rle8.compression = 1;
+    rle8.width = 5;
+    rle8.height = 3;
+    rle8.colourTable = table;
+    // Bottom row: 2 x 9, then 3 literals 1 2 3 (padded); end of row. Middle
+    // row: jump 4 right and 1 up, so the top row gets index 7 at x 4; end.
+    rle8.pixels = std::string("\x02\x09\x00\x03\x01\x02\x03\x00\x00\x00\x00\x02\x04\x01\x01\x07\x00\x01", 18);
+    const DibDecode decoded = Dib(rle8).Decode();
+    ASSERT_TRUE(decoded.decoded) << decoded.why;
+    EXPECT_EQ(Pixel(decoded.raster, 0, 2), "9,0,0");
+    EXPECT_EQ(Pixel(decoded.raster, 1, 2), "9,0,0");
+    EXPECT_EQ(Pixel(decoded.raster, 4, 2), "3,0,0");
+    EXPECT_EQ(Pixel(decoded.raster, 0, 1), "0,0,0") << "skipped by the jump";
+    EXPECT_EQ(Pixel(decoded.raster, 4, 0), "7,0,0");
+
+    BmpFile rle4 = rle8;
+    rle4.bitCount = 4;
+    rle4.compression = 2;
+    rle4.colourTable = table.substr(0, 64);
+    rle4.pixels = std::string("\x03\x12\x00\x03\x34\x50\x00\x01", 8);  // 1 2 1, then literals 3 4 (5 cut)
+    const DibDecode four = Dib(rle4).Decode();
+    ASSERT_TRUE(four.decoded) << four.why;
+    EXPECT_EQ(Pixel(four.raster, 0, 2), "1,0,0");
+    EXPECT_EQ(Pixel(four.raster, 1, 2), "2,0,0");
+    EXPECT_EQ(Pixel(four.raster, 2, 2), "1,0,0");
+    EXPECT_EQ(Pixel(four.raster, 3, 2), "3,0,0");
+    EXPECT_EQ(Pixel(four.raster, 4, 2), "4,0,0");
+
+    rle8.pixels = "\x02\x09";  // no end mark
+    EXPECT_FALSE(Dib(rle8).Decode().decoded);
+}
+
+TEST(DecodeDib, SaysWhatItCannotShow) {
+    BmpFile shortRows;
+    shortRows.width = 4;
+    shortRows.height = 2;
+    shortRows.pixels = std::string(12, '\0');
+    EXPECT_FALSE(Dib(shortRows).Decode().decoded);
+    BmpFile noWidth;
+    noWidth.width = 0;
+    EXPECT_FALSE(Dib(noWidth).Decode().decoded);
+}
+
+TEST(DecodeSplash, ShowsWhatTheLauncherDraws) {
+    // A 5-6-5 picture shows in its own colours where the launcher keeps its
+    // masks, and as 5-5-5 where the file leaves them no room before the
+    // pixels: the preview must show the same.
+    BmpFile bmp;
+    bmp.bitCount = 16;
+    bmp.compression = 3;
+    bmp.colourTable = std::string("\x00\xF8\0\0\xE0\x07\0\0\x1F\0\0\0", 12);
+    bmp.pixels = std::string("\x00\xF8\0\0", 4);  // full red in 5-6-5
+    BmpFile noRoom = bmp;
+    noRoom.colourTable.clear();
+    struct Case {
+        const BmpFile& file;
+        const char* red;
+    } cases[] = {{bmp, "255,0,0"}, {noRoom, "246,0,0"}};  // 0xF800 as 5-5-5: red 30 of 31
+    for (const Case& c : cases) {
+        FakeFiles files;
+        files.Add("p.bmp", c.file.Build());
+        SplashImage image;
+        ASSERT_TRUE(image.Load(files, "p.bmp"));
+        const DibDecode decoded = DecodeSplash(image);
+        ASSERT_TRUE(decoded.decoded) << decoded.why;
+        EXPECT_EQ(Pixel(decoded.raster, 0, 0), c.red);
+    }
+}
+
+TEST(ComposePreview, PutsTheLabelOutsideARegionTooSmallForIt) {
+    Raster picture(100, 60);
+    const HotRect regions[3] = {{10, 30, 16, 36}, {}, {}};
+    const Raster shown = ComposePreview(picture, 98, 58, regions);
+    EXPECT_EQ(shown.width, 98);
+    EXPECT_EQ(Pixel(shown, 10, 30), "0,200,0");
+    EXPECT_EQ(Pixel(shown, 15, 35), "0,200,0");
+    EXPECT_EQ(Pixel(shown, 16, 33), "0,0,0");
+    // The label's box stands above the region, on the rows before it.
+    EXPECT_EQ(Pixel(shown, 10, 29), "0,200,0");
+    EXPECT_EQ(Pixel(shown, 10, 36), "0,0,0");
+}
+
+}  // namespace
