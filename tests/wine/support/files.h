@@ -5,10 +5,15 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace wine_support {
 
 bool Exists(const std::string& path);
+
+// The complete lines (ended by a line feed) of a file that another program
+// may be appending to just now; none when it can't be opened.
+std::vector<std::string> CompleteLines(const std::string& path);
 
 // A new file with the given bytes, deleted when this goes. An existing file
 // is never replaced (nor then deleted): Made() tells whether the file is ours.

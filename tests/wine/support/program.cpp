@@ -80,7 +80,8 @@ std::string StartFolder(const std::string& path, const std::string& currentDir) 
 
 }  // namespace
 
-Program::Program(const std::string& path, const std::string& currentDir, const std::string& arguments) {
+Program::Program(const std::string& path, const std::string& currentDir, const std::string& arguments,
+                 Wait wait) {
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
@@ -92,7 +93,7 @@ Program::Program(const std::string& path, const std::string& currentDir, const s
         processId = info.dwProcessId;
         CloseHandle(info.hThread);
         // Its windows exist once it waits for input the first time.
-        WaitForInputIdle(process, 10000);
+        if (wait == Wait::InputIdle) WaitForInputIdle(process, 10000);
     }
 }
 

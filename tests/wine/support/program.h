@@ -35,11 +35,16 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // test leaves nothing behind on the shared screen.
 class Program {
 public:
+    // What the start waits for: the program's first wait for input (its
+    // windows exist by then), or nothing, for programs started side by side
+    // or watched from their very first moment.
+    enum class Wait { InputIdle, Nothing };
+
     // Starts `path` with these arguments (none by default) in `currentDir`
-    // (its own folder when empty). Started() tells whether CreateProcess
-    // succeeded.
+    // (its own folder when empty), as a shell would. Started() tells
+    // whether CreateProcess succeeded.
     explicit Program(const std::string& path, const std::string& currentDir = "",
-                     const std::string& arguments = "");
+                     const std::string& arguments = "", Wait wait = Wait::InputIdle);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

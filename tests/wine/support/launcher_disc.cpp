@@ -1,0 +1,58 @@
+#include "tests/wine/support/launcher_disc.h"
+
+#include "tests/wine/support/input.h"
+#include "tests/wine/support/standin_log.h"
+
+namespace wine_support {
+
+const char badParameterFile[] = "Bad or missing parameter file";
+const char fileNotFound[] = "File not found. Please make sure the CD is inserted in the CD-ROM drive.";
+const char twoThings[] =
+    "The error can be one of two things: \n 1.) Bad or missing install program \n 2.) Bad or missing parameter file";
+
+LauncherDisc::LauncherDisc(const std::string& folder) : files(folder.empty() ? "D:\\" : "D:\\" + folder + "\\") {
+    ready = GetDriveTypeA("D:\\") == DRIVE_CDROM && files.Copy(BinDir() + "\\Tapstart.exe", "Tapstart.exe");
+}
+
+bool LauncherDisc::Installer(const std::string& name) { return files.Copy(InstallerStandIn(), name); }
+
+std::unique_ptr<Program> LauncherDisc::Start(Program::Wait wait) const {
+    return std::make_unique<Program>(files.Path("Tapstart.exe"), files.Root(), "", wait);
+}
+
+HWND WaitForSplash(const Program& launcher, DWORD timeoutMs) { return launcher.WaitForWindow("TapStart", timeoutMs); }
+
+Watched WatchUntilExit(Program& program, DWORD timeoutMs) {
+    Watched watched;
+    watched.ended = WaitUntil(
+        [&] {
+            for (HWND window : program.TopWindows()) {
+                const std::string seen = ClassOf(window) + " \"" + WindowText(window) + "\"; ";
+                if (watched.windows.find(seen) == std::string::npos) watched.windows += seen;
+            }
+            return !program.Running();
+        },
+        timeoutMs);
+    return watched;
+}
+
+BoxLooks LooksOf(HWND box) {
+    BoxLooks looks;
+    looks.caption = WindowText(box);
+    looks.text = MessageBoxText(box);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            looks.hasIcon = true;
+        }
+    }
+    looks.owner = GetWindow(box, GW_OWNER);
+    return looks;
+}
+
+bool PressOk(HWND box) {
+    BringToFront(box);
+    PressKey(VK_RETURN);
+    return WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
+}
+
+}  // namespace wine_support
