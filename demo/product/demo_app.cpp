@@ -8,16 +8,9 @@
 #include "demo/product/resource.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
-#include "platform/handles.h"
+#include "platform/instance_markers.h"
 
 namespace {
-
-struct KernelHandleTraits {
-    using Handle = HANDLE;
-    static Handle None() { return nullptr; }
-    static void Close(Handle h) { CloseHandle(h); }
-};
-using KernelHandle = UniqueHandle<KernelHandleTraits>;
 
 class ProductDialog final : public Dialog {
 public:
@@ -36,15 +29,15 @@ private:
 class ProductApp final : public Application {
 public:
     bool InitInstance() override {
-        // The launcher's own test may have made the name exist for a moment
-        // (ERROR_ALREADY_EXISTS): the handle is ours all the same.
-        KernelHandle marker(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 32,
-                                               demoProductMarker));
+        // The same kind of marker the launcher makes and tests for. Its own
+        // test may have made the name exist for a moment (Existed): the
+        // handle is held all the same.
+        const MarkerResult marker = Win32InstanceMarkers().Create(demoProductMarker);
         const std::string name = std::string("\"") + demoProductMarker + "\"";
-        ProductDialog dialog(marker ? "While this window is open it holds its running marker " + name +
-                                          ", a 32-byte read-only file mapping named like its program file."
-                                    : "Its running marker " + name + " could not be created (error " +
-                                          std::to_string(GetLastError()) + "), so the launcher cannot see it run.");
+        ProductDialog dialog(marker.marker ? "While this window is open it holds its running marker " + name +
+                                                 ", a 32-byte read-only file mapping named like its program file."
+                                           : "Its running marker " + name +
+                                                 " could not be created, so the launcher cannot see it run.");
         SetMainWindow(&dialog);
         dialog.DoModal();
         SetMainWindow(nullptr);

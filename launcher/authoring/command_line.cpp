@@ -1,15 +1,6 @@
 #include "launcher/authoring/command_line.h"
 
-namespace {
-
-// A file name "has an extension" when a dot follows its last backslash.
-bool HasExtension(const std::string& path, const CodePage& codePage) {
-    const size_t slash = FindLastCharacter(path, '\\', codePage);
-    const size_t from = slash == std::string::npos ? 0 : slash + 1;
-    return FindCharacter(path, '.', from, codePage) != std::string::npos;
-}
-
-}  // namespace
+#include "launcher/core/startup.h"
 
 ProgramSearch FindProgram(const std::string& commandLine, const CodePage& codePage,
                           const std::function<bool(const std::string&)>& isFile) {
@@ -17,8 +8,8 @@ ProgramSearch FindProgram(const std::string& commandLine, const CodePage& codePa
     if (!commandLine.empty() && commandLine[0] == '"') {
         // A quoted program is that file and no other.
         const size_t close = commandLine.find('"', 1);
-        std::string name = commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-        if (!HasExtension(name, codePage)) name += ".exe";
+        const std::string name =
+            ProgramFileName(commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1), codePage);
         search.tried.push_back(name);
         if (isFile(name)) search.found = name;
         if (!search.found.empty() && close != std::string::npos) {
@@ -33,9 +24,8 @@ ProgramSearch FindProgram(const std::string& commandLine, const CodePage& codePa
     }
     ends.push_back(commandLine.size());
     for (size_t end : ends) {
-        std::string name = commandLine.substr(0, end);
-        if (name.empty()) continue;
-        if (!HasExtension(name, codePage)) name += ".exe";
+        if (end == 0) continue;
+        const std::string name = ProgramFileName(commandLine.substr(0, end), codePage);
         search.tried.push_back(name);
         if (isFile(name)) {
             search.found = name;

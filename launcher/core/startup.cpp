@@ -7,16 +7,8 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-// Whether a file name has an extension: a dot after its last backslash.
-bool HasExtension(std::string_view name, const CodePage& codePage) {
-    const size_t slash = FindLastCharacter(name, '\\', codePage);
-    const size_t dot = FindLastCharacter(name, '.', codePage);
-    return dot != npos && (slash == npos || dot > slash);
-}
-
 bool NamesProgramFile(ProcessControl& process, const std::string& path, const CodePage& codePage) {
-    // The system adds ".exe" only to a name without an extension.
-    return HasExtension(path, codePage) ? process.IsFile(path) : process.IsFile(path + ".exe");
+    return process.IsFile(ProgramFileName(path, codePage));
 }
 
 // Where the installer line's program name ends.
@@ -51,6 +43,13 @@ std::string InstalledBaseName(std::string_view path, const CodePage& codePage) {
     const size_t dot = FindCharacter(name, '.', 0, codePage);
     if (dot != npos) name = name.substr(0, dot);
     return std::string(name);
+}
+
+std::string ProgramFileName(std::string_view path, const CodePage& codePage) {
+    const size_t slash = FindLastCharacter(path, '\\', codePage);
+    const size_t dot = FindLastCharacter(path, '.', codePage);
+    const bool hasExtension = dot != npos && (slash == npos || dot > slash);
+    return hasExtension ? std::string(path) : std::string(path) + ".exe";
 }
 
 std::string ProgramFolder(std::string_view path, const CodePage& codePage) {

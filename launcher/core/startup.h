@@ -22,6 +22,10 @@ std::optional<std::string> QueryInstalledPath(UserRegistry& registry, const std:
 // (from the first dot on); may be empty.
 std::string InstalledBaseName(std::string_view path, const CodePage& codePage);
 
+// The file the system starts for a program named `path`: ".exe" added when
+// the file name has no extension (no dot after its last backslash).
+std::string ProgramFileName(std::string_view path, const CodePage& codePage);
+
 // The path up to, not including, its last backslash; empty without one.
 std::string ProgramFolder(std::string_view path, const CodePage& codePage);
 

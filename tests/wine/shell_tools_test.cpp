@@ -21,6 +21,7 @@
 #include "platform/shell_tools.h"
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/program.h"
+#include "tests/wine/support/standin_log.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -171,28 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
         return AdapterName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
 
-// What a stand-in program noted of its starts: one command line a line.
-std::string NoteOf(const std::string& program) {
-    std::string text;
-    HANDLE file = CreateFileA((program + ".txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return text;
-    char buffer[1024];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
-    CloseHandle(file);
-    return text;
-}
-
 // The program file named is the one that runs, whatever the command line's
 // first word names and whatever lies in the current folder under that name;
 // the program sees the line exactly as given.
 TEST(StartProgramForReal, RunsTheNamedFileWithTheLineAsItStands) {
+    // Set before the start, so both stand-ins would tell of theirs.
+    wine_support::StandInLog log;
+    ASSERT_TRUE(log.Ready());
     wine_support::TempDir current;
     wine_support::TempDir elsewhere;
     ASSERT_FALSE(current.Path().empty());
     ASSERT_FALSE(elsewhere.Path().empty());
-    const std::string standIn = wine_support::BinDir() + "\\stand_in_program.exe";
+    const std::string standIn = wine_support::InstallerStandIn();
     const std::string planted = current.Path() + "\\rundll32.exe";
     const std::string tool = elsewhere.Path() + "\\tool.exe";
     ASSERT_TRUE(CopyFileA(standIn.c_str(), planted.c_str(), TRUE));
@@ -207,10 +198,12 @@ TEST(StartProgramForReal, RunsTheNamedFileWithTheLineAsItStands) {
     SetCurrentDirectoryA(before);
 
     EXPECT_GT(result, 31u);
-    EXPECT_TRUE(wine_support::WaitUntil([&] { return !NoteOf(tool).empty(); }, 10000));
+    log.WaitForStarts(1, 10000);
     EXPECT_TRUE(EndsWithin("tool.exe", 10000));
-    EXPECT_EQ(NoteOf(tool), line + "\r\n");
-    EXPECT_EQ(NoteOf(planted), "") << "the program in the current folder ran";
+    const std::vector<wine_support::StandInStart> starts = log.Starts();
+    ASSERT_EQ(starts.size(), 1u) << log.Describe();
+    EXPECT_EQ(lstrcmpiA(starts[0].program.c_str(), tool.c_str()), 0) << "ran " << starts[0].program;
+    EXPECT_EQ(starts[0].commandLine, line);
 }
 
 class Folders : public ::testing::TestWithParam<Adapter> {};

@@ -22,6 +22,7 @@
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
+#include "tests/wine/support/standin_log.h"
 
 using namespace wine_support;
 using inspector_test::InspectorSession;
@@ -540,27 +541,25 @@ TEST_F(TroubleshootingPageTest, EscapeEndsTheMessageFirstThenHidesThePageAndTheI
 // ---- Tools come from the system folder ----------------------------------------
 
 // The folder Kestrix is started from, holding programs named like the tools
-// (a stand-in that notes each start beside itself), as someone could plant
-// them in a download folder or on a shared drive.
+// (a stand-in that tells of each start), as someone could plant them in a
+// download folder or on a shared drive.
 class PlantedTools {
 protected:
     PlantedTools() {
         for (const char* name : {"rundll32.exe", "control.exe"}) {
             const std::string planted = folder.Path() + "\\" + name;
-            if (CopyFileA((BinDir() + "\\stand_in_program.exe").c_str(), planted.c_str(), TRUE)) {
-                plantedPrograms.push_back(planted);
-            }
+            if (CopyFileA(InstallerStandIn().c_str(), planted.c_str(), TRUE)) plantedPrograms.push_back(planted);
         }
     }
-    // The planted programs that noted a start.
+    // The planted programs that told of a start.
     std::vector<std::string> PlantedThatRan() const {
         std::vector<std::string> ran;
-        for (const std::string& planted : plantedPrograms) {
-            if (Exists(planted + ".txt")) ran.push_back(FileNameOf(planted));
-        }
+        for (const StandInStart& start : log.Starts()) ran.push_back(start.FileName());
         return ran;
     }
 
+    // Made before Kestrix starts, so whatever it starts inherits the log.
+    StandInLog log;
     TempDir folder;
     std::vector<std::string> plantedPrograms;
 };
