@@ -16,8 +16,11 @@
 
 #include "demo/demo_product.h"
 #include "launcher/core/launch_parameters.h"
+#include "launcher/core/startup.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/instance_markers.h"
+#include "platform/registry.h"
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
@@ -28,17 +31,11 @@ namespace {
 
 constexpr DWORD startTimeout = 15000;
 
-// The installed program's path as the launcher would read it; empty when
-// the value is not there.
+// The installed program's path as the launcher reads it; empty when the
+// value is not there.
 std::string InstalledPath(const LaunchParameters& params) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_USERS, params.registryKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
-    char data[256] = "";
-    DWORD size = sizeof(data) - 1;
-    const LONG result = RegQueryValueExA(key, params.valueName.c_str(), nullptr, nullptr,
-                                         reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS ? std::string(data) : std::string();
+    Win32UserRegistry registry;
+    return QueryInstalledPath(registry, params.registryKey, params.valueName).value_or("");
 }
 
 // An earlier walk's installation goes, so the first start finds the product
@@ -56,12 +53,8 @@ void Uninstall(const LaunchParameters& params) {
     }
 }
 
-bool MarkerHeld(const char* name) {
-    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, name);
-    if (!mapping) return false;
-    CloseHandle(mapping);
-    return true;
-}
+// Looked at without creating it, as the authoring check does.
+bool MarkerHeld(const char* name) { return Win32InstanceMarkers().Probe(name) == MarkerProbe::Present; }
 
 bool ReadPictureSize(const std::string& path, LONG& width, LONG& height) {
     BYTE header[26] = {};
