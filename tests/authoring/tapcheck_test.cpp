@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fakes/bmp_builder.h"
-#include "launcher/authoring/png_file.h"
-#include "launcher/authoring/preview.h"
+#include "launcher/authoring/picture/png_file.h"
+#include "launcher/authoring/picture/preview.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "fakes/fake_instance_markers.h"
 #include "fakes/fake_registry.h"
 #include "fakes/fake_window_search.h"
-#include "launcher/authoring/command_line.h"
-#include "launcher/authoring/dib_raster.h"
-#include "launcher/authoring/disc_check.h"
-#include "launcher/authoring/disc_path.h"
-#include "launcher/authoring/preview.h"
-#include "launcher/authoring/registry_names.h"
-#include "launcher/authoring/target_decision.h"
+#include "launcher/authoring/commands/command_line.h"
+#include "launcher/authoring/picture/dib_raster.h"
+#include "launcher/authoring/check/disc_check.h"
+#include "launcher/authoring/check/disc_path.h"
+#include "launcher/authoring/picture/preview.h"
+#include "launcher/authoring/check/registry_names.h"
+#include "launcher/authoring/check/target_decision.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "launcher/authoring/dib_raster.h"
+#include "launcher/authoring/picture/dib_raster.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "launcher/authoring/host_disc_folder.h"
+#include "launcher/authoring/check/host_disc_folder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "launcher/authoring/disc_path.h"
+#include "launcher/authoring/check/disc_path.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/authoring/disc_check.h"
-#include "launcher/authoring/dib_raster.h"
-#include "launcher/authoring/target_decision.h"
+#include "launcher/authoring/check/disc_check.h"
+#include "launcher/authoring/picture/dib_raster.h"
+#include "launcher/authoring/check/target_decision.h"
 
 enum ExitStatus { exitRuns = 0, exitRefused = 1, exitUsage = 2 };
 

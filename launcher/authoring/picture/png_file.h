@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "launcher/authoring/dib_raster.h"
+#include "launcher/authoring/picture/dib_raster.h"
 
 // False, with the library's reason, when the file could not be written.
 bool WritePng(const std::string& path, const Raster& raster, std::string& error);

@@ -1,4 +1,4 @@
-#include "launcher/authoring/target_decision.h"
+#include "launcher/authoring/check/target_decision.h"
 
 #include "launcher/core/startup.h"
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "launcher/authoring/code_pages.h"
-#include "launcher/authoring/tapcheck.h"
+#include "launcher/authoring/check/code_pages.h"
+#include "launcher/authoring/commands/tapcheck.h"
 #include "platform/process_control.h"
 
 int main(int argc, char** argv) {

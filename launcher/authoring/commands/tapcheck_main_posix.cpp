@@ -5,11 +5,11 @@
 
 #include <iostream>
 
-#include "launcher/authoring/code_pages.h"
-#include "launcher/authoring/disc_path.h"
-#include "launcher/authoring/host_disc_folder.h"
-#include "launcher/authoring/png_file.h"
-#include "launcher/authoring/tapcheck.h"
+#include "launcher/authoring/check/code_pages.h"
+#include "launcher/authoring/check/disc_path.h"
+#include "launcher/authoring/check/host_disc_folder.h"
+#include "launcher/authoring/picture/png_file.h"
+#include "launcher/authoring/commands/tapcheck.h"
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

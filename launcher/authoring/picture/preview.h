@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "launcher/authoring/dib_raster.h"
+#include "launcher/authoring/picture/dib_raster.h"
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/splash_image.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/authoring/disc_path.h"
+#include "launcher/authoring/check/disc_path.h"
 
 #include <cctype>
 

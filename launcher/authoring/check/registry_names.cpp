@@ -1,4 +1,4 @@
-#include "launcher/authoring/registry_names.h"
+#include "launcher/authoring/check/registry_names.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
-#include "launcher/authoring/tapcheck.h"
+#include "launcher/authoring/commands/tapcheck.h"
 
-#include "launcher/authoring/preview.h"
-#include "launcher/authoring/report_output.h"
+#include "launcher/authoring/picture/preview.h"
+#include "launcher/authoring/commands/report_output.h"
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
     Options options;

@@ -1,4 +1,4 @@
-#include "launcher/authoring/png_file.h"
+#include "launcher/authoring/picture/png_file.h"
 
 #include <png.h>
 

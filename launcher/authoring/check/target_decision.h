@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/authoring/disc_check.h"
+#include "launcher/authoring/check/disc_check.h"
 #include "launcher/core/launcher_services.h"
 #include "platform/code_page.h"
 #include "platform/instance_markers.h"

@@ -1,4 +1,4 @@
-#include "launcher/authoring/code_pages.h"
+#include "launcher/authoring/check/code_pages.h"
 
 namespace {
 

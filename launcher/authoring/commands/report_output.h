@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "launcher/authoring/disc_check.h"
-#include "launcher/authoring/target_decision.h"
+#include "launcher/authoring/check/disc_check.h"
+#include "launcher/authoring/check/target_decision.h"
 
 struct PreviewResult {
     bool asked = false;

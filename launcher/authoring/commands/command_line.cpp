@@ -1,4 +1,4 @@
-#include "launcher/authoring/command_line.h"
+#include "launcher/authoring/commands/command_line.h"
 
 #include "launcher/core/startup.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/authoring/preview.h"
+#include "launcher/authoring/picture/preview.h"
 
 #include <algorithm>
 #include <cstring>

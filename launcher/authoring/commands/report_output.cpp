@@ -1,4 +1,4 @@
-#include "launcher/authoring/report_output.h"
+#include "launcher/authoring/commands/report_output.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "launcher/authoring/disc_check.h"
+#include "launcher/authoring/check/disc_check.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "launcher/authoring/command_line.h"
-#include "launcher/authoring/registry_names.h"
+#include "launcher/authoring/commands/command_line.h"
+#include "launcher/authoring/check/registry_names.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_image.h"
 #include "launcher/core/startup.h"
