@@ -1,0 +1,9 @@
+#pragma once
+// The authoring commands on the build machine, each given the arguments after
+// its name and the name to put before its messages; each returns its exit
+// status. tapdisc runs them by name, tapcheck is the check alone.
+
+#include <string>
+#include <vector>
+
+int RunCheckCommand(const std::vector<std::string>& arguments, const std::string& program);

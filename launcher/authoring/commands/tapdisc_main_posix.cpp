@@ -1,0 +1,40 @@
+// tapdisc: the authoring commands under one name, each a row of the table.
+
+#include <cstring>
+#include <iostream>
+
+#include "launcher/authoring/commands/host_commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* operands;
+    const char* what;
+    int (*run)(const std::vector<std::string>& arguments, const std::string& program);
+};
+
+const Command commands[] = {
+    {"check", "[--json] [--preview FILE.png] DISC_FOLDER", "what the launcher will make of a disc folder", RunCheckCommand},
+};
+
+int Usage(std::ostream& out, int status) {
+    out << "usage: tapdisc COMMAND ...\n\n";
+    for (const Command& c : commands) out << "  tapdisc " << c.name << " " << c.operands << "\n      " << c.what << "\n";
+    out << "\ntapdisc COMMAND --help tells more of each.\n";
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage(std::cerr, 2);
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) return Usage(std::cout, 0);
+    for (const Command& c : commands) {
+        if (!std::strcmp(argv[1], c.name)) {
+            return c.run(std::vector<std::string>(argv + 2, argv + argc), std::string("tapdisc ") + c.name);
+        }
+    }
+    std::cerr << "tapdisc: unknown command " << argv[1] << "\n";
+    return Usage(std::cerr, 2);
+}
