@@ -342,6 +342,10 @@ TEST(Tapcheck, RefusesAPictureWhoseWindowWouldShowNothing) {
         const bool refused = run.output.find(Code("picture-window-empty", 4)) != std::string::npos;
         EXPECT_EQ(refused, c.status == 1) << run.output;
         if (c.status == 0) continue;
+        // Only the one error: a window never shown is neither blank nor clicked.
+        for (const char* code : {"picture-not-drawn", "rect-outside", "rect-border"}) {
+            EXPECT_EQ(run.output.find(code), std::string::npos) << code << "\n" << run.output;
+        }
         const ToolRun text = Tapcheck(folder.path);
         EXPECT_EQ(text.status, 1);
         EXPECT_NE(text.output.find("would show none of it (" + c.why), std::string::npos) << text.output;

@@ -258,7 +258,8 @@ void CheckRegions(const DiscReport& report, Findings& findings) {
                              " contains no point (right must exceed left, bottom must exceed top): no click hits it");
             continue;
         }
-        if (!pic.loaded) continue;
+        // A window that is never shown has nothing to click.
+        if (!pic.Shown()) continue;
         const HotRect clickable = ClickableArea(r, pic);
         if (IsEmpty(clickable)) {
             findings.Add(Severity::Warning, "rect-outside", line,
@@ -281,7 +282,7 @@ void CheckRegions(const DiscReport& report, Findings& findings) {
     for (int a = 0; a < 3; ++a) {
         for (int b = a + 1; b < 3; ++b) {
             HotRect both = Intersect(*rects[a], *rects[b]);
-            if (pic.loaded) both = ClickableArea(both, pic);
+            if (pic.Shown()) both = ClickableArea(both, pic);
             if (IsEmpty(both)) continue;
             findings.Add(Severity::Warning, "rect-overlap", 5 + b,
                          std::string("the ") + regionNames[a] + " and " + regionNames[b] + " regions overlap in " +
@@ -406,7 +407,7 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          std::to_string(uint32_t{1} << pic.bitCount) +
                          " colour entries: the palette takes whatever bytes follow the table; save the full table");
     }
-    if (!pic.drawn) {
+    if (!pic.drawn && window.ShowsPicture()) {
         findings.Add(Severity::Warning, "picture-not-drawn", 4,
                      "the launcher draws nothing of this picture (no width or height, or no pixel data): the window "
                      "stays blank");
