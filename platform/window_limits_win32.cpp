@@ -6,8 +6,10 @@
 
 WindowLimits SystemWindowLimits() {
     WindowLimits limits{INT32_MAX, INT32_MAX, GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER)};
-    // The splash window's kind: a popup with a thin border, never shown.
-    HWND probe = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_BORDER, 0, 0, 1, 1, nullptr, nullptr,
+    // A popup with a thin border, the splash window's kind, but message-only:
+    // it has no screen side to make, so asking costs about a millisecond
+    // where a hidden top-level window costs several.
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_BORDER, 0, 0, 1, 1, HWND_MESSAGE, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
     if (!probe) return limits;
     RECT outer{};
