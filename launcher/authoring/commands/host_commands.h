@@ -8,3 +8,4 @@
 
 int RunCheckCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunPictureCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunBuildCommand(const std::vector<std::string>& arguments, const std::string& program);
