@@ -175,15 +175,17 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     }
 
     const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
-    if (installerIsFolder && !d.program.empty() && !fs::is_regular_file(fs::path(d.installer) / d.program, error)) {
-        refuse({FormatProblem(d, {"program", d.program + " is not a file in the installer folder " + d.installer})});
-        return outcome;
-    }
     const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
     if (!plan.problems.empty()) {
         std::vector<std::string> reasons;
         for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
         refuse(reasons);
+        return outcome;
+    }
+    std::string inside = d.program;
+    std::replace(inside.begin(), inside.end(), '\\', '/');
+    if (installerIsFolder && !fs::is_regular_file(fs::path(d.installer) / inside, error)) {
+        refuse({FormatProblem(d, {"program", d.program + " is not a file in the installer folder " + d.installer})});
         return outcome;
     }
 
