@@ -3,7 +3,6 @@
 // loader; and the tapdisc picture command around it.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "launcher/authoring/picture/picture_convert.h"
 #include "launcher/authoring/picture/preview.h"
 #include "launcher/core/splash_image.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -639,26 +639,7 @@ TEST(ConvertPicture, RefusesWhatIsNoPictureItCanConvert) {
 }
 
 // The command as authors run it.
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-ToolRun Tapdisc(const std::string& arguments) {
-    const char* tool = std::getenv("TAPDISC");
-    ToolRun run;
-    if (tool == nullptr) {
-        ADD_FAILURE() << "TAPDISC names no tool";
-        return run;
-    }
-    FILE* pipe = popen((std::string(tool) + " " + arguments + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ToolRun Tapdisc(const std::string& arguments) { return RunTool("TAPDISC", arguments); }
 
 class Scratch {
 public:
