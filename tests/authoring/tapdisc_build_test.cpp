@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/tool_run.h"
 #include "launcher/authoring/disc/iso_image.h"
 
 namespace fs = std::filesystem;
@@ -49,11 +50,9 @@ Tree TreeOf(const fs::path& root) {
     return tree;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = ToolRun;
 
+// A command line of other tools (xorriso), output and errors together.
 Outcome Shell(const std::string& command) {
     Outcome run;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -62,12 +61,6 @@ Outcome Shell(const std::string& command) {
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
-}
-
-std::string Tool(const char* variable) {
-    const char* tool = std::getenv(variable);
-    if (tool == nullptr) ADD_FAILURE() << variable << " names no tool";
-    return tool ? tool : "false";
 }
 
 // The author's side: a work folder with the description and its files.
@@ -94,7 +87,7 @@ public:
 
     Outcome Build(const std::string& description, const std::string& more = "") {
         Write(root / "disc.toml", description);
-        return Shell(Tool("TAPDISC") + " build '" + (root / "disc.toml").string() + "' " + more);
+        return RunTool("TAPDISC", "build '" + (root / "disc.toml").string() + "' " + more);
     }
 
     fs::path root;
@@ -258,7 +251,7 @@ TEST(TapdiscBuild, UsageErrorsAreStatusTwo) {
                                          std::string("/nonexistent/disc.toml"), std::string("a.toml b.toml"),
                                          (work.root / "disc.toml").string() + " --out"}) {
         Write(work.root / "disc.toml", basic);
-        EXPECT_EQ(Shell(Tool("TAPDISC") + " build " + arguments).status, 2) << arguments;
+        EXPECT_EQ(RunTool("TAPDISC", "build " + arguments).status, 2) << arguments;
     }
 }
 
@@ -275,8 +268,8 @@ TEST(TapdiscCheck, IsTapcheck) {
         for (const std::string& options : {std::string(""), std::string("--json"), std::string("--code-page 932"),
                                            std::string("--preview /nonexistent/x.png"), std::string("--bogus")}) {
             const std::string tail = " " + options + " '" + folder.string() + "'";
-            const Outcome check = Shell(Tool("TAPDISC") + " check" + tail);
-            const Outcome tapcheck = Shell(Tool("TAPCHECK") + tail);
+            const Outcome check = RunTool("TAPDISC", "check" + tail);
+            const Outcome tapcheck = RunTool("TAPCHECK", tail);
             EXPECT_EQ(check.status, tapcheck.status) << options;
             std::string expected = tapcheck.output;
             // Usage errors name the command as it was typed.
