@@ -25,6 +25,9 @@ case "${1:-}" in
 esac
 
 bash scripts/setup.sh
+# The kit first: the Windows build makes the demo disc with it.
+cmake --preset host >/dev/null
+cmake --build build/host -j "$(nproc)" --target tapdisc
 cmake --preset windows >/dev/null
 cmake --build build/windows -j "$(nproc)"
 disc=build/windows/disc
@@ -32,9 +35,8 @@ image=build/windows/tapstart-demo.iso
 preview=build/windows/tapstart-demo-preview.png
 
 # The demo disc, made as a product's author makes one: the kit, from the
-# description and the files the Windows build put beside it.
-cmake --preset host >/dev/null
-cmake --build build/host -j "$(nproc)" --target tapdisc
+# description and the files the Windows build put beside it, with the
+# check's report shown.
 build/host/bin/tapdisc build build/windows/demo-disc/disc.toml --out build/windows
 
 trap wine_env_down EXIT
