@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,9 @@ void ListCopy(const fs::path& source, const std::string& name, std::vector<DiscN
         return;
     }
     names.push_back({name, true});
+    // Deeper than any image holds (the name check says so): a folder linked
+    // into itself ends here.
+    if (std::count(name.begin(), name.end(), '/') > 8) return;
     std::vector<fs::path> entries;
     for (const auto& entry : fs::directory_iterator(source, error)) entries.push_back(entry.path());
     if (error) problems.push_back(name + ": the folder " + source.string() + " cannot be read");
@@ -231,6 +235,12 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         refuse({why});
         return outcome;
     }
+    // An earlier build's image and preview would no longer be this folder's.
+    const fs::path image = out / ImageName(d.label);
+    const std::string stem = image.stem().string();
+    outcome.preview = (out / (stem + "-preview.png")).string();
+    fs::remove(image, error);
+    fs::remove(outcome.preview, error);
     outcome.folder = folder.string();
     const std::pair<std::string, std::string> made[] = {{parameterFileName, plan.parameterFile},
                                                         {autorunFileName, plan.autorun},
@@ -253,8 +263,6 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     }
 
     // The launcher's own reading of the folder, as the authoring check tells it.
-    const std::string stem = fs::path(ImageName(d.label)).stem().string();
-    outcome.preview = (out / (stem + "-preview.png")).string();
     Options options;
     options.folder = folder.string();
     options.preview = outcome.preview;
@@ -269,7 +277,6 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    const fs::path image = out / ImageName(d.label);
     const fs::path partial = image.string() + ".partial";
     std::string made_output;
     // Level 1 with Joliet: Windows reads the Joliet names, older readers the
