@@ -93,6 +93,12 @@ public:
     fs::path root;
 };
 
+// The description with one text replaced; with `from` empty, a line added.
+std::string With(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text + to + "\n";
+    return text.replace(text.find(from), from.size(), to);
+}
+
 const std::string basic =
     "label = \"ACME_TEST\"\n"
     "product = \"Acme Test\"\n"
@@ -180,6 +186,12 @@ TEST(TapdiscBuild, ABuildAgainReplacesTheDiscFolderButLeavesAFolderItDidNotMake)
     Write(work.root / "out/disc/stale.txt", "from before");
     ASSERT_EQ(work.Build(basic).status, 0);
     EXPECT_FALSE(fs::exists(work.root / "out/disc/stale.txt"));
+    // Refused by the check once the folder is made: the earlier image, no
+    // longer the folder's, goes too.
+    ASSERT_TRUE(fs::exists(work.root / "out/acme-test.iso"));
+    Write(work.root / "setup", ProgramBytes("no extension"));
+    ASSERT_EQ(work.Build(With(basic, "installer = \"setup.exe\"", "installer = \"setup\"")).status, 1);
+    EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
 
     Write(work.root / "other/disc/keep.txt", "mine");
     const Outcome refused = work.Build(basic, "--out '" + (work.root / "other").string() + "'");
@@ -195,11 +207,6 @@ struct Refusal {
     std::string expected;                      // in the output
 };
 
-// The description with one text replaced; with `from` empty, a line added.
-std::string With(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty()) return text + to + "\n";
-    return text.replace(text.find(from), from.size(), to);
-}
 
 TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
     const std::vector<Refusal> cases = {
