@@ -6,7 +6,6 @@
 # scripts/with-wine.sh). On a virtual screen the screenshots of the steps
 # land in BUILD_DIR/artifacts/disc as PNG files and their paths are printed.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 if [ -z "${CDTOOLS_WINE_READY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
     echo "walk_disc: no private Wine prefix; run it through scripts/run.sh or scripts/test.sh" >&2
@@ -15,11 +14,15 @@ fi
 image=$build/tapstart-demo.iso
 [ -f "$image" ] || { echo "walk_disc: no disc image $image" >&2; exit 1; }
 
-# The drive holds what the image holds, read back through its Joliet tree,
-# and is empty again afterwards, as the other tests find it.
+# The drive holds what the image holds, read back through its Joliet tree
+# (the image has no Rock Ridge names, so xorriso reads the Joliet ones), and
+# is empty again afterwards, as the other tests find it.
 cdrom=$build/wine/cdrom
 trap 'find "$cdrom" -mindepth 1 -delete' EXIT
-python3 "$here/disc.py" extract "$image" "$cdrom"
+mkdir -p "$cdrom"
+find "$cdrom" -mindepth 1 -delete
+xorriso -osirrox on -indev "$image" -extract / "$cdrom" >/dev/null 2>&1 ||
+    { echo "walk_disc: cannot read the image $image back" >&2; exit 1; }
 
 shots=$build/artifacts/disc
 rm -rf "$shots"

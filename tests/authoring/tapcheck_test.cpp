@@ -14,6 +14,7 @@
 #include "fakes/bmp_builder.h"
 #include "launcher/authoring/picture/png_file.h"
 #include "launcher/authoring/picture/preview.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -91,26 +92,7 @@ public:
     std::string path;
 };
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-ToolRun Tapcheck(const std::string& arguments) {
-    const char* tool = std::getenv("TAPCHECK");
-    ToolRun run;
-    if (tool == nullptr) {
-        ADD_FAILURE() << "TAPCHECK names no tool";
-        return run;
-    }
-    FILE* pipe = popen((std::string(tool) + " " + arguments + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ToolRun Tapcheck(const std::string& arguments) { return RunTool("TAPCHECK", arguments); }
 
 std::string Code(const std::string& code, int line) {
     return "\"code\":\"" + code + "\",\"line\":" + std::to_string(line);

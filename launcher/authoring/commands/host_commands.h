@@ -7,3 +7,5 @@
 #include <vector>
 
 int RunCheckCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunPictureCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunBuildCommand(const std::vector<std::string>& arguments, const std::string& program);
