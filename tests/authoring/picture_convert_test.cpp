@@ -608,6 +608,13 @@ TEST(ConvertPicture, RefusesWhatIsNoPictureItCanConvert) {
     const std::string good = bmp.Build();
     BmpFile jpeg = bmp;
     jpeg.compression = 4;
+    // Found by fuzzing: run-length coding announced at a bit count it has
+    // none for was read as rows the file does not hold.
+    BmpFile runsAt2Bits = bmp;
+    runsAt2Bits.bitCount = 2;
+    runsAt2Bits.compression = 2;
+    runsAt2Bits.colourTable = std::string(16, '\x40');
+    runsAt2Bits.pixels = std::string("\x04\x12\0\1", 4);
     BmpFile v2 = bmp;
     v2.headerSize = 20;
     struct Case {
@@ -627,6 +634,7 @@ TEST(ConvertPicture, RefusesWhatIsNoPictureItCanConvert) {
         {"BMP cut in its header", good.substr(0, 30), "truncated"},
         {"BMP of an unknown header", v2.Build(), "header of 20 bytes"},
         {"BMP holding a JPEG", jpeg.Build(), "compression 4"},
+        {"BMP run-length coded at 2 bits", runsAt2Bits.Build(), "does not go with 2 bits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -232,9 +232,15 @@ int main(int argc, char** argv) {
                                  std::to_string(p.raster.height) + ", " + std::to_string(conversion.colours) + " colours)";
         std::fprintf(stderr, "%s: %s, %s\n", what.c_str(), conversion.exact ? "colours kept" : "quantised",
                      Db(conversion.psnr).c_str());
-        bench::Row(what + ", PSNR", Db(ourPsnr), "ImageMagick " + Db(theirPsnr),
-                   std::isinf(theirPsnr) ? (std::isinf(ourPsnr) ? 1 : 0) : ourPsnr / theirPsnr,
-                   ">= ImageMagick's", ourPsnr >= theirPsnr);
+        if (std::isinf(ourPsnr) || std::isinf(theirPsnr)) {
+            // No ratio to an exact result.
+            std::printf("ROW\t%s, PSNR\t%s\tImageMagick %s\t-\t>= ImageMagick's\t%s\n", what.c_str(), Db(ourPsnr).c_str(),
+                        Db(theirPsnr).c_str(), ourPsnr >= theirPsnr ? "met" : "missed");
+            std::fflush(stdout);
+        } else {
+            bench::Row(what + ", PSNR", Db(ourPsnr), "ImageMagick " + Db(theirPsnr), ourPsnr / theirPsnr,
+                       ">= ImageMagick's", ourPsnr >= theirPsnr);
+        }
         const double ourTime = bench::Median(ourTimes), theirTime = bench::Median(theirTimes);
         bench::Row(what + ", time", bench::Format("%.1f ms", ourTime * 1e3), "ImageMagick " + bench::Format("%.1f ms", theirTime * 1e3),
                    ourTime / theirTime, "<= 2x ImageMagick's (comparable)", ourTime <= 2 * theirTime);
