@@ -62,8 +62,7 @@ build/host/bin/parameter_line_bench "$runs" | collect
 
 step "picture conversion against ImageMagick (host, $runs runs)"
 mkdir -p "$out/picture"
-python3 -c 'import sys; sys.path.insert(0, "demo"); import disc; sys.stdout.buffer.write(disc.draw_splash())' \
-    >"$out/picture/demo-splash.bmp"
+python3 demo/disc.py splash demo/disc.toml "$out/picture/demo-splash.bmp"
 build/host/bin/picture_bench "$runs" "$out/picture" "demo splash=$out/picture/demo-splash.bmp" | collect
 
 step "shipped files"
