@@ -155,7 +155,12 @@ TEST_P(InspectorAtDpi, LabelsFitAndTheDisplayLineIsTheRealMode) {
         SetEnvironmentVariableA("CDTOOLS_EXPECTED_DPI", nullptr);
         ASSERT_TRUE(fit.ended);
         EXPECT_EQ(fit.exitCode, 0u) << fit.standardOutput;
-        EXPECT_NE(fit.standardOutput.find("[  PASSED  ] 6 tests"), std::string::npos) << fit.standardOutput;
+        // It measured at this DPI, and measured the templates.
+        EXPECT_NE(fit.standardOutput.find("[       OK ] ScreenDpi.IsTheOneAskedFor"), std::string::npos)
+            << fit.standardOutput;
+        EXPECT_NE(fit.standardOutput.find("[       OK ] Templates/InspectorLabelFit.EveryStaticTextFitsItsControl/"),
+                  std::string::npos)
+            << fit.standardOutput;
     }
 
     const Shown unscaled = StartInspectorAt(96);
