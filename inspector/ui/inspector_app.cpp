@@ -15,6 +15,9 @@ InspectorApp application;
 }  // namespace
 
 bool InspectorApp::InitInstance() {
+    // Run from a downloads folder, the program's folder and the current one
+    // may hold DLLs named like the system's.
+    NarrowLibrarySearch();
     const InspectorRequest request =
         ReadInspectorRequest(SplitCommandLine(GetCommandLineA(), SystemCodePage()));
     if (request.mode == InspectorRequest::Mode::Window) {
