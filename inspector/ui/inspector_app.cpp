@@ -4,6 +4,7 @@
 
 #include "inspector/core/report_command.h"
 #include "inspector/ui/inspector_dialog.h"
+#include "inspector/ui/report_reader_thread.h"
 #include "platform/code_page.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
@@ -30,10 +31,14 @@ bool InspectorApp::InitInstance() {
 }
 
 void InspectorApp::RunDialog() {
+    // Before any window, so the readers run while the windows are made. The
+    // code page the processor library's path is read in was settled above,
+    // on this thread.
+    ReportReaderThread reader(queries, cpuLibrary);
     Enable3dControls();
     InitTabControls();
     EnableHelp(tools);
-    InspectorDialog dialog(queries, cpuLibrary, tools);
+    InspectorDialog dialog(queries, reader, tools);
     SetMainWindow(&dialog);
     dialog.DoModal();
     SetMainWindow(nullptr);

@@ -7,7 +7,7 @@
 
 #include "platform/dialog.h"
 
-class CpuLibraryLoader;
+class ReportReaderThread;
 class ShellTools;
 class SystemQueries;
 class SystemInfoPage;
@@ -16,7 +16,7 @@ class TechSupportPage;
 
 class InspectorDialog final : public Dialog {
 public:
-    InspectorDialog(const SystemQueries& queries, CpuLibraryLoader& cpuLibrary, ShellTools& tools);
+    InspectorDialog(const SystemQueries& queries, ReportReaderThread& reader, ShellTools& tools);
     ~InspectorDialog() override;
 
     // Ctrl+Tab and its companions change the tab from wherever the focus is.
@@ -37,7 +37,7 @@ private:
     Dialog* PageAt(int index) const;
 
     const SystemQueries& queries;
-    CpuLibraryLoader& cpuLibrary;
+    ReportReaderThread& reader;
     ShellTools& tools;
     IconHandle icon;  // from LoadIcon: shared, never destroyed
     std::uintptr_t tabs = 0;

@@ -4,15 +4,18 @@
 
 #include "inspector/core/report_readers.h"
 #include "inspector/res/resource.h"
+#include "inspector/ui/report_reader_thread.h"
 #include "inspector/ui/page_placement.h"
 #include "platform/message_box.h"
 
-SystemInfoPage::SystemInfoPage(Dialog& parent, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary)
-    : Dialog(IDD_SYSTEM_INFO, &parent), queries(queries), cpuLibrary(cpuLibrary) {}
+SystemInfoPage::SystemInfoPage(Dialog& parent, const SystemQueries& queries, ReportReaderThread& reader)
+    : Dialog(IDD_SYSTEM_INFO, &parent), queries(queries), reader(reader) {}
 
 bool SystemInfoPage::OnInitDialog() {
     Dialog::OnInitDialog();
-    ReadWholeReport(*this, queries, cpuLibrary);
+    // A missing library's message comes here, from this thread, before the
+    // main window shows, as if the readers had run on the page.
+    reader.Join().FillPage(*this);
     CentreInParentClient(*this);
     return true;
 }
