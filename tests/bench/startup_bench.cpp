@@ -19,9 +19,10 @@
 // it paints is thus not caught early, nor one whose painting has begun.
 // Three repeats of RUNS rounds, each after two uncounted rounds; a round
 // starts every program once, in an order that is reversed every other
-// round, and closes each once seen. Prints one ROW line per ratio (what,
-// figure, floor, ratio of the repeats' medians with their spread, goal, met
-// or missed, tab-separated) and detail lines. A program that is not built
+// round (so each program runs right before or after its floor), and closes
+// each once seen. Prints one ROW line per ratio (what, figure, floor, the
+// median of the repeats' ratios with their spread, goal, met or missed,
+// tab-separated) and detail lines. A program that is not built
 // is reported as such. Further PROGRAMs (file names beside this one) are
 // timed the same way and get a detail line each: for finding where start-up
 // time goes.
@@ -118,7 +119,8 @@ struct Subject {
     std::wstring title;       // the window's, when it must have this one
     bool systemInfo = false;  // also wait for the System Info lines
     std::vector<double> times;          // every counted start, all repeats
-    std::vector<double> repeatMedians;  // one per repeat, 0 when none was seen
+    // Per repeat, each counted round's time, or 0 when no paint was seen.
+    std::vector<std::vector<double>> rounds;
     int failures = 0;
 };
 
@@ -190,12 +192,12 @@ std::optional<Timing> TimeOneStart(const Subject& subject) {
     return result;
 }
 
-std::optional<Timing> Record(Subject& subject, bool counted, std::vector<double>& repeatTimes) {
+std::optional<Timing> Record(Subject& subject, bool counted) {
     const std::optional<Timing> time = TimeOneStart(subject);
     if (!counted) return time;
+    subject.rounds.back().push_back(time ? time->seen - time->start : 0);
     if (time) {
         subject.times.push_back(time->seen - time->start);
-        repeatTimes.push_back(time->seen - time->start);
     } else {
         ++subject.failures;
     }
@@ -242,17 +244,24 @@ private:
     bool made = false;
 };
 
-// The median of the per-repeat ratios of `subject` to `floor`, with their
-// spread; the figures are medians over every repeat.
+// Each repeat's ratio of `subject` to `floor` is the median of their ratios
+// in the rounds of that repeat: the two ran one right after the other, so a
+// change in the machine's load between rounds moves both. Printed: the
+// median of the repeats' ratios with their spread; the figures are medians
+// over every repeat.
 void PrintRow(const std::string& what, const Subject& subject, const Subject& floor, double goal) {
     const double figure = Median(subject.times), base = Median(floor.times);
     char goalText[32] = "-";
     if (goal > 0) std::snprintf(goalText, sizeof goalText, "<= %.2fx", goal);
     std::vector<double> ratios;
-    for (size_t repeat = 0; repeat < subject.repeatMedians.size() && repeat < floor.repeatMedians.size(); ++repeat) {
-        if (subject.repeatMedians[repeat] > 0 && floor.repeatMedians[repeat] > 0) {
-            ratios.push_back(subject.repeatMedians[repeat] / floor.repeatMedians[repeat]);
+    for (size_t repeat = 0; repeat < subject.rounds.size() && repeat < floor.rounds.size(); ++repeat) {
+        std::vector<double> paired;
+        for (size_t round = 0; round < subject.rounds[repeat].size() && round < floor.rounds[repeat].size(); ++round) {
+            if (subject.rounds[repeat][round] > 0 && floor.rounds[repeat][round] > 0) {
+                paired.push_back(subject.rounds[repeat][round] / floor.rounds[repeat][round]);
+            }
         }
+        if (!paired.empty()) ratios.push_back(Median(paired));
     }
     if (ratios.empty()) {
         std::printf("ROW\t%s\tnot measured (%d failed starts)\t%.1f ms\t-\t%s\t%s\n", what.c_str(), subject.failures,
@@ -330,7 +339,7 @@ int main(int argc, char** argv) {
     std::vector<double> lags;
     constexpr int repeats = 3;
     for (int repeat = 0; repeat < repeats; ++repeat) {
-        std::vector<std::vector<double>> repeatTimes(present.size());
+        for (Subject* subject : present) subject->rounds.emplace_back();
         for (int run = -2; run < runs; ++run) {  // two rounds to warm up, not counted
             const bool counted = run >= 0;
             // Every other round in the reverse order, so that no program
@@ -339,14 +348,13 @@ int main(int argc, char** argv) {
                 const size_t at = (run & 1) ? present.size() - 1 - turn : turn;
                 Subject& subject = *present[at];
                 if (&subject == &baseline) DeleteFileA(report.c_str());
-                const std::optional<Timing> time = Record(subject, counted, repeatTimes[at]);
+                const std::optional<Timing> time = Record(subject, counted);
                 long long painted = 0;
                 if (&subject == &baseline && counted && time && (std::ifstream(report) >> painted)) {
                     lags.push_back(time->seen - Milliseconds(painted));
                 }
             }
         }
-        for (size_t at = 0; at < present.size(); ++at) present[at]->repeatMedians.push_back(Median(repeatTimes[at]));
     }
 
     const std::string tapstartWhat = "Tapstart.exe start to splash painted (" + size + ", 256 colours)";
