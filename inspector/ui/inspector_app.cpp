@@ -9,6 +9,7 @@
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/standard_error.h"
+#include "platform/system_queries.h"
 
 namespace {
 // Built before WinMain runs; its name comes from the executable.
@@ -24,6 +25,7 @@ bool InspectorApp::InitInstance() {
         // No window and no message box: the caller reads the file, or the
         // one line on the standard error, and the exit code.
         Win32FileWriter writer;
+        const Win32SystemQueries queries;
         SetExitCode(SaveReport(request, queries, cpuLibrary, writer, ProgramName(), WriteStandardErrorLine));
     }
     // No message loop follows: the program ends here.
@@ -34,11 +36,11 @@ void InspectorApp::RunDialog() {
     // Before any window, so the readers run while the windows are made. The
     // code page the processor library's path is read in was settled above,
     // on this thread.
-    ReportReaderThread reader(queries, cpuLibrary);
+    ReportReaderThread reader(cpuLibrary);
     Enable3dControls();
     InitTabControls();
     EnableHelp(tools);
-    InspectorDialog dialog(queries, reader, tools);
+    InspectorDialog dialog(reader, tools);
     SetMainWindow(&dialog);
     dialog.DoModal();
     SetMainWindow(nullptr);

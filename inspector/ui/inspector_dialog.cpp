@@ -29,9 +29,8 @@ std::string LoadResourceString(UINT id) {
 
 }  // namespace
 
-InspectorDialog::InspectorDialog(const SystemQueries& queries, ReportReaderThread& reader, ShellTools& tools)
+InspectorDialog::InspectorDialog(ReportReaderThread& reader, ShellTools& tools)
     : Dialog(IDD_INSPECTOR),
-      queries(queries),
       reader(reader),
       tools(tools),
       icon(LoadIconA(Application::Current()->Instance(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
@@ -60,7 +59,7 @@ bool InspectorDialog::OnInitDialog() {
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 
-    systemInfoPage = std::make_unique<SystemInfoPage>(*this, queries, reader);
+    systemInfoPage = std::make_unique<SystemInfoPage>(*this, reader);
     troubleshootingPage = std::make_unique<TroubleshootingPage>(*this, tools);
     techSupportPage = std::make_unique<TechSupportPage>(*this);
 

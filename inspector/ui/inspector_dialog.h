@@ -9,14 +9,13 @@
 
 class ReportReaderThread;
 class ShellTools;
-class SystemQueries;
 class SystemInfoPage;
 class TroubleshootingPage;
 class TechSupportPage;
 
 class InspectorDialog final : public Dialog {
 public:
-    InspectorDialog(const SystemQueries& queries, ReportReaderThread& reader, ShellTools& tools);
+    InspectorDialog(ReportReaderThread& reader, ShellTools& tools);
     ~InspectorDialog() override;
 
     // Ctrl+Tab and its companions change the tab from wherever the focus is.
@@ -36,7 +35,6 @@ private:
     void ShowSelectedPage();
     Dialog* PageAt(int index) const;
 
-    const SystemQueries& queries;
     ReportReaderThread& reader;
     ShellTools& tools;
     IconHandle icon;  // from LoadIcon: shared, never destroyed

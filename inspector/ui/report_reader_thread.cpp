@@ -4,10 +4,9 @@
 
 #include "inspector/core/report_readers.h"
 
-ReportReaderThread::ReportReaderThread(const SystemQueries& queries, CpuLibraryLoader& cpuLibrary)
-    : queries(queries), cpuLibrary(cpuLibrary) {
-    // A small stack: the readers need little, and a default one would be
-    // reserved (1 MiB) for nothing.
+ReportReaderThread::ReportReaderThread(CpuLibraryLoader& cpuLibrary) : cpuLibrary(cpuLibrary) {
+    // A small stack: the readers need little, and the default would reserve
+    // a megabyte for nothing.
     thread = CreateThread(nullptr, 64 * 1024, &ReportReaderThread::Run, this, STACK_SIZE_PARAM_IS_A_RESERVATION,
                           nullptr);
 }
@@ -20,8 +19,8 @@ unsigned long __stdcall ReportReaderThread::Run(void* self) {
 }
 
 void ReportReaderThread::Read() {
-    ReadWholeReport(report, queries, cpuLibrary);
-    read = true;
+    queries = std::make_unique<const Win32SystemQueries>();
+    ReadWholeReport(report, *queries, cpuLibrary);
 }
 
 const RecordedReport& ReportReaderThread::Join() {
@@ -30,7 +29,7 @@ const RecordedReport& ReportReaderThread::Join() {
         CloseHandle(thread);
         thread = nullptr;
     }
-    // The thread did not start (or has been joined already, then read).
-    if (!read) Read();
+    // The thread did not start: read here.
+    if (!queries) Read();
     return report;
 }

@@ -13,7 +13,7 @@ class SystemQueries;
 
 class SystemInfoPage final : public Dialog, public ReportPage {
 public:
-    SystemInfoPage(Dialog& parent, const SystemQueries& queries, ReportReaderThread& reader);
+    SystemInfoPage(Dialog& parent, ReportReaderThread& reader);
 
     // The display line again: on activation and device-mode changes.
     void RefreshDisplay();
@@ -29,7 +29,7 @@ protected:
     void OnDevModeChange(const std::string& deviceName) override;
 
 private:
-    const SystemQueries& queries;
+    const SystemQueries* queries = nullptr;  // the readers', once joined
     ReportReaderThread& reader;
     SystemReport report;
     std::uintptr_t driveList = 0;

@@ -112,11 +112,27 @@ static INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+/* As the inspector does it: the library taken by its full path in the
+   system folder at run time, kept loaded. */
+static void InitTabControls(void) {
+    typedef BOOL(WINAPI * InitFunction)(const INITCOMMONCONTROLSEX*);
+    char path[MAX_PATH + 16];
+    const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    HMODULE library;
+    InitFunction init;
     INITCOMMONCONTROLSEX controls;
-    (void)instance, (void)previous, (void)commandLine, (void)show;
+    if (length == 0 || length >= MAX_PATH) return;
+    lstrcpyA(path + length, "\\comctl32.dll");
+    library = LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+    init = library ? (InitFunction)(void*)GetProcAddress(library, "InitCommonControlsEx") : NULL;
+    if (!init) return;
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_TAB_CLASSES;
-    InitCommonControlsEx(&controls);
+    init(&controls);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    (void)instance, (void)previous, (void)commandLine, (void)show;
+    InitTabControls();
     return RunFloorDialog(IDD_INSPECTOR, MainProc, 0);
 }
