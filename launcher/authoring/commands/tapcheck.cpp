@@ -78,7 +78,7 @@ RunResult RunCheck(const Options& options, const DiscSetting& setting, const std
                    TargetServices* target, const PreviewWriter& writer) {
     RunResult result;
     const DiscReport disc = CheckDisc(setting);
-    ReportInput input{options.folder, where, disc, nullptr, {}};
+    ReportInput input{options.folder, where, disc, nullptr, {}, &setting.codePage, setting.reading};
 
     TargetDecision decision;
     if (target) {
