@@ -12,6 +12,7 @@
 #include "fakes/bmp_builder.h"
 #include "support/console.h"
 #include "support/program.h"
+#include "support/standin_log.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ public:
         bmp.height = 16;
         bmp.pixels = std::string(16 * 48, '\x20');
         Save(dir.Path() + "\\splash.bmp", bmp.Build());
-        Save(dir.Path() + "\\setup.exe", "MZ");
+        CopyFileA(wine_support::InstallerStandIn().c_str(), (dir.Path() + "\\setup.exe").c_str(), FALSE);
     }
     const std::string& Path() const { return dir.Path(); }
 

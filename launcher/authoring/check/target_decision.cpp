@@ -105,8 +105,7 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
     } else {
         why("the registry value " + where + ": " + RegistryWords(value.status) +
             "; the product counts as not installed and not running");
-        why(std::string("once installed, the product must hold a marker named as ") + markerRule +
-            " while it runs");
+        why(std::string("once installed, the product must hold, while it runs, a marker named as ") + markerRule);
     }
 
     if (!disc.paramsRead) {
