@@ -295,6 +295,32 @@ TEST(Tapcheck, SearchesRegionLinesInTheGivenCodePage) {
         << japanese.output;
 }
 
+TEST(Tapcheck, ShowsDoubleByteCharactersWholeWithTheCodePagesReading) {
+    // 0x95 0x5C is one character in code page 932 (U+8868); its second byte
+    // is no backslash, and a real backslash follows.
+    const Folder folder(Disc(Lines(1, ".DEFAULT\\Software\\\x95\x5C\\Acme")));
+    const ToolRun japanese = Tapcheck("--code-page 932 " + folder.path);
+    EXPECT_NE(japanese.output.find("\".DEFAULT\\Software\\\\x95\\x5C\\Acme\""), std::string::npos) << japanese.output;
+    EXPECT_NE(japanese.output.find("read in code page 932: \".DEFAULT\\Software\\\xE8\xA1\xA8\\Acme\""),
+              std::string::npos)
+        << japanese.output;
+    const ToolRun json = Tapcheck("--json --code-page 932 " + folder.path);
+    EXPECT_NE(json.output.find("\"reading\":\".DEFAULT\\\\Software\\\\\xE8\xA1\xA8\\\\Acme\""), std::string::npos)
+        << json.output;
+    // In a single-byte code page the same bytes are two characters.
+    const ToolRun western = Tapcheck(folder.path);
+    EXPECT_NE(western.output.find("\".DEFAULT\\Software\\\\x95\\\\Acme\""), std::string::npos) << western.output;
+    EXPECT_NE(western.output.find("read in code page 1252: \".DEFAULT\\Software\\\xE2\x80\xA2\\\\Acme\""),
+              std::string::npos)
+        << western.output;
+}
+
+TEST(Tapcheck, CountsInTheSingularForOne) {
+    const Folder folder(Without(Disc(Lines(5, "")), "splash.bmp"));
+    const ToolRun run = Tapcheck(folder.path);
+    EXPECT_NE(run.output.find("(1 error, 0 warnings, 1 note)"), std::string::npos) << run.output;
+}
+
 TEST(Tapcheck, PreviewShowsWhatTheWindowShowsWithTheRegionsOutlined) {
     // Launch overlaps exit; install reaches under the border.
     const Folder folder(Disc(".DEFAULT\\S\\A\r\nV\r\nsetup.exe\r\nsplash.bmp\r\n"

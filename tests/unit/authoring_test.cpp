@@ -404,6 +404,53 @@ TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
     }
 }
 
+// The recorded path judged as the launcher's start takes it, and the
+// installer judged by what the start call can start.
+TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
+    const std::string key = ".DEFAULT\\Software\\Acme", value = "ProgramPath";
+    struct Case {
+        const char* name;
+        std::string recorded;  // empty: not installed
+        std::string setupBytes;
+        TargetOutcome outcome;
+        std::string reason;
+        bool startsInOwnFolder;
+    };
+    PeFile program;
+    const std::vector<Case> cases = {
+        {"a path without extension", "C:\\Prod\\prod", program.Build(), TargetOutcome::ShowsSplash,
+         "start \"C:\\Prod\\prod.exe\" (the system's reading of \"C:\\Prod\\prod\")", true},
+        {"a path in quotes", "\"C:\\Prod\\prod.exe\"", program.Build(), TargetOutcome::ShowsSplash,
+         "start \"C:\\Prod\\prod.exe\"", false},
+        {"the marker it must hold", "C:\\Prod\\prod.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "must hold the marker \"prod\"", true},
+        {"not installed, the installer is text", "", "text", TargetOutcome::InstallerNotFound,
+         "the installer cannot be started", true},
+        {"not installed, the installer a program", "", program.Build(), TargetOutcome::StartsInstaller,
+         "must hold, while it runs, a marker named as the product's program file name", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disc disc(sevenLines);
+        disc.files.Add("D:\\setup.exe", c.setupBytes);
+        Target target;
+        target.files.insert("C:\\Prod\\prod.exe");
+        std::vector<std::string> folders;
+        target.services.isFolder = [&](const std::string& folder) {
+            folders.push_back(folder);
+            return folder == "C:\\Prod";
+        };
+        if (!c.recorded.empty()) target.registry.SetString(key, value, c.recorded);
+        const TargetDecision d = DecideOnTarget(disc.Check(), target.services);
+        EXPECT_EQ(OutcomeName(d.outcome), std::string(OutcomeName(c.outcome)));
+        std::string all;
+        for (const std::string& why : d.why) all += why + "\n";
+        EXPECT_NE(all.find(c.reason), std::string::npos) << all;
+        EXPECT_EQ(all.find("starts in the launcher's current folder") == std::string::npos, c.startsInOwnFolder)
+            << all;
+    }
+}
+
 TEST(DecideOnTarget, ReportsTheValueAndTheMarkerItLooksFor) {
     Disc disc(sevenLines);
     Target target;
