@@ -424,6 +424,9 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
          "start \"C:\\Prod\\prod.exe\"", false},
         {"the marker it must hold", "C:\\Prod\\prod.exe", program.Build(), TargetOutcome::ShowsSplash,
          "must hold the marker \"prod\"", true},
+        {"the recorded program is text", "C:\\Prod\\text.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "is not a Windows program (it does not begin with the program signature \"MZ\"): the launch region and "
+         "Enter start the installer instead", true},
         {"not installed, the installer is text", "", "text", TargetOutcome::InstallerNotFound,
          "the installer cannot be started", true},
         {"not installed, the installer a program", "", program.Build(), TargetOutcome::StartsInstaller,
@@ -435,6 +438,10 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
         disc.files.Add("D:\\setup.exe", c.setupBytes);
         Target target;
         target.files.insert("C:\\Prod\\prod.exe");
+        target.files.insert("C:\\Prod\\text.exe");
+        disc.files.Add("C:\\Prod\\prod.exe", program.Build());
+        disc.files.Add("C:\\Prod\\text.exe", "text");
+        target.services.files = &disc.files;
         std::vector<std::string> folders;
         target.services.isFolder = [&](const std::string& folder) {
             folders.push_back(folder);

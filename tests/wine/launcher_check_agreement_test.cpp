@@ -131,6 +131,26 @@ const RecordedCase recordedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Values, RecordedPathTest, ::testing::ValuesIn(recordedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LauncherTest, ARecordedFileThatIsNoProgramFallsBackToTheInstallerAsTheCheckSays) {
+    ASSERT_TRUE(products.Put("Prod\\Prod.exe", "This file is no program.\r\n"));
+    ASSERT_TRUE(key.SetText(valueName, products.Path("Prod\\Prod.exe")));
+    LayOutDisc();
+
+    const Check check = CheckDisc();
+    EXPECT_EQ(check.run.exitCode, 0u) << check.run.output;
+    EXPECT_TRUE(check.Says("\"installedProgramStarts\":false")) << check.run.output;
+    EXPECT_TRUE(check.Says("Enter start the installer instead")) << check.run.output;
+
+    HWND splash = StartToSplash();
+    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
+    ASSERT_TRUE(BringToFront(splash));
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(launcher->WaitForExit(10000));
+    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
+    ASSERT_EQ(starts.size(), 1u) << log.Describe();
+    EXPECT_EQ(starts[0].program, "D:\\setup.exe");
+}
+
 // ---- The installer line ------------------------------------------------------------
 
 struct InstallerCase {

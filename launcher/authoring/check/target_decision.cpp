@@ -1,5 +1,6 @@
 #include "launcher/authoring/check/target_decision.h"
 
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/commands/command_line.h"
 #include "launcher/core/startup.h"
 
@@ -35,6 +36,7 @@ const char* OutcomeName(TargetOutcome outcome) {
 
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) {
     TargetDecision d;
+    std::string notProgram;  // why the installed program found is none
     auto why = [&](std::string sentence) { d.why.push_back(std::move(sentence)); };
 
     d.launcherProbe = services.markers.Probe(launcherMarkerName);
@@ -75,6 +77,17 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
             FindProgram(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
         d.installedProgramExists = !search.found.empty();
         d.installedProgram = search.found;
+        d.installedProgramStarts = d.installedProgramExists;
+        if (d.installedProgramExists && services.files) {
+            OpenResult opened = services.files->OpenExclusive(search.found);
+            if (opened.status == FileStatus::Ok) {
+                const ProgramFile program = ReadProgramFile(*opened.file, search.found);
+                if (program.kind == ProgramKind::NotProgram) {
+                    d.installedProgramStarts = false;
+                    notProgram = program.why;
+                }
+            }
+        }
         why("the registry value " + where + " is found: " + Quoted(d.installedPath) + ", " +
             std::to_string(d.valueBytes) + " of " + std::to_string(registryValueBufferSize) + " bytes");
         if (d.valueBytes >= registryValueBufferSize) {
@@ -128,7 +141,10 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
                 std::to_string(services.screenHeight) + "): its right or bottom part, and any region there, is off "
                 "the screen");
         }
-        if (d.installedProgramExists) {
+        if (d.installedProgramExists && !d.installedProgramStarts) {
+            why("the installed program " + Quoted(d.installedProgram) + " is not a Windows program (" + notProgram +
+                "): the launch region and Enter start the installer instead");
+        } else if (d.installedProgramExists) {
             why("the launch region and Enter start " + Quoted(d.installedProgram) +
                 (d.installedProgram != d.installedPath ? " (the system's reading of " + Quoted(d.installedPath) + ")"
                                                        : std::string()));

@@ -36,6 +36,7 @@ struct TargetDecision {
     bool launcherWindow = false;
     bool installedProgramExists = false;
     std::string installedProgram;  // the file the system starts for the path, when found
+    bool installedProgramStarts = false;  // found, and a program the start call starts
     bool pictureFitsScreen = true;
     std::vector<std::string> why;  // one sentence a step, in the launcher's order
 };
@@ -53,6 +54,9 @@ struct TargetServices {
     // True when the path names an existing folder; when not given, every
     // folder is taken to exist.
     std::function<bool(const std::string&)> isFolder = {};
+    // Opens the installed program to see whether the start call can start
+    // it; when not given, a program found is taken to start.
+    FileOpener* files = nullptr;
 };
 
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services);

@@ -319,6 +319,7 @@ std::string ReportJson(const ReportInput& input) {
                    ",\"productMarker\":" + JsonString(t.productMarker) + ",\"productMarkerState\":\"" +
                    ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists) +
                    ",\"installedProgram\":" + JsonString(t.installedProgram) +
+                   ",\"installedProgramStarts\":" + Bool(t.installedProgramStarts) +
                    ",\"pictureFitsScreen\":" + Bool(t.pictureFitsScreen);
         }
         out += ",\"why\":[";

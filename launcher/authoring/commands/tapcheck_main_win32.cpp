@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     Win32InstanceMarkers markers;
     Win32WindowSearch windows;
     TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
-                          GetSystemMetrics(SM_CYSCREEN), IsFolder};
+                          GetSystemMetrics(SM_CYSCREEN), IsFolder, &files};
     const RunResult result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
     std::cout << result.output;
     std::cerr << result.errors;
