@@ -110,15 +110,10 @@ TEST_P(RecordedPathTest, TheCheckFindsTheProgramTheLauncherStarts) {
     EXPECT_TRUE(check.Says("\"productMarker\":\"Prod\"")) << check.run.output;
     EXPECT_EQ(check.Says("starts in the launcher's current folder"), c.currentDir != nullptr) << check.run.output;
 
-    HWND splash = StartToSplash();
-    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
-    ASSERT_TRUE(BringToFront(splash));
-    PressKey(VK_RETURN);
-    EXPECT_TRUE(launcher->WaitForExit(10000));
-    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
-    ASSERT_EQ(starts.size(), 1u) << log.Describe();
-    EXPECT_EQ(starts[0].program, folder + "\\Prod.exe");
-    EXPECT_EQ(starts[0].currentDir, c.currentDir ? std::string(c.currentDir) : folder);
+    const auto start = EnterOnTheSplash();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->program, folder + "\\Prod.exe");
+    EXPECT_EQ(start->currentDir, c.currentDir ? std::string(c.currentDir) : folder);
     // The name the check printed is the one the launcher tests for.
     EXPECT_TRUE(WaitUntil([] { return MarkerHeld("Prod"); }, 5000));
 }
@@ -141,14 +136,9 @@ TEST_F(LauncherTest, ARecordedFileThatIsNoProgramFallsBackToTheInstallerAsTheChe
     EXPECT_TRUE(check.Says("\"installedProgramStarts\":false")) << check.run.output;
     EXPECT_TRUE(check.Says("Enter start the installer instead")) << check.run.output;
 
-    HWND splash = StartToSplash();
-    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
-    ASSERT_TRUE(BringToFront(splash));
-    PressKey(VK_RETURN);
-    EXPECT_TRUE(launcher->WaitForExit(10000));
-    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
-    ASSERT_EQ(starts.size(), 1u) << log.Describe();
-    EXPECT_EQ(starts[0].program, "D:\\setup.exe");
+    const auto start = EnterOnTheSplash();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->program, "D:\\setup.exe");
 }
 
 // ---- The installer line ------------------------------------------------------------
