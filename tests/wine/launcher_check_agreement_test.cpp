@@ -164,6 +164,8 @@ TEST_P(InstallerLineTest, TheCheckForeseesWhetherTheLauncherStartsIt) {
         ASSERT_TRUE(disc.Installer(c.file));
     } else {
         ASSERT_TRUE(disc.Files().Put(c.file, c.bytes));
+        // A real installer beside it, which nothing must start in its place.
+        if (std::string(c.file) != "setup.exe") ASSERT_TRUE(disc.Installer());
     }
 
     const Check check = CheckDisc();
@@ -191,6 +193,8 @@ const InstallerCase installerCases[] = {
     {"AnInstallerPackage", "setup.msi", "setup.msi", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),
      "installer-kind", false},
     {"TrailingDot", "setup.exe. /s", "setup.exe", "", nullptr, true},
+    // Started through the command interpreter, which starts the program.
+    {"ABatchFile", "setup.bat", "setup.bat", "@D:\\setup.exe\r\n", nullptr, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, InstallerLineTest, ::testing::ValuesIn(installerCases),
