@@ -225,6 +225,7 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
          {Code("picture-path", 4), "connect to that host"}, {}},
         {"picture named as a device", Disc(Lines(4, "art\\nul.bmp")), 1, {Code("picture-path", 4), "a device (nul.bmp)"}, {}},
         {"picture on a drive", Disc(Lines(4, "D:\\splash.bmp")), 0, {Code("picture-path", 4), "a drive"}, {}},
+        {"picture from the drive's root", Disc(Lines(4, "\\splash.bmp")), 0, {Code("picture-path", 4), "drive's root"}, {}},
         {"installer line with a drive", Disc(Lines(3, "C:\\setup.exe")), 1, {Code("installer-missing", 3)}, {}},
         {"picture missing", Without(Disc(goodLines), "splash.bmp"), 1, {Code("picture-unloadable", 4), "not found"}, {}},
         {"picture name in another case", Disc(Lines(4, "SPLASH.BMP")), 0, {"\"loaded\":true"}, {"\"error\""}},

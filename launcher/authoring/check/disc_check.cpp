@@ -380,7 +380,10 @@ bool SystemDrawsBitCount(uint16_t bits) {
 void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& findings) {
     const std::string& name = report.params.splashFile;
     if (name.empty()) return;
-    const std::string foreign = ForeignPath(name, setting.codePage);
+    std::string foreign = ForeignPath(name, setting.codePage);
+    if (foreign.empty() && IsSeparator(name[0])) {
+        foreign = "a path from the drive's root (the current drive's, whichever it is)";
+    }
     if (!foreign.empty()) {
         findings.Add(Severity::Warning, "picture-path", 4,
                      "the picture is named with " + foreign + ": a disc names its own files; name it relative to "
