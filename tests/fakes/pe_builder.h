@@ -117,7 +117,7 @@ struct PeFile {
         const uint32_t optionalSize = is64 ? 240 : 224;
         Put(out, is64 ? 0x8664 : 0x14C, 2);
         Put(out, section.empty() ? 0 : 1, 2);
-        Put(out, 0, 12);
+        out.append(12, '\0');  // time stamp, symbol table, symbol count
         Put(out, optionalSize, 2);
         Put(out, 0x0102, 2);
         std::string optional;
