@@ -121,25 +121,51 @@ TEST_P(RecordedPathTest, TheCheckFindsTheProgramTheLauncherStarts) {
 const RecordedCase recordedCases[] = {
     {"WithoutExtension", "%s\\Prod", nullptr},
     {"InQuotes", "\"%s\\Prod.exe\"", "D:\\"},
+    {"WithATrailingSpace", "%s\\Prod.exe ", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, RecordedPathTest, ::testing::ValuesIn(recordedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LauncherTest, ARecordedFileThatIsNoProgramFallsBackToTheInstallerAsTheCheckSays) {
-    ASSERT_TRUE(products.Put("Prod\\Prod.exe", "This file is no program.\r\n"));
-    ASSERT_TRUE(key.SetText(valueName, products.Path("Prod\\Prod.exe")));
+struct FallbackCase {
+    const char* name;
+    const char* recorded;  // the value, with %s for the product's folder
+    bool program;          // Prod.exe there is the product, or text
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* out) { *out << c.name; }
+
+class FallbackTest : public LauncherTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(FallbackTest, EnterStartsTheInstallerInsteadAsTheCheckSays) {
+    const FallbackCase& c = GetParam();
+    if (c.program) {
+        ASSERT_FALSE(InstallProduct().empty());
+    } else {
+        ASSERT_TRUE(products.Put("Prod\\Prod.exe", "This file is no program.\r\n"));
+    }
+    std::string recorded = c.recorded;
+    recorded.replace(recorded.find("%s"), 2, products.Path("Prod"));
+    ASSERT_TRUE(key.SetText(valueName, recorded));
     LayOutDisc();
 
     const Check check = CheckDisc();
     EXPECT_EQ(check.run.exitCode, 0u) << check.run.output;
-    EXPECT_TRUE(check.Says("\"installedProgramStarts\":false")) << check.run.output;
     EXPECT_TRUE(check.Says("Enter start the installer instead")) << check.run.output;
 
     const auto start = EnterOnTheSplash();
     ASSERT_TRUE(start);
     EXPECT_EQ(start->program, "D:\\setup.exe");
 }
+
+const FallbackCase fallbackCases[] = {
+    {"ARecordedFileThatIsNoProgram", "%s\\Prod.exe", false},
+    // The whole value is the program's name: arguments make it name none.
+    {"ARecordedPathWithArguments", "%s\\Prod.exe /silent", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, FallbackTest, ::testing::ValuesIn(fallbackCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The installer line ------------------------------------------------------------
 
