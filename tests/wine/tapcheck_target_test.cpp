@@ -162,6 +162,17 @@ TEST(TapcheckOnTarget, ReadsTheInstallersManifestAndVersionTextsFromRealPrograms
     }
 }
 
+// The system's own conversion gives the code page's reading, as the Linux
+// build's converter does.
+TEST(TapcheckOnTarget, ShowsDoubleByteTextWholeWithTheCodePagesReading) {
+    const TempDir dir;
+    Save(dir.Path() + "\\tapstart.txt", ".DEFAULT\\Software\\\x95\x5C\\Acme\r\nV\r\nsetup.exe\r\nsplash.bmp\r\n");
+    const auto run =
+        RunConsole("\"" + wine_support::BinDir() + "\\tapcheck.exe\" --code-page 932 \"" + dir.Path() + "\"");
+    EXPECT_TRUE(Says(run, "\".DEFAULT\\Software\\\\x95\\x5C\\Acme\"")) << run.output;
+    EXPECT_TRUE(Says(run, "read in code page 932: \".DEFAULT\\Software\\\xE8\xA1\xA8\\Acme\"")) << run.output;
+}
+
 TEST(TapcheckOnTarget, RefusesPreviewsInThisBuild) {
     const DiscFolder disc;
     const auto run = RunConsole("\"" + wine_support::BinDir() + "\\tapcheck.exe\" --preview x.png \"" + disc.Path() + "\"");
