@@ -298,6 +298,35 @@ TEST(Tapcheck, ShowsDoubleByteCharactersWholeWithTheCodePagesReading) {
         << western.output;
 }
 
+// The build machine names the disc's files in UTF-8, as the image takes them;
+// the parameter file names them in the code page's bytes.
+TEST(Tapcheck, FindsFilesNamedOutsideAsciiThroughTheCodePagesReading) {
+    struct Case {
+        const char* codePage;
+        std::string installer, picture;  // as the lines hold them
+        std::string installerFile, pictureFile;  // as the folder holds them
+    };
+    const std::vector<Case> cases = {
+        {"1252", "set\xFC" "p.exe", "\xE9" "cran.bmp", "set\xC3\xBC" "p.exe", "\xC3\xA9" "cran.bmp"},
+        {"932", "\x83\x5C\x83\x74\x83\x67\\setup.exe", "\x95\x5C.bmp",
+         "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88/setup.exe", "\xE8\xA1\xA8.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        Files files = Without(Without(Disc(Lines(3, c.installer)), "SETUP.EXE"), "splash.bmp");
+        files["tapstart.txt"] = Lines(3, c.installer);
+        files["tapstart.txt"].replace(files["tapstart.txt"].find("splash.bmp"), 10, c.picture);
+        files[c.installerFile] = Program();
+        files[c.pictureFile] = Picture(640, 480);
+        const Folder folder(files);
+        const ToolRun run = Tapcheck(std::string("--json --code-page ") + c.codePage + " " + folder.path);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("\"runs\":true"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(Code("installer-missing", 3)), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(Code("picture-unloadable", 4)), std::string::npos) << run.output;
+    }
+}
+
 TEST(Tapcheck, CountsInTheSingularForOne) {
     const Folder folder(Without(Disc(Lines(5, "")), "splash.bmp"));
     const ToolRun run = Tapcheck(folder.path);

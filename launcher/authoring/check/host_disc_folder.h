@@ -1,6 +1,7 @@
 #pragma once
 // The disc folder on the build machine, opened as the launcher opens files on
-// the CD (see disc_path.h).
+// the CD (see disc_path.h). The launcher's names are bytes of a code page;
+// the build machine's are UTF-8, as the disc image takes them.
 
 #include <optional>
 #include <string>
@@ -10,7 +11,8 @@
 
 class HostDiscFolder : public FileOpener {
 public:
-    HostDiscFolder(std::string folder, const CodePage& codePage) : root(std::move(folder)), names(codePage) {}
+    HostDiscFolder(std::string folder, const CodePage& codePage, unsigned long codePageId)
+        : root(std::move(folder)), names(codePage), codePageId(codePageId) {}
 
     OpenResult OpenExclusive(const std::string& name) override;
     bool IsFile(const std::string& name) const;
@@ -21,5 +23,6 @@ private:
 
     std::string root;
     const CodePage& names;
+    unsigned long codePageId;
     PosixFileOpener files;
 };

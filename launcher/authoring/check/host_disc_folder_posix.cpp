@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "launcher/authoring/check/disc_path.h"
+#include "launcher/authoring/check/host_text.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ std::optional<std::string> HostDiscFolder::Find(const std::string& name) const {
     if (!parts || parts->empty()) return std::nullopt;
     std::string path = root;
     for (const std::string& part : *parts) {
-        const auto entry = FindEntry(path, part);
+        // Bytes the code page has no reading for are kept as they are.
+        const auto entry = FindEntry(path, ReadAsUtf8(codePageId, part).value_or(part));
         if (!entry) return std::nullopt;
         path += "/" + *entry;
     }

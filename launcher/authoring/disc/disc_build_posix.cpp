@@ -13,6 +13,7 @@
 #include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/check/host_disc_folder.h"
+#include "launcher/authoring/check/host_text.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/iso_image.h"
@@ -267,8 +268,10 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     options.folder = folder.string();
     options.preview = outcome.preview;
     const auto codePage = KnownCodePage(1252);
-    HostDiscFolder files(options.folder, *codePage);
-    const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); }};
+    HostDiscFolder files(options.folder, *codePage, 1252);
+    const TextReading reading{"code page 1252", [](const std::string& bytes) { return ReadAsUtf8(1252, bytes); }};
+    const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); },
+                              reading};
     const RunResult check = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
     outcome.output += check.output;
     outcome.errors += check.errors;
