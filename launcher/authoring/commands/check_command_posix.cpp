@@ -16,7 +16,7 @@
 int RunCheckCommand(const std::vector<std::string>& arguments, const std::string& program) {
     const Options options = ParseOptions(arguments);
     if (options.help) {
-        std::cout << UsageText("This build writes previews (with libpng).",
+        std::cout << UsageText(program, "This build writes previews (with libpng).",
                                "This build checks the disc as if it were the CD in drive D:, the launcher in\n"
                                "its root folder. What the launcher decides on a particular machine (registry\n"
                                "value, running product, running launcher) is told by the Windows build,\n"

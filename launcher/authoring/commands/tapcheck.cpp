@@ -48,8 +48,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-std::string UsageText(const std::string& previewNote, const std::string& machineNote) {
-    return "Usage: tapcheck [--json] [--preview FILE.png] [--code-page N] DISC_FOLDER\n"
+std::string UsageText(const std::string& program, const std::string& previewNote, const std::string& machineNote) {
+    return "Usage: " + program + " [--json] [--preview FILE.png] [--code-page N] DISC_FOLDER\n"
            "\n"
            "Reports what the CD launcher Tapstart does with a disc folder: the seven\n"
            "lines of tapstart.txt as the launcher reads them, the lines that make it\n"

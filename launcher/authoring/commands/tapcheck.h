@@ -24,7 +24,7 @@ struct Options {
 
 Options ParseOptions(const std::vector<std::string>& arguments);
 // `previewNote` says where previews can be made.
-std::string UsageText(const std::string& previewNote, const std::string& machineNote);
+std::string UsageText(const std::string& program, const std::string& previewNote, const std::string& machineNote);
 
 // Writes a raster as PNG; false with a reason.
 using PreviewWriter = std::function<bool(const std::string& path, const Raster& raster, std::string& error)>;

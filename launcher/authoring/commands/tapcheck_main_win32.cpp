@@ -42,7 +42,7 @@ bool IsFolder(const std::string& path) {
 int main(int argc, char** argv) {
     const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
-        std::cout << UsageText("This build makes no previews (it has no PNG library); the Linux build,\n"
+        std::cout << UsageText("tapcheck", "This build makes no previews (it has no PNG library); the Linux build,\n"
                                "tapcheck, makes them from the same folder.",
                                "Run on the machine the disc is meant for, this build also says what the\n"
                                "launcher would decide there and why: the registry value, the product's\n"
