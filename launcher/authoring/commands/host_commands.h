@@ -7,3 +7,5 @@
 #include <vector>
 
 int RunCheckCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunNewCommand(const std::vector<std::string>& arguments, const std::string& program);

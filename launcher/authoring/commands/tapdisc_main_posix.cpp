@@ -16,6 +16,8 @@ struct Command {
 
 const Command commands[] = {
     {"check", "[--json] [--preview FILE.png] DISC_FOLDER", "what the launcher will make of a disc folder", RunCheckCommand},
+    {"walk", "[--out DIR] [--install-wait SECONDS] DISC_FOLDER|IMAGE", "the disc tried under Wine, step by step, with screenshots", RunWalkCommand},
+    {"new", "DIR", "a starter: a commented disc.toml, a plain C installer and product", RunNewCommand},
 };
 
 int Usage(std::ostream& out, int status) {
