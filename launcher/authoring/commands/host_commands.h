@@ -7,5 +7,7 @@
 #include <vector>
 
 int RunCheckCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunPictureCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunBuildCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunNewCommand(const std::vector<std::string>& arguments, const std::string& program);

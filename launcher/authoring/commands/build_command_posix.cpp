@@ -1,0 +1,87 @@
+// tapdisc build: a description file to a checked disc folder and its image.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "launcher/authoring/commands/host_commands.h"
+#include "launcher/authoring/commands/tapcheck.h"
+#include "launcher/authoring/disc/description_file.h"
+#include "launcher/authoring/disc/disc_build.h"
+#include "launcher/authoring/picture/picture_convert.h"
+
+namespace {
+
+std::string Usage(const std::string& program) {
+    return "Usage: " + program + " DISC.toml [--out DIR]\n"
+           "\n"
+           "Makes a product's disc from its description: the disc folder DIR/disc with\n"
+           "Tapstart.exe, tapstart.txt, autorun.inf, readme.txt, the splash picture as\n"
+           "the launcher's 8-bit BMP and the copies of the installer and the other files;\n"
+           "checks the folder as the launcher reads it (the authoring check) and writes\n"
+           "the splash's preview beside it; then makes the ISO 9660 image with Joliet\n"
+           "names (DIR/LABEL.iso, in small letters), reads it back and compares every\n"
+           "file. DIR is the description's folder's out/ unless --out names it.\n"
+           "\n" +
+           std::string(descriptionHelp) +
+           "\n"
+           "Exit status: 0 built, 1 refused (the reasons are printed), 2 usage error.\n";
+}
+
+// This build's Windows programs: beside this program (a kit laid out in one
+// folder), or in the Windows build beside this host build (build/host/bin and
+// build/windows/bin).
+std::vector<std::string> BuildFolders() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path bin = self.parent_path();
+    return {bin.string(), (bin.parent_path().parent_path() / "windows" / "bin").lexically_normal().string()};
+}
+
+}  // namespace
+
+int RunBuildCommand(const std::vector<std::string>& arguments, const std::string& program) {
+    BuildRequest request;
+    request.program = program;
+    std::string file, error;
+    for (size_t i = 0; i < arguments.size() && error.empty(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << Usage(program);
+            return exitRuns;
+        } else if (a == "--out") {
+            if (i + 1 == arguments.size()) {
+                error = "--out needs a folder";
+            } else {
+                request.out = arguments[++i];
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            error = "one description at a time";
+        }
+    }
+    if (error.empty() && file.empty()) error = "no description file given";
+    if (error.empty() && !std::filesystem::is_regular_file(file)) error = file + " is not a file";
+    if (!error.empty()) {
+        std::cerr << program << ": " << error << "\n(" << program << " --help tells how to use it)\n";
+        return exitUsage;
+    }
+
+    std::vector<std::string> problems;
+    if (!ReadDescription(file, request.description, problems)) {
+        for (const std::string& problem : problems) std::cerr << program << ": " << problem << "\n";
+        return exitRefused;
+    }
+    request.programFolders = BuildFolders();
+    const BuildOutcome outcome = BuildDisc(request, [](const auto& input, auto& bmp, std::string& why) {
+        return ConvertPicture(input, bmp, why);
+    });
+    std::cout << outcome.output;
+    std::cerr << outcome.errors;
+    return outcome.status;
+}

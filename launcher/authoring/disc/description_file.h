@@ -1,0 +1,15 @@
+#pragma once
+// The description file an author writes (TOML), read into a DiscDescription
+// with its paths resolved against the file's own folder (host builds only).
+
+#include <string>
+#include <vector>
+
+#include "launcher/authoring/disc/disc_description.h"
+
+// False with the reasons, each "FILE:LINE:COLUMN: what", when the file cannot
+// be read, is not TOML, or holds a key or a value that no disc has.
+bool ReadDescription(const std::string& path, DiscDescription& description, std::vector<std::string>& errors);
+
+// What a description holds, for the command's help.
+extern const char* const descriptionHelp;

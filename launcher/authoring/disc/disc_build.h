@@ -1,0 +1,36 @@
+#pragma once
+// A disc from its description on the build machine: the disc folder, checked
+// by the launcher's own reading code, and its ISO image, read back and
+// compared file by file (host builds only).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/authoring/disc/disc_description.h"
+
+// The picture's bytes (PNG or BMP) as the launcher's 8-bit BMP; false with a
+// reason.
+using PictureConverter =
+    std::function<bool(const std::vector<unsigned char>& input, std::vector<unsigned char>& bmp, std::string& error)>;
+
+struct BuildRequest {
+    DiscDescription description;
+    std::string out;  // receives disc/, the image and the preview
+    // Where this build's Tapstart.exe, Kestrix.exe and cpuinf32.dll may be,
+    // in order, when the description names no folder for them.
+    std::vector<std::string> programFolders;
+    std::string program;  // "tapdisc build", for messages
+};
+
+struct BuildOutcome {
+    int status = 0;       // 0 built, 1 refused
+    std::string output;   // the check's report and what was made
+    std::string errors;   // why it was refused
+    std::string folder, image, preview;
+};
+
+BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& convert);
+
+// The image's file name for a label: ACME_PRODUCT gives acme-product.iso.
+std::string ImageName(const std::string& label);

@@ -1,0 +1,326 @@
+#include "launcher/authoring/disc/disc_build.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "launcher/authoring/check/code_pages.h"
+#include "launcher/authoring/check/disc_path.h"
+#include "launcher/authoring/check/host_disc_folder.h"
+#include "launcher/authoring/commands/tapcheck.h"
+#include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/picture/png_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadFile(const fs::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs a command line; its exit status, with its output and errors in `output`.
+int Run(const std::string& command, std::string& output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool OnPath(const std::string& program) {
+    std::string ignored;
+    return Run("command -v " + program + " >/dev/null", ignored) == 0;
+}
+
+// True when `inner` is `outer` or lies inside it.
+bool Within(const fs::path& inner, const fs::path& outer) {
+    std::error_code error;
+    const fs::path a = fs::weakly_canonical(inner, error), b = fs::weakly_canonical(outer, error);
+    auto [end, ignored] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+    return end == b.end() || (std::next(end) == b.end() && end->empty());
+}
+
+// The disc's names below a copied folder, files and folders, in a stable order.
+void ListCopy(const fs::path& source, const std::string& name, std::vector<DiscName>& names,
+              std::vector<std::pair<fs::path, std::string>>& files, std::vector<std::string>& problems) {
+    std::error_code error;
+    if (!fs::is_directory(source, error)) {
+        names.push_back({name, false});
+        if (fs::is_regular_file(source, error)) {
+            files.push_back({source, name});
+        } else {
+            problems.push_back(name + ": " + source.string() + " is neither a file nor a folder");
+        }
+        return;
+    }
+    names.push_back({name, true});
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(source, error)) entries.push_back(entry.path());
+    if (error) problems.push_back(name + ": the folder " + source.string() + " cannot be read");
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& entry : entries) ListCopy(entry, name + "/" + entry.filename().string(), names, files, problems);
+}
+
+// Empties the disc folder of an earlier build; a folder with other content is
+// left alone, as it is not ours to empty.
+bool PrepareFolder(const fs::path& folder, std::string& why) {
+    std::error_code error;
+    if (fs::exists(folder, error)) {
+        if (!fs::is_directory(folder, error)) {
+            why = folder.string() + " is there and is not a folder";
+            return false;
+        }
+        if (!fs::is_empty(folder, error) && !fs::exists(folder / parameterFileName, error)) {
+            why = folder.string() + " holds files and no tapstart.txt: not a disc folder this command made, so it is "
+                                    "left as it is (name another --out folder)";
+            return false;
+        }
+        for (const auto& entry : fs::directory_iterator(folder, error)) fs::remove_all(entry.path(), error);
+    }
+    fs::create_directories(folder, error);
+    if (error || !fs::is_empty(folder)) {
+        why = folder.string() + " cannot be made empty: " + error.message();
+        return false;
+    }
+    return true;
+}
+
+// Where a built program lies: the description's folder, else the first of
+// this build's folders that holds it.
+std::string FindProgram(const std::string& name, const BuildRequest& request, std::string& why) {
+    std::vector<std::string> folders = request.programFolders;
+    if (!request.description.programs.empty()) folders = {request.description.programs};
+    std::error_code error;
+    for (const std::string& folder : folders) {
+        if (fs::is_regular_file(fs::path(folder) / name, error)) return (fs::path(folder) / name).string();
+    }
+    why = name + " is not built: looked in ";
+    for (size_t i = 0; i < folders.size(); ++i) why += (i ? ", " : "") + folders[i];
+    if (request.description.programs.empty()) {
+        why += ". Build the Windows programs (cmake --preset windows && cmake --build build/windows), or name "
+               "the folder that holds them with programs = \"...\" in the description";
+    } else {
+        why += " (the description's programs = folder)";
+    }
+    return {};
+}
+
+struct Refusal {
+    BuildOutcome& outcome;
+    const std::string& program;
+    int operator()(const std::vector<std::string>& reasons) const {
+        for (const std::string& reason : reasons) outcome.errors += program + ": " + reason + "\n";
+        outcome.status = exitRefused;
+        return outcome.status;
+    }
+};
+
+}  // namespace
+
+std::string ImageName(const std::string& label) {
+    std::string name;
+    for (char c : label) name += c == '_' ? '-' : (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return (name.empty() ? "disc" : name) + ".iso";
+}
+
+BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& convert) {
+    BuildOutcome outcome;
+    const Refusal refuse{outcome, request.program};
+    const DiscDescription& d = request.description;
+    std::error_code error;
+
+    // What the description names must be there before anything is written.
+    std::vector<std::string> missing;
+    BuiltPrograms built;
+    built.launcher = FindProgram(launcherProgramName, request, missing.emplace_back());
+    if (d.inspector) {
+        built.inspector = FindProgram(inspectorProgramName, request, missing.emplace_back());
+        built.cpuLibrary = FindProgram(cpuLibraryName, request, missing.emplace_back());
+    }
+    std::erase(missing, std::string());
+    auto present = [&](const std::string& key, const std::string& path) {
+        if (!path.empty() && !fs::exists(path, error)) {
+            missing.push_back(FormatProblem(d, {key, path + " is not there"}));
+        }
+    };
+    present("installer", d.installer);
+    present("picture", d.picture);
+    for (const std::string& extra : d.extras) present("extras", extra);
+    if (!missing.empty()) {
+        refuse(missing);
+        return outcome;
+    }
+
+    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
+    if (installerIsFolder && !d.program.empty() && !fs::is_regular_file(fs::path(d.installer) / d.program, error)) {
+        refuse({FormatProblem(d, {"program", d.program + " is not a file in the installer folder " + d.installer})});
+        return outcome;
+    }
+    const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
+    if (!plan.problems.empty()) {
+        std::vector<std::string> reasons;
+        for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
+        refuse(reasons);
+        return outcome;
+    }
+
+    std::string source;
+    std::vector<unsigned char> bmp;
+    std::string why;
+    if (!ReadFile(d.picture, source)) {
+        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read"})});
+        return outcome;
+    }
+    if (!convert(std::vector<unsigned char>(source.begin(), source.end()), bmp, why)) {
+        refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
+        return outcome;
+    }
+
+    // Every name on the disc, made and copied, judged before any is written.
+    std::vector<DiscName> names = {{parameterFileName, false}, {autorunFileName, false}, {readmeFileName, false},
+                                   {plan.pictureName, false}};
+    std::vector<std::pair<fs::path, std::string>> copies;
+    std::vector<std::string> problems;
+    for (const DiscCopy& copy : plan.copies) ListCopy(copy.source, copy.name, names, copies, problems);
+    for (const std::string& problem : NameProblems(names)) problems.push_back("cannot go on the disc: " + problem);
+
+    const fs::path out = request.out.empty() ? fs::path(d.file).parent_path() / "out" : fs::path(request.out);
+    const fs::path folder = out / "disc";
+    std::vector<std::string> inputs = {d.file, d.picture, built.launcher};
+    for (const DiscCopy& copy : plan.copies) inputs.push_back(copy.source);
+    for (const std::string& input : inputs) {
+        if (input.empty()) continue;
+        if (Within(input, folder)) problems.push_back(input + " lies in the disc folder " + folder.string() + ", which is made afresh");
+        if (Within(folder, input)) problems.push_back("the disc folder " + folder.string() + " lies in " + input + ", which goes on the disc");
+    }
+    if (!problems.empty()) {
+        refuse(problems);
+        return outcome;
+    }
+    if (!OnPath("xorriso")) {
+        refuse({"xorriso is missing: it makes the image (scripts/setup.sh installs it; Debian package xorriso)"});
+        return outcome;
+    }
+
+    if (!PrepareFolder(folder, why)) {
+        refuse({why});
+        return outcome;
+    }
+    outcome.folder = folder.string();
+    const std::pair<std::string, std::string> made[] = {{parameterFileName, plan.parameterFile},
+                                                        {autorunFileName, plan.autorun},
+                                                        {readmeFileName, plan.readme},
+                                                        {plan.pictureName, std::string(bmp.begin(), bmp.end())}};
+    for (const auto& [name, bytes] : made) {
+        if (!WriteFile(folder / name, bytes)) {
+            refuse({(folder / name).string() + " cannot be written"});
+            return outcome;
+        }
+    }
+    for (const DiscName& name : names) {
+        if (name.folder) fs::create_directories(folder / name.path, error);
+    }
+    for (const auto& [from, name] : copies) {
+        if (!fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error)) {
+            refuse({"cannot copy " + from.string() + " to " + (folder / name).string() + ": " + error.message()});
+            return outcome;
+        }
+    }
+
+    // The launcher's own reading of the folder, as the authoring check tells it.
+    const std::string stem = fs::path(ImageName(d.label)).stem().string();
+    outcome.preview = (out / (stem + "-preview.png")).string();
+    Options options;
+    options.folder = folder.string();
+    options.preview = outcome.preview;
+    const auto codePage = KnownCodePage(1252);
+    HostDiscFolder files(options.folder, *codePage);
+    const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); }};
+    const RunResult check = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
+    outcome.output += check.output;
+    outcome.errors += check.errors;
+    if (check.status != exitRuns) {
+        refuse({"the authoring check finds errors in the disc folder (above); no image made"});
+        return outcome;
+    }
+
+    const fs::path image = out / ImageName(d.label);
+    const fs::path partial = image.string() + ".partial";
+    std::string made_output;
+    // Level 1 with Joliet: Windows reads the Joliet names, older readers the
+    // 8.3 names of the plain tree; names are taken as UTF-8 whatever the locale.
+    const std::string command = "xorriso -as mkisofs -quiet -iso-level 1 -J -input-charset UTF-8 -V " +
+                                ShellQuoted(d.label) + " -o " + ShellQuoted(partial.string()) + " " +
+                                ShellQuoted(folder.string());
+    if (Run(command, made_output) != 0 || !fs::is_regular_file(partial, error)) {
+        fs::remove(partial, error);
+        refuse({"xorriso could not make the image:\n" + made_output});
+        return outcome;
+    }
+
+    // Read back as Windows and plain readers read it, every file compared.
+    const int fd = open(partial.c_str(), O_RDONLY);
+    const ImageReader readImage = [fd](uint64_t offset, uint32_t length, std::string& bytes) {
+        bytes.assign(length, '\0');
+        uint32_t done = 0;
+        while (done < length) {
+            const ssize_t got = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+            if (got <= 0) return false;
+            done += static_cast<uint32_t>(got);
+        }
+        return true;
+    };
+    std::vector<FolderFile> listed;
+    for (const DiscName& name : names) {
+        if (!name.folder) listed.push_back({name.path, 0});
+    }
+    const FolderReader readFolder = [&](const std::string& path, std::string& bytes) {
+        return ReadFile(folder / path, bytes);
+    };
+    const auto differences = fd < 0 ? std::vector<std::string>{"the image cannot be opened"}
+                                    : CompareImage(ReadIsoImage(readImage), d.label, listed, readFolder, readImage);
+    if (fd >= 0) close(fd);
+    if (!differences.empty()) {
+        fs::remove(partial, error);
+        std::vector<std::string> reasons = {"the image read back differs from the disc folder; no image kept:"};
+        for (const std::string& difference : differences) reasons.push_back("  " + difference);
+        refuse(reasons);
+        return outcome;
+    }
+    fs::rename(partial, image, error);
+    if (error) {
+        refuse({"cannot name the image " + image.string() + ": " + error.message()});
+        return outcome;
+    }
+    outcome.image = image.string();
+
+    outcome.output += "\ndisc folder: " + outcome.folder + "\n";
+    outcome.output += "disc image:  " + outcome.image + " (label " + d.label + ", " + std::to_string(listed.size()) +
+                      " files, read back and compared)\n";
+    if (check.errors.empty()) outcome.output += "preview:     " + outcome.preview + "\n";
+    outcome.status = exitRuns;
+    return outcome;
+}

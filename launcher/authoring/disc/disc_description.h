@@ -1,0 +1,49 @@
+#pragma once
+// A product's disc as its author describes it: the few facts that the disc's
+// files are made from. Paths are the build machine's, already resolved
+// against the description file's folder; texts are UTF-8 as written.
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher/core/launch_parameters.h"
+
+// Where a value stands in the description file, for messages.
+struct SourceSpot {
+    int line = 0;
+    int column = 0;
+};
+
+struct DiscDescription {
+    std::string file;  // the description file, as named to the command
+    std::string label;    // the volume label
+    std::string product;  // the product's name, for autorun.inf and the readme
+    std::string action;   // the AutoPlay prompt; empty: made from the product's name
+    std::string registryKey;
+    std::string valueName;
+    std::string installer;  // a file, or a folder holding the program
+    std::string program;    // inside an installer folder: the program, '/' or '\' apart
+    std::string arguments;
+    std::string picture;  // PNG or BMP
+    // launch, exit and install, as tapstart.txt orders them.
+    std::array<std::optional<HotRect>, 3> regions;
+    bool inspector = false;
+    std::vector<std::string> extras;  // files or folders copied to the disc's root
+    std::string programs;  // folder with the built launcher and inspector; empty: this build's
+    std::map<std::string, SourceSpot> spots;  // by key, as far as the reader knows them
+};
+
+// The description's keys, in the order a description lists them.
+inline constexpr const char* regionKeys[3] = {"start", "exit", "install"};
+
+// A fault of the description, tied to the key it is about (empty: the file).
+struct DescriptionProblem {
+    std::string key;
+    std::string message;
+};
+
+// "FILE:LINE:COLUMN: key: message" where the key's place is known.
+std::string FormatProblem(const DiscDescription& description, const DescriptionProblem& problem);

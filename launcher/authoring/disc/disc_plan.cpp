@@ -1,0 +1,337 @@
+#include "launcher/authoring/disc/disc_plan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include "launcher/authoring/check/disc_check.h"
+
+namespace {
+
+// Code points of UTF-8 text; none when it is not UTF-8.
+std::optional<std::vector<uint32_t>> CodePoints(const std::string& text) {
+    std::vector<uint32_t> points;
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<uint8_t>(text[at]);
+        int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || at + extra >= text.size()) return std::nullopt;
+        uint32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int i = 1; i <= extra; ++i) {
+            const auto next = static_cast<uint8_t>(text[at + i]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            point = point << 6 | (next & 0x3F);
+        }
+        // Overlong forms and surrogates are not UTF-8.
+        static const uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
+        if (point < least[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
+        points.push_back(point);
+        at += extra + 1;
+    }
+    return points;
+}
+
+// Code page 1252's bytes 0x80 to 0x9F; 0 where the code page has no character.
+const uint16_t windows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+std::string Line(const std::string& text) { return text + "\r\n"; }
+
+// A text that goes into one line of a disc file: bytes that end or cut a
+// line there would change what the launcher or Windows reads.
+bool BreaksLine(const std::string& text) {
+    return text.find_first_of(std::string("\r\n\x1A\0", 4)) != std::string::npos;
+}
+
+// The value in the disc's code page, or a problem for `key`.
+std::optional<std::string> LineValue(const std::string& key, const std::string& value, const char* what,
+                                     bool required, std::vector<DescriptionProblem>& problems) {
+    if (value.empty()) {
+        if (required) problems.push_back({key, std::string("no ") + what + " given"});
+        return required ? std::nullopt : std::optional<std::string>("");
+    }
+    if (BreaksLine(value)) {
+        problems.push_back({key, std::string("the ") + what + " holds a line break, Ctrl-Z or NUL, which would cut its line"});
+        return std::nullopt;
+    }
+    auto ansi = ToAnsi(value);
+    if (!ansi) {
+        problems.push_back({key, std::string("the ") + what +
+                                     " holds a character that the disc's ANSI code page (1252, Western) does not have"});
+    }
+    return ansi;
+}
+
+std::string RectLine(const HotRect& rect) {
+    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
+           std::to_string(rect.bottom);
+}
+
+std::string ParameterFile(const std::string (&lines)[4], const std::array<std::optional<HotRect>, 3>& regions) {
+    std::string text;
+    for (const std::string& line : lines) text += Line(line);
+    // Lines after the last region are left out; a missing region before a
+    // given one is an empty line, which the launcher reads as no region.
+    size_t last = 0;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        if (regions[i]) last = i + 1;
+    }
+    for (size_t i = 0; i < last; ++i) text += Line(regions[i] ? RectLine(*regions[i]) : "");
+    return text;
+}
+
+std::string AutorunFile(const std::string& label, const std::string& action) {
+    // No UseAutoPlay: with it Windows ignores open= and judges the disc by
+    // its content.
+    return Line("[autorun]") + Line(std::string("open=") + launcherProgramName) +
+           Line(std::string("icon=") + launcherProgramName) + Line("label=" + label) + Line("action=" + action);
+}
+
+std::string ReadmeFile(const std::string& product, bool inspector) {
+    std::string text = Line(product) + Line(std::string(product.size() > 76 ? 76 : product.size(), '=')) + Line("") +
+                       Line("Insert the disc to install or start the product.") + Line("") +
+                       Line("If nothing happens when you insert the disc: Windows 7 and later do not") +
+                       Line("start a disc by themselves; they offer AutoPlay, or do nothing when") +
+                       Line("AutoRun is switched off. Open the disc in Explorer (Computer, then the") +
+                       Line("CD drive) and double-click Tapstart.exe in its top folder.") + Line("") +
+                       Line("The first time, Tapstart starts the installer; afterwards it shows a") +
+                       Line("picture from which you start the product or set it up again.");
+    if (inspector) {
+        text += Line("") + Line("Kestrix.exe, in the same folder, shows what technical support needs to") +
+                Line("know about this computer.");
+    }
+    return text;
+}
+
+// Path parts of a name written with either slash.
+std::vector<std::string> Parts(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path + "/") {
+        if (c == '/' || c == '\\') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    return parts;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+bool IsDCharacters(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+// Device names that Windows opens instead of a file of that name, with or
+// without an extension.
+bool IsDeviceName(const std::string& name) {
+    const std::string stem = Upper(name.substr(0, name.find('.')));
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+    for (const char* device : devices) {
+        if (stem == device) return true;
+    }
+    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+           stem[3] <= '9';
+}
+
+// Names compared as Windows compares them on a CD: letters without case.
+std::string FoldCase(const std::string& path) {
+    std::string folded;
+    for (const auto point : CodePoints(path).value_or(std::vector<uint32_t>{})) {
+        // Latin-1 letters and ASCII; enough to catch the likely clashes.
+        uint32_t p = point;
+        if ((p >= 'a' && p <= 'z') || (p >= 0xE0 && p <= 0xFE && p != 0xF7)) p -= 0x20;
+        folded += std::to_string(p) + ",";
+    }
+    return folded;
+}
+
+// Joliet holds a name of at most 64 characters and a path of at most 240
+// bytes (120 characters); ISO 9660 eight levels of folders, the root one.
+constexpr size_t jolietNameMax = 64;
+constexpr size_t jolietPathMax = 120;
+constexpr size_t depthMax = 7;
+
+}  // namespace
+
+std::optional<std::string> ToAnsi(const std::string& utf8) {
+    const auto points = CodePoints(utf8);
+    if (!points) return std::nullopt;
+    std::string out;
+    for (const uint32_t point : *points) {
+        if (point < 0x80 || (point >= 0xA0 && point <= 0xFF)) {
+            out += static_cast<char>(point);
+            continue;
+        }
+        const uint16_t* found = std::find(std::begin(windows1252High), std::end(windows1252High), point);
+        if (point == 0 || found == std::end(windows1252High)) return std::nullopt;
+        out += static_cast<char>(0x80 + (found - windows1252High));
+    }
+    return out;
+}
+
+std::string BaseName(const std::string& path) {
+    const auto parts = Parts(path);
+    return parts.empty() ? std::string() : parts.back();
+}
+
+std::string StemName(const std::string& path) {
+    const std::string base = BaseName(path);
+    const size_t dot = base.rfind('.');
+    return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+std::vector<std::string> LabelProblems(const std::string& label) {
+    if (!label.empty() && label.size() <= 16 && IsDCharacters(label)) return {};
+    std::string why = "the volume label \"" + label + "\" must be 1 to 16 of the characters A-Z, 0-9 and _";
+    if (label.size() <= 16 && !label.empty() && IsDCharacters(Upper(label))) {
+        why += " (upper case: ISO 9660 labels have no small letters)";
+    } else if (label.size() > 16) {
+        why += " (a Joliet label holds 16 characters)";
+    }
+    return {why};
+}
+
+bool IsShortName(const std::string& name, bool folder) {
+    const std::string upper = Upper(name);
+    if (folder) return !upper.empty() && upper.size() <= 8 && IsDCharacters(upper);
+    const size_t dot = upper.find('.');
+    const std::string stem = upper.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : upper.substr(dot + 1);
+    return !stem.empty() && stem.size() <= 8 && extension.size() <= 3 && IsDCharacters(stem) &&
+           IsDCharacters(extension);
+}
+
+std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
+    std::vector<std::string> problems;
+    std::map<std::string, std::string> seen;
+    for (const DiscName& entry : names) {
+        const auto parts = Parts(entry.path);
+        const std::string name = parts.empty() ? entry.path : parts.back();
+        const auto points = CodePoints(name);
+        const std::string where = entry.path + ": ";
+        if (!points) {
+            problems.push_back(where + "the name is not UTF-8 text, so it has no Joliet form");
+            continue;
+        }
+        if (points->size() > jolietNameMax) {
+            problems.push_back(where + "the name has " + std::to_string(points->size()) +
+                               " characters; a Joliet name holds at most 64");
+        }
+        bool forbidden = false, beyond = false;
+        for (const uint32_t p : *points) {
+            const bool refused = p < 0x80 && std::string("*/:;?\\<>\"|").find(static_cast<char>(p)) != std::string::npos;
+            forbidden = forbidden || p < 0x20 || p == 0x7F || refused;
+            beyond = beyond || p > 0xFFFF;
+        }
+        if (forbidden) {
+            problems.push_back(where + "the name holds a character that Joliet or Windows does not allow in names "
+                                       "(* / : ; ? \\ < > \" | or a control character)");
+        }
+        if (beyond) problems.push_back(where + "the name holds a character beyond the 16-bit range that Joliet names hold");
+        if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+            problems.push_back(where + "the name ends with a dot or a space, which Windows drops: it cannot open it");
+        }
+        if (IsDeviceName(name)) problems.push_back(where + "the name is a device name, which Windows opens instead of a file");
+        const size_t depth = parts.size() - (entry.folder ? 0 : 1);  // folders below the root
+        if (depth > depthMax) {
+            problems.push_back(where + "more than " + std::to_string(depthMax) + " folders deep, beyond what ISO 9660 holds");
+        }
+        const auto pathPoints = CodePoints(entry.path);
+        if (pathPoints && pathPoints->size() > jolietPathMax) {
+            problems.push_back(where + "the path has " + std::to_string(pathPoints->size()) +
+                               " characters; a Joliet path holds at most 120");
+        }
+        const std::string key = FoldCase(entry.path);
+        const auto [other, fresh] = seen.emplace(key, entry.path);
+        if (!fresh) {
+            problems.push_back(where + "the same name, to Windows, as " + other->second +
+                               " (names on a disc do not differ by case)");
+        }
+    }
+    return problems;
+}
+
+std::string FormatProblem(const DiscDescription& description, const DescriptionProblem& problem) {
+    std::string text = description.file;
+    const auto spot = description.spots.find(problem.key);
+    if (spot != description.spots.end() && spot->second.line > 0) {
+        text += ":" + std::to_string(spot->second.line) + ":" + std::to_string(spot->second.column);
+    }
+    text += ": ";
+    if (!problem.key.empty()) text += problem.key + ": ";
+    return text + problem.message;
+}
+
+DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltPrograms& programs) {
+    DiscPlan plan;
+    auto& problems = plan.problems;
+    for (const std::string& why : LabelProblems(d.label)) problems.push_back({"label", why});
+
+    const auto product = LineValue("product", d.product, "product's name", true, problems);
+    const auto action = LineValue("action", d.action, "AutoPlay text", false, problems);
+    const auto key = LineValue("registry_key", d.registryKey, "registry key", true, problems);
+    const auto value = LineValue("value_name", d.valueName, "value name", true, problems);
+    const auto arguments = LineValue("arguments", d.arguments, "installer's arguments", false, problems);
+
+    // Line 3: the installer as it lies on the disc, relative to the launcher.
+    std::string installerLine;
+    const std::string installerName = BaseName(d.installer);
+    if (d.installer.empty()) {
+        problems.push_back({"installer", "no installer given"});
+    } else if (installerIsFolder) {
+        const auto parts = Parts(d.program);
+        const bool inside = !parts.empty() && d.program[0] != '/' && d.program[0] != '\\' &&
+                            std::none_of(parts.begin(), parts.end(), [](const std::string& p) {
+                                return p == ".." || p == "." || p.find(':') != std::string::npos;
+                            });
+        if (d.program.empty()) {
+            problems.push_back({"program", "the installer is a folder: name the program in it (program = \"setup.exe\")"});
+        } else if (!inside) {
+            problems.push_back({"program", "\"" + d.program + "\" must name a file inside the installer folder"});
+        } else {
+            installerLine = installerName;
+            for (const std::string& part : parts) installerLine += "\\" + part;
+        }
+    } else if (!d.program.empty()) {
+        problems.push_back({"program", "only for an installer folder: the installer file is the program"});
+    } else {
+        installerLine = installerName;
+    }
+    std::optional<std::string> installer;
+    if (!installerLine.empty()) {
+        installer = LineValue("installer", installerLine, "installer's name", true, problems);
+        if (installer && arguments && !arguments->empty()) *installer += " " + *arguments;
+    }
+
+    const std::string stem = StemName(d.picture);
+    if (d.picture.empty()) problems.push_back({"picture", "no splash picture given"});
+    plan.pictureName = (stem.empty() ? "splash" : stem) + ".bmp";
+    const auto picture = LineValue("picture", plan.pictureName, "picture's name", true, problems);
+
+    if (problems.empty()) {
+        const std::string lines[4] = {*key, *value, *installer, *picture};
+        plan.parameterFile = ParameterFile(lines, d.regions);
+        plan.autorun = AutorunFile(*product, action->empty() ? "Install or start " + *product : *action);
+        plan.readme = ReadmeFile(*product, d.inspector);
+    }
+
+    plan.copies.push_back({programs.launcher, launcherProgramName});
+    if (d.inspector) {
+        plan.copies.push_back({programs.inspector, inspectorProgramName});
+        plan.copies.push_back({programs.cpuLibrary, cpuLibraryName});
+    }
+    if (!d.installer.empty()) plan.copies.push_back({d.installer, installerName});
+    for (const std::string& extra : d.extras) plan.copies.push_back({extra, BaseName(extra)});
+    return plan;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A designed picture (PNG or BMP) as the splash picture the launcher shows
+// in its own colours: 8 bits per pixel, the plain 40-byte header, a full
+// 256-entry colour table, rows bottom-up and uncompressed. Pictures of 256
+// colours or fewer keep them exactly; others are quantised to 256 with
+// error diffusion. Transparency is flattened onto the background colour the
+// PNG names (bKGD), else white. Host builds only (PNG reading uses libpng).
+
+#include <string>
+#include <vector>
+
+struct PictureConversion {
+    int width = 0;
+    int height = 0;
+    // Distinct colours in the picture as read (after flattening).
+    unsigned long colours = 0;
+    // True when every colour was kept; false when quantised.
+    bool exact = false;
+    // Against the picture as read, in dB; infinite when exact.
+    double psnr = 0;
+};
+
+// `input` holds a PNG or BMP file; `bmp` receives the launcher's BMP file.
+// False with a reason an author understands (and `bmp` untouched).
+bool ConvertPicture(const std::vector<unsigned char>& input, std::vector<unsigned char>& bmp, std::string& error);
+bool ConvertPicture(const std::vector<unsigned char>& input, std::vector<unsigned char>& bmp, std::string& error,
+                    PictureConversion& conversion);
