@@ -305,17 +305,18 @@ private:
     // for by its program's name while the launcher runs.
     StartSeen StartAndWatch(const Foresight& foresight, std::unique_ptr<ws::Program>& launcher) {
         StartSeen seen;
+        installerExe = foresight.installer.empty() ? installerExe : ExeNameOf(foresight.installer);
+        NoteInstallers();
         launcher.reset(new ws::Program(Launcher(), drive, "", ws::Program::Wait::Nothing));
         if (!launcher->Started()) {
             seen.what = Seen::Hung;
             return seen;
         }
-        installerExe = foresight.installer.empty() ? std::string() : ExeNameOf(foresight.installer);
         const bool installedBefore = !installed().empty();
         bool installerSeen = false;
         const bool settled = ws::WaitUntil(
             [&] {
-                if (!installerExe.empty() && !ws::ProcessIdsNamed(installerExe).empty()) installerSeen = true;
+                if (NewInstaller()) installerSeen = true;
                 for (HWND window : launcher->TopWindows()) {
                     if (ws::IsMessageBox(window)) {
                         seen.what = Seen::Message;
@@ -336,10 +337,22 @@ private:
         if (seen.window) return seen;
         // An installer that ends at once may be gone before it was seen; the
         // registry value it wrote tells it ran.
-        if (!installerExe.empty() && !ws::ProcessIdsNamed(installerExe).empty()) installerSeen = true;
+        if (NewInstaller()) installerSeen = true;
         if (!installedBefore && !installed().empty()) installerSeen = true;
         seen.what = installerSeen ? Seen::Installer : Seen::Silent;
         return seen;
+    }
+
+    // An installer left running by an earlier start (waiting for its user)
+    // is not one this start started.
+    void NoteInstallers() { installersBefore = installerExe.empty() ? std::vector<DWORD>{} : ws::ProcessIdsNamed(installerExe); }
+
+    bool NewInstaller() const {
+        if (installerExe.empty()) return false;
+        for (DWORD id : ws::ProcessIdsNamed(installerExe)) {
+            if (std::find(installersBefore.begin(), installersBefore.end(), id) == installersBefore.end()) return true;
+        }
+        return false;
     }
 
     std::string installed() const { return key.empty() ? std::string() : InstalledPath(key, valueName); }
@@ -516,13 +529,14 @@ private:
         }
         std::printf("  the check foresees: %s\n", productWillStart ? "the product starts" : "the installer starts instead, "
                                                                                             "as the product's file is not there");
+        NoteInstallers();
         ws::BringToFront(splash);
         ws::ClickAt(point);
         std::string message;
         bool installerStarted = false;
         const bool ended = ws::WaitUntil(
             [&] {
-                if (!installerExe.empty() && !ws::ProcessIdsNamed(installerExe).empty()) installerStarted = true;
+                if (NewInstaller()) installerStarted = true;
                 for (HWND window : splashLauncher->TopWindows()) {
                     if (ws::IsMessageBox(window)) message = ws::MessageBoxText(window);
                 }
@@ -537,7 +551,7 @@ private:
         const bool marked = ws::WaitUntil(
             [&] {
                 if (!productExe.empty() && !ws::ProcessIdsNamed(productExe).empty()) productSeen = true;
-                if (!installerExe.empty() && !ws::ProcessIdsNamed(installerExe).empty()) installerStarted = true;
+                if (NewInstaller()) installerStarted = true;
                 return MarkerHeld(productMarker);
             },
             10000);
@@ -656,6 +670,7 @@ private:
     LONG pictureWidth = 0;
     LONG pictureHeight = 0;
     std::string installerExe;
+    std::vector<DWORD> installersBefore;
     std::string productExe;
     std::string productMarker;
     bool productWillStart = false;

@@ -29,7 +29,7 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The folder above `levels` folders of this program's own path.
+// The folder `levels` folders above the one this program lies in.
 std::string AboveSelf(int levels) {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -122,7 +122,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     if (!image && !IsFolder(disc)) return usageError(disc + " is neither a disc folder nor an image file");
 
     // BUILD/bin/tapdisc: the source tree is three folders up.
-    const std::string root = AboveSelf(2);
+    const std::string root = AboveSelf(3);
     const std::string script = root + "/scripts/walk-disc.sh";
     if (root.empty() || !IsFile(script)) {
         std::cerr << program << ": the walk's script is not where this program expects it (" << script
