@@ -55,10 +55,11 @@ std::string InstalledPath(const std::string& key, const std::string& valueName) 
 }
 
 // An earlier walk's installation goes, so the first start finds the product
-// not installed. Only a file and the folder it leaves empty are removed.
-void Uninstall(const std::string& key, const std::string& valueName) {
+// not installed. Only the demo's own product file (and the folder it leaves
+// empty) is removed as well: another installer's path may name any file.
+void Uninstall(const std::string& key, const std::string& valueName, bool demo) {
     const std::string path = InstalledPath(key, valueName);
-    if (!path.empty() && path[0] != '"') {
+    if (demo && !path.empty() && path[0] != '"') {
         DeleteFileA(ProgramFileName(path, SystemCodePage()).c_str());
         RemoveDirectoryA(ProgramFolder(path, SystemCodePage()).c_str());
     }
@@ -291,7 +292,7 @@ private:
         Win32FileOpener files;
         paramsUsable = ReadLaunchParameters(files, SystemCodePage(), params);
         if (ReadParameterHead(files, key, valueName)) {
-            Uninstall(key, valueName);
+            Uninstall(key, valueName, demo);
             if (!InstalledPath(key, valueName).empty()) return "an earlier installation's registry value could not be removed";
         }
         if (paramsUsable && !ReadPictureSize(drive + params.splashFile, pictureWidth, pictureHeight)) {
@@ -751,7 +752,7 @@ int main(int argc, char** argv) {
         }
     }
     // Then the machine is left as the walk found it: the product not installed.
-    if (!key.empty()) Uninstall(key, valueName);
+    if (!key.empty()) Uninstall(key, valueName, demo);
     if (failed) {
         std::printf("the walk through the disc in %s FAILED\n", drive.c_str());
     } else if (!stopped.empty()) {
