@@ -99,16 +99,29 @@ else
 fi
 export CDTOOLS_TAPCHECK=$checker
 
-# The walk's own screenshot lines name the BMP files; the PNG ones follow.
+# The walk names each screenshot as it saves it, a BMP file: it becomes a
+# PNG there and then, so the report names it at its step.
+to_png() {
+    local line name
+    while IFS= read -r line; do
+        line=${line%$'\r'}
+        case $line in
+            '  screenshot: '*.bmp)
+                name=${line##*\\}
+                name=${name%.bmp}
+                if convert "$out/$name.bmp" -strip "$out/$name.png"; then
+                    rm -f "$out/$name.bmp"
+                    echo "  screenshot: $out/$name.png"
+                else
+                    echo "  screenshot: $out/$name.bmp (not made a PNG)"
+                fi
+                ;;
+            *) printf '%s\n' "$line" ;;
+        esac
+    done
+}
 set +e
-wine "$walker" "${walk_args[@]}" 'D:' </dev/null | tr -d '\r' | grep -v '^  screenshot: ' | tee "$out/walk.txt"
+wine "$walker" "${walk_args[@]}" 'D:' </dev/null | to_png | tee "$out/walk.txt"
 status=${PIPESTATUS[0]}
 set -e
-
-for bmp in "$out"/disc-*.bmp; do
-    [ -e "$bmp" ] || continue
-    png=${bmp%.bmp}.png
-    convert "$bmp" -strip "$png" && rm -f "$bmp"
-    echo "screenshot: $png" | tee -a "$out/walk.txt"
-done
 exit $status

@@ -18,8 +18,6 @@
 // happen as foreseen, and the program then ends with 1.
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +96,51 @@ bool ReadPictureSize(const std::string& path, LONG& width, LONG& height) {
 bool NoProcessNamed(const std::string& name, DWORD timeoutMs) {
     return ws::WaitUntil([&] { return ws::ProcessIdsNamed(name).empty(); }, timeoutMs);
 }
+
+// Every program a start of the launcher led to: the launcher, what it
+// started, and what those started in turn (a setup that hands over to
+// another program and ends), counted by the system as they start, so that
+// none that ends at once is missed.
+class StartJob {
+public:
+    StartJob() : job(CreateJobObjectA(nullptr, nullptr)) {}
+    ~StartJob() {
+        if (job) CloseHandle(job);
+    }
+    StartJob(const StartJob&) = delete;
+    StartJob& operator=(const StartJob&) = delete;
+
+    HANDLE Handle() const { return job; }
+    // Programs started in it so far, and those still running.
+    DWORD Started() const { return Accounting().TotalProcesses; }
+    DWORD Running() const { return Accounting().ActiveProcesses; }
+    std::vector<DWORD> RunningIds() const {
+        struct {
+            JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+            ULONG_PTR more[63];
+        } ids{};
+        ids.list.NumberOfAssignedProcesses = 64;
+        std::vector<DWORD> running;
+        if (job && QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
+            for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList && i < 64; ++i) {
+                running.push_back(static_cast<DWORD>(ids.list.ProcessIdList[i]));
+            }
+        }
+        return running;
+    }
+    void End() {
+        if (job) TerminateJobObject(job, 1);
+    }
+
+private:
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION Accounting() const {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        if (job) QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr);
+        return info;
+    }
+
+    HANDLE job;
+};
 
 // One value of the check's JSON report, found by its key: a string (its
 // escapes undone into the code page's bytes), or true/false/null as text.
@@ -242,12 +285,16 @@ public:
         if (pauseMs) Sleep(pauseMs);
     }
 
+    // Whatever the walk's starts led to and left running ends: the
+    // launchers, an installer that still waits, the product.
+    void EndWhatRuns() {
+        for (auto& job : jobs) job->End();
+    }
+
     bool Failed() const { return failed; }
     const std::string& Stopped() const { return stopped; }
     const std::string& Key() const { return key; }
     const std::string& ValueName() const { return valueName; }
-    const std::string& InstallerExe() const { return installerExe; }
-    const std::string& ProductExe() const { return productExe; }
 
     void Run() {
         Step("", "the disc is in " + drive + ", a CD-ROM drive, with its parameter file", [&] { return Prepare(); });
@@ -308,7 +355,9 @@ private:
         StartSeen seen;
         installerExe = foresight.installer.empty() ? installerExe : ExeNameOf(foresight.installer);
         NoteInstallers();
-        launcher.reset(new ws::Program(Launcher(), drive, "", ws::Program::Wait::Nothing));
+        jobs.push_back(std::make_unique<StartJob>());
+        StartJob& job = *jobs.back();
+        launcher.reset(new ws::Program(Launcher(), drive, "", ws::Program::Wait::Nothing, job.Handle()));
         if (!launcher->Started()) {
             seen.what = Seen::Hung;
             return seen;
@@ -338,7 +387,8 @@ private:
         if (seen.window) return seen;
         // An installer that ends at once may be gone before it was seen; the
         // registry value it wrote tells it ran.
-        if (NewInstaller()) installerSeen = true;
+        // The launcher itself is the first program of its job.
+        if (NewInstaller() || job.Started() > 1) installerSeen = true;
         if (!installedBefore && !installed().empty()) installerSeen = true;
         seen.what = installerSeen ? Seen::Installer : Seen::Silent;
         return seen;
@@ -346,7 +396,9 @@ private:
 
     // An installer left running by an earlier start (waiting for its user)
     // is not one this start started.
-    void NoteInstallers() { installersBefore = installerExe.empty() ? std::vector<DWORD>{} : ws::ProcessIdsNamed(installerExe); }
+    void NoteInstallers() {
+        installersBefore = installerExe.empty() ? std::vector<DWORD>{} : ws::ProcessIdsNamed(installerExe);
+    }
 
     bool NewInstaller() const {
         if (installerExe.empty()) return false;
@@ -385,7 +437,7 @@ private:
         StartSeen seen;
         std::unique_ptr<ws::Program> launcher;
         std::string problem = JudgedStart(foresight, seen, launcher);
-        if (problem.empty() && seen.what == Seen::Installer) problem = WatchInstaller();
+        if (problem.empty() && seen.what == Seen::Installer) problem = WatchInstaller(*jobs.back());
         if (problem.empty() && seen.what != Seen::Installer) {
             // Nothing is installed, so there is no splash to walk to.
             stopped = "the disc installed nothing";
@@ -402,16 +454,16 @@ private:
 
     // Waits for the registry value the installer is to write, pressing
     // nothing: an installer that waits for its user is left waiting.
-    std::string WatchInstaller() {
+    std::string WatchInstaller(const StartJob& job) {
         const DWORD start = GetTickCount();
         std::string path;
         const bool wrote = ws::WaitUntil(
             [&] {
                 path = installed();
                 if (!path.empty()) return true;
-                // Ended without writing: no sense waiting on.
-                return !installerExe.empty() && ws::ProcessIdsNamed(installerExe).empty() &&
-                       GetTickCount() - start > 1000;
+                // Everything it started has ended without writing: no sense
+                // waiting on.
+                return job.Running() == 0;
             },
             installWaitMs);
         if (!path.empty()) {
@@ -424,13 +476,13 @@ private:
             productExe = ExeNameOf(path);
             // Let it finish what it does after writing the value, up to its
             // next wait for input or its end.
-            for (DWORD id : ws::ProcessIdsNamed(installerExe)) {
+            for (DWORD id : job.RunningIds()) {
                 if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id)) {
                     WaitForInputIdle(process, 5000);
                     CloseHandle(process);
                 }
             }
-            DescribeInstallerWindows();
+            DescribeInstallerWindows(job);
             return {};
         }
         const std::string where = "HKEY_USERS\\" + key + ", value " + valueName;
@@ -438,16 +490,15 @@ private:
             std::printf("  the installer still runs after %lu s and has not written %s: it waits for its user, "
                         "and nothing in it is pressed\n",
                         static_cast<unsigned long>(installWaitMs / 1000), where.c_str());
-            DescribeInstallerWindows();
+            DescribeInstallerWindows(job);
             stopped = "the installer still runs (see its screenshot); the product is not installed";
             return {};
         }
         return "the installer ended without writing " + where + ": the launcher will start it again every time";
     }
 
-    void DescribeInstallerWindows() {
-        if (installerExe.empty()) return;
-        for (DWORD id : ws::ProcessIdsNamed(installerExe)) {
+    void DescribeInstallerWindows(const StartJob& job) {
+        for (DWORD id : job.RunningIds()) {
             for (HWND window : ws::VisibleTopWindows(id)) {
                 std::printf("  the installer's window \"%s\"", ws::WindowText(window).c_str());
                 if (ws::IsMessageBox(window)) {
@@ -677,23 +728,11 @@ private:
     bool productWillStart = false;
     std::unique_ptr<ws::Program> splashLauncher;
     HWND splash = nullptr;
+    std::vector<std::unique_ptr<StartJob>> jobs;
     HWND installerBox = nullptr;
     std::unique_ptr<ws::Program> inspector;
     HWND inspectorWindow = nullptr;
 };
-
-std::vector<DWORD> AllProcessIds() {
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        ids.push_back(entry.th32ProcessID);
-    }
-    CloseHandle(snapshot);
-    return ids;
-}
 
 int Usage() {
     std::fprintf(stderr, "usage: disc_walk.exe [--demo] [--install-wait SECONDS] [DRIVE]\n");
@@ -728,28 +767,13 @@ int main(int argc, char** argv) {
     bool failed = false;
     std::string stopped, key, valueName;
     {
-        // Whatever the walk started and left running goes with it: the
-        // launchers, the installer that still waits, the product. Their
-        // names are known only as the walk goes, so every process that ran
-        // before is noted now and spared.
-        const std::vector<DWORD> before = AllProcessIds();
         Walk walk(drive, checker, installWaitMs, demo);
         walk.Run();
+        walk.EndWhatRuns();
         failed = walk.Failed();
         stopped = walk.Stopped();
         key = walk.Key();
         valueName = walk.ValueName();
-        for (const std::string& name : {std::string("Tapstart.exe"), walk.InstallerExe(), walk.ProductExe()}) {
-            if (name.empty()) continue;
-            for (DWORD id : ws::ProcessIdsNamed(name)) {
-                if (std::find(before.begin(), before.end(), id) != before.end()) continue;
-                if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
-                    TerminateProcess(process, 1);
-                    WaitForSingleObject(process, 5000);
-                    CloseHandle(process);
-                }
-            }
-        }
     }
     // Then the machine is left as the walk found it: the product not installed.
     if (!key.empty()) Uninstall(key, valueName, demo);

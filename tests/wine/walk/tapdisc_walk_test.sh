@@ -4,7 +4,9 @@
 #   tapdisc_walk_test.sh CASE WINDOWS_BUILD HOST_BUILD
 # CASE: demo (the demo disc's image), waiting (an installer that waits for
 # its user), starter (tapdisc new, its two-line builds, tapdisc build),
-# unmarked (a product that holds no marker: the walk fails, and says why).
+# unmarked (a product that holds no marker: the walk fails, and says why),
+# message (no installer: the launcher's message), quiet (an installer that
+# ends at once without writing the registry value).
 set -uo pipefail
 case=$1
 build=$(cd "$2" && pwd)
@@ -115,6 +117,28 @@ unmarked)
     says 'FAILED: the product notepad.exe runs but holds no marker "notepad"'
     says 'step 5: a start while the product runs ends silently: not walked'
     shot disc-4-product
+    ;;
+message)
+    # No installer on the disc: the launcher's own message, foreseen.
+    disc=$work/disc
+    plain_disc "$disc" '.DEFAULT\Software\Walk Test\Message'
+    walk 0 "$disc"
+    says 'the authoring check foresees: installer-not-found'
+    says 'it showed the message "File not found. Please make sure the CD is inserted in the CD-ROM drive."'
+    says 'ended early, each step as foreseen: the disc installed nothing'
+    shot disc-2-message
+    ;;
+quiet)
+    # An installer that ends at once and writes nothing: seen to start all
+    # the same, and the walk fails on what it did not write.
+    disc=$work/disc
+    plain_disc "$disc" '.DEFAULT\Software\Walk Test\Quiet'
+    cp "$build/bin/installer_standin.exe" "$disc/setup.exe"
+    walk 1 "$disc"
+    says "it started the installer D:\\setup.exe"
+    says 'FAILED: the installer ended without writing HKEY_USERS\.DEFAULT\Software\Walk Test\Quiet, value ProgramPath'
+    never_says 'it ended silently'
+    shot disc-2-installer
     ;;
 *)
     echo "unknown case $case"
