@@ -6,8 +6,8 @@
 #
 #   scripts/walk-disc.sh [--demo] [--install-wait SECONDS] WINDOWS_BUILD DISC OUT
 #
-# DISC is a disc folder or an ISO image (its Joliet tree is read, as Windows
-# reads it). The screenshots (PNG) and the walk's report, walk.txt, go to
+# DISC is a disc folder or an ISO image (read as Windows reads it: its Joliet
+# tree, Rock Ridge ignored). The screenshots (PNG) and the walk's report, walk.txt, go to
 # OUT. Inside a run of scripts/wine-env.sh (scripts/test.sh, scripts/run.sh,
 # scripts/with-wine.sh) it walks in that run's prefix; otherwise it makes the
 # prefix and a virtual screen of WINDOWS_BUILD for the walk and ends both.
@@ -79,8 +79,10 @@ empty_cdrom
 if [ "$kind" = folder ]; then
     cp -R "$disc/." "$cdrom/"
 else
-    # Without Rock Ridge, xorriso reads the Joliet names, as Windows does.
-    if ! xorriso -abort_on FAILURE -osirrox on -indev "$disc" -extract / "$cdrom" >"$out/extract.log" 2>&1; then
+    # Rock Ridge ignored, as Windows ignores it: the Joliet names, or the
+    # plain ISO 9660 ones on an image without Joliet.
+    if ! xorriso -abort_on FAILURE -read_fs norock -osirrox on -indev "$disc" -extract / "$cdrom" \
+            >"$out/extract.log" 2>&1; then
         echo "walk-disc: the image $disc could not be read:" >&2
         cat "$out/extract.log" >&2
         exit 2
