@@ -7,6 +7,7 @@
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
+#include "platform/system_library_win32.h"
 
 namespace {
 
@@ -68,16 +69,11 @@ void Enable3dControls() {
     // from CTL3D32.DLL, which is then taken from the system folder only.
     const DWORD version = GetVersion();
     if (LOBYTE(LOWORD(version)) >= 4) return;
-    char folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH - 14) return;
-    std::string path(folder, length);
-    path += "\\CTL3D32.DLL";
-    HMODULE library = LoadLibraryA(path.c_str());
+    HMODULE library = LoadLibraryAt(SystemFolderFile("CTL3D32.DLL")).module.Release();
     if (!library) return;
     using Ctl3dCall = BOOL(WINAPI*)(HINSTANCE);
-    auto registerCall = reinterpret_cast<Ctl3dCall>(reinterpret_cast<void*>(GetProcAddress(library, "Ctl3dRegister")));
-    auto subclassCall = reinterpret_cast<Ctl3dCall>(reinterpret_cast<void*>(GetProcAddress(library, "Ctl3dAutoSubclass")));
+    auto registerCall = EntryPoint<Ctl3dCall>(library, "Ctl3dRegister");
+    auto subclassCall = EntryPoint<Ctl3dCall>(library, "Ctl3dAutoSubclass");
     HINSTANCE instance = Application::Current() ? Application::Current()->Instance() : GetModuleHandleA(nullptr);
     // Kept loaded for the program's life: the look hooks stay installed.
     if (registerCall && subclassCall && registerCall(instance)) subclassCall(instance);

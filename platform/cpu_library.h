@@ -25,7 +25,7 @@ public:
 
 enum class CpuLibraryOutcome {
     Loaded,
-    // No such library on the search path. Windows gives the same answer
+    // No such library where it is looked for. Windows gives the same answer
     // (ERROR_MOD_NOT_FOUND) when a DLL the library imports is missing.
     Absent,
     Broken,  // found, but it would not load (bad image, an imported function missing, ...)
@@ -41,15 +41,21 @@ class CpuLibraryLoader {
 public:
     virtual ~CpuLibraryLoader() = default;
 
-    // `name` as LoadLibraryA takes it: without extension the platform adds
-    // ".dll" and searches its library path.
+    // `name`: the library's file name without its ".dll".
     virtual CpuLibraryLoad Load(const std::string& name) = 0;
 };
 
-// LoadLibraryA / GetProcAddress / FreeLibrary. Before loading it takes the
-// current directory out of the process's library search, so a library
-// planted in the folder the user started from is never picked up.
+// LoadLibraryExA / GetProcAddress / FreeLibrary, the library taken by its
+// full path in one folder only: the program's own, unless another is given.
+// Never the current directory or a PATH folder, where a file of that name
+// is not the one shipped beside the program. Keeps no state between loads,
+// so it may run on any thread.
 class Win32CpuLibraryLoader final : public CpuLibraryLoader {
 public:
+    Win32CpuLibraryLoader() = default;
+    explicit Win32CpuLibraryLoader(std::string folder);
     CpuLibraryLoad Load(const std::string& name) override;
+
+private:
+    std::string folder;  // empty: the program's own
 };

@@ -3,6 +3,7 @@
 // Pure header: the readers and their fakes build on the host too.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -73,8 +74,19 @@ public:
     virtual std::optional<ScreenCaps> Screen() const = 0;
 };
 
+// The multimedia library is loaded by its full path in the system folder
+// when the object is made, and kept until it goes; without it, or without
+// one of its entry points, there are no wave devices. Nothing changes after
+// construction, so the queries may run on any thread.
 class Win32SystemQueries final : public SystemQueries {
 public:
+    Win32SystemQueries();
+    // The multimedia library at this full path instead of the system's own.
+    explicit Win32SystemQueries(const std::string& multimediaLibrary);
+    ~Win32SystemQueries() override;
+    Win32SystemQueries(const Win32SystemQueries&) = delete;
+    Win32SystemQueries& operator=(const Win32SystemQueries&) = delete;
+
     LogicalDriveStrings DriveStrings() const override;
     DriveKind DriveType(const std::string& root) const override;
     std::optional<DiskFreeSpace> FreeSpace(const std::string& root) const override;
@@ -83,4 +95,8 @@ public:
     uint32_t WaveOutDeviceCount() const override;
     std::optional<std::string> WaveOutProductName(uint32_t index) const override;
     std::optional<ScreenCaps> Screen() const override;
+
+private:
+    struct WaveOut;
+    std::unique_ptr<const WaveOut> waveOut;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/handles.h"
+#include "platform/system_library_win32.h"
 
 namespace {
 
@@ -25,7 +26,29 @@ constexpr DWORD kDriveBufferOffered = 254;
 static_assert(sizeof(OSVERSIONINFOA) == 148, "version structure size");
 static_assert(sizeof(WAVEOUTCAPSA) == 52, "wave caps structure size");
 
+using NumDevsFunction = UINT(WINAPI*)();
+using DevCapsFunction = MMRESULT(WINAPI*)(UINT_PTR, LPWAVEOUTCAPSA, UINT);
+
 }  // namespace
+
+// Taken at run time by full path: a static import would let the system load
+// a winmm.dll lying in the program's folder (it is not among KnownDLLs).
+struct Win32SystemQueries::WaveOut {
+    explicit WaveOut(const std::string& path) : library(LoadLibraryAt(path).module) {
+        numDevs = EntryPoint<NumDevsFunction>(library.Get(), "waveOutGetNumDevs");
+        devCaps = EntryPoint<DevCapsFunction>(library.Get(), "waveOutGetDevCapsA");
+    }
+    OwnedModule library;
+    NumDevsFunction numDevs = nullptr;
+    DevCapsFunction devCaps = nullptr;
+};
+
+Win32SystemQueries::Win32SystemQueries() : Win32SystemQueries(SystemFolderFile("winmm.dll")) {}
+
+Win32SystemQueries::Win32SystemQueries(const std::string& multimediaLibrary)
+    : waveOut(std::make_unique<const WaveOut>(multimediaLibrary)) {}
+
+Win32SystemQueries::~Win32SystemQueries() = default;
 
 LogicalDriveStrings Win32SystemQueries::DriveStrings() const {
     LogicalDriveStrings result;
@@ -74,13 +97,14 @@ std::optional<OsVersion> Win32SystemQueries::Version() const {
 }
 
 uint32_t Win32SystemQueries::WaveOutDeviceCount() const {
-    return waveOutGetNumDevs();
+    // Without the library or its capability query no device can be named.
+    return waveOut->numDevs && waveOut->devCaps ? waveOut->numDevs() : 0;
 }
 
 std::optional<std::string> Win32SystemQueries::WaveOutProductName(uint32_t index) const {
     WAVEOUTCAPSA caps;
     std::memset(&caps, 0, sizeof caps);
-    if (waveOutGetDevCapsA(index, &caps, sizeof caps) != MMSYSERR_NOERROR) return std::nullopt;
+    if (!waveOut->devCaps || waveOut->devCaps(index, &caps, sizeof caps) != MMSYSERR_NOERROR) return std::nullopt;
     // A driver that fills all 32 characters leaves no terminator.
     return std::string(caps.szPname, strnlen(caps.szPname, sizeof caps.szPname));
 }

@@ -64,6 +64,8 @@ public:
 };
 
 std::string RealLibraryPath() { return wine_support::BinDir() + "\\cpuinf32.dll"; }
+// A DLL that exports none of the three entry points.
+std::string NoEntryPointsPath() { return wine_support::BinDir() + "\\planted\\cpuinf32.dll"; }
 
 // What the Linux kernel says about the processor, when Wine shows it.
 struct LinuxCpu {
@@ -173,17 +175,19 @@ TEST(ProcessorInfoWine, EntryPointsAgreeWithWhatLinuxReports) {
     EXPECT_NEAR(measured / 1000.0, speed.rawFrequency, 1.0);
 }
 
-// One table of load cases, run against the real loader and against the fake
-// set up the same way, so the fake keeps the real one's contract.
+// One table of load cases, run against the real loader (given a folder of
+// its own) and against the fake set up the same way, so the fake keeps the
+// real one's contract.
 TEST(ProcessorInfoWine, LoaderContractRealAndFake) {
     TempFolder folder;
-    const std::string broken = folder.File("broken.dll");
     {
-        FILE* file = std::fopen(broken.c_str(), "wb");
+        FILE* file = std::fopen(folder.File("broken.dll").c_str(), "wb");
         ASSERT_TRUE(file);
         std::fputs("this is not a program image", file);
         std::fclose(file);
     }
+    ASSERT_TRUE(CopyFileA(RealLibraryPath().c_str(), folder.File("cpuinf32.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(NoEntryPointsPath().c_str(), folder.File("no_entry_points.dll").c_str(), FALSE));
     struct Case {
         std::string name;
         CpuLibraryOutcome outcome;
@@ -192,8 +196,10 @@ TEST(ProcessorInfoWine, LoaderContractRealAndFake) {
     const Case cases[] = {
         {"cpuinf32", CpuLibraryOutcome::Loaded, true},
         {"no_such_cpu_library", CpuLibraryOutcome::Absent, false},
-        {"kernel32", CpuLibraryOutcome::Loaded, false},
-        {broken, CpuLibraryOutcome::Broken, false},
+        {"no_entry_points", CpuLibraryOutcome::Loaded, false},
+        {"broken", CpuLibraryOutcome::Broken, false},
+        // In the system folder, but not in the one the loader looks in.
+        {"kernel32", CpuLibraryOutcome::Absent, false},
     };
     const CpuEntryPoint entries[] = {CpuEntryPoint::Wincpuid, CpuEntryPoint::Wincpufeatures,
                                      CpuEntryPoint::Cpuspeed};
@@ -201,7 +207,7 @@ TEST(ProcessorInfoWine, LoaderContractRealAndFake) {
         FakeCpuLibraryLoader fake;
         fake.outcome = c.outcome;
         if (!c.entryPoints) fake.missing = {entries[0], entries[1], entries[2]};
-        Win32CpuLibraryLoader real;
+        Win32CpuLibraryLoader real(folder.Path());
         for (CpuLibraryLoader* loader : {static_cast<CpuLibraryLoader*>(&real), static_cast<CpuLibraryLoader*>(&fake)}) {
             SCOPED_TRACE(c.name + (loader == &real ? " (real)" : " (fake)"));
             CpuLibraryLoad load = loader->Load(c.name);
@@ -221,20 +227,11 @@ TEST(ProcessorInfoWine, LoaderContractRealAndFake) {
     }
 }
 
-// Hands the reader a library of another name through the real loader.
-class RenamingLoader : public CpuLibraryLoader {
-public:
-    explicit RenamingLoader(std::string name) : name(std::move(name)) {}
-    CpuLibraryLoad Load(const std::string&) override { return real.Load(name); }
-
-private:
-    std::string name;
-    Win32CpuLibraryLoader real;
-};
-
 TEST(ProcessorInfoWine, LibraryWithoutTheEntryPointsGivesTheOneMessage) {
+    TempFolder folder;
+    ASSERT_TRUE(CopyFileA(NoEntryPointsPath().c_str(), folder.File("cpuinf32.dll").c_str(), FALSE));
     RecordingPage page;
-    RenamingLoader loader("kernel32");
+    Win32CpuLibraryLoader loader(folder.Path());
     EXPECT_FALSE(ReadProcessorInfo(page, loader));
     EXPECT_EQ(page.messages, std::vector<std::string>{kMissingMessage});
     EXPECT_TRUE(page.pushes.empty());

@@ -20,6 +20,7 @@
 #include "fakes/recording_page.h"
 #include "inspector/core/report_readers.h"
 #include "platform/system_queries.h"
+#include "tests/wine/support/program.h"
 
 namespace {
 
@@ -224,6 +225,31 @@ TEST(Win32SystemQueries, ReadersAgreeWithTheSystemsOwnFigures) {
                                  std::to_string(HIBYTE(LOWORD(packed))) + "  " +
                                  std::to_string(HIWORD(packed));
     EXPECT_EQ(page.report.operatingSystem.substr(0, expected.size()), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The multimedia library is the one named, called through its two entry
+// points; without it, or without them, there are no wave devices.
+TEST(Win32SystemQueries, AudioLineFromTheNamedMultimediaLibrary) {
+    const std::string planted = wine_support::BinDir() + "\\planted\\";
+    const struct {
+        std::string library;
+        const char* audioLine;
+    } cases[] = {
+        {planted + "wave_standin.dll", "Stand-in Wave Out"},
+        {planted + "no such library.dll", "**** NO WAVE PLAYBACK DEVICES DETECTED ****"},
+        {planted + "winmm.dll", "**** NO WAVE PLAYBACK DEVICES DETECTED ****"},  // exports nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        const Win32SystemQueries queries(c.library);
+        RecordingPage page;
+        ReadAudioDevice(page, queries);
+        EXPECT_EQ(page.report.audioDevice, c.audioLine);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "platform/system_library_win32.h"
+
+#include "platform/code_page.h"
+
+namespace {
+
+// Both folder calls answer the length copied, 0 on failure, or the size
+// needed (more than the buffer) when the path does not fit.
+std::string FileInFolder(const char* folder, UINT length, const std::string& name) {
+    if (length == 0 || length >= MAX_PATH) return {};
+    std::string path(folder, length);
+    if (path.back() != '\\') path += '\\';
+    return path + name;
+}
+
+using ThreadErrorModeFunction = BOOL(WINAPI*)(DWORD, LPDWORD);
+
+// Error boxes off for this thread alone where the system can (Windows 7 and
+// later), so that a load on one thread does not change what another shows;
+// for the whole process before that.
+class QuietErrors {
+public:
+    QuietErrors() {
+        setThreadMode = EntryPoint<ThreadErrorModeFunction>(GetModuleHandleA("kernel32.dll"), "SetThreadErrorMode");
+        const DWORD quiet = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+        if (!setThreadMode || !setThreadMode(quiet, &old)) {
+            setThreadMode = nullptr;
+            old = SetErrorMode(quiet);
+        }
+    }
+    ~QuietErrors() {
+        if (setThreadMode) {
+            setThreadMode(old, nullptr);
+        } else {
+            SetErrorMode(old);
+        }
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    ThreadErrorModeFunction setThreadMode = nullptr;
+    DWORD old = 0;
+};
+
+}  // namespace
+
+std::string SystemFolderFile(const std::string& name) {
+    char folder[MAX_PATH];
+    return FileInFolder(folder, GetSystemDirectoryA(folder, MAX_PATH), name);
+}
+
+std::string ProgramFolderFile(const std::string& name) {
+    char program[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
+    // A truncated path would name another folder.
+    if (length == 0 || length >= MAX_PATH) return {};
+    const std::string path(program, length);
+    const size_t lastSlash = FindLastCharacter(path, '\\', SystemCodePage());
+    if (lastSlash == std::string::npos) return {};
+    return path.substr(0, lastSlash + 1) + name;
+}
+
+LibraryLoad LoadLibraryAt(const std::string& path) {
+    LibraryLoad load;
+    if (path.empty()) {
+        load.error = ERROR_FILE_NOT_FOUND;
+        return load;
+    }
+    QuietErrors quiet;
+    // The library's own imports are then looked for in its folder first,
+    // not in the current directory's.
+    load.module.Reset(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    if (!load.module) load.error = GetLastError();
+    return load;
+}
