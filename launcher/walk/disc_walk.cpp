@@ -342,31 +342,25 @@ private:
             Uninstall(key, valueName, demo);
             if (!InstalledPath(key, valueName).empty()) return "an earlier installation's registry value could not be removed";
         }
-        if (paramsUsable && !ReadPictureSize(drive + params.splashFile, pictureWidth, pictureHeight)) {
+        // Named from the current folder, the disc's root, as the launcher names it.
+        if (paramsUsable && !ReadPictureSize(params.splashFile, pictureWidth, pictureHeight)) {
             pictureWidth = pictureHeight = 0;
         }
         return {};
     }
 
-    // Starts the launcher from the disc's root, as AutoRun does, and watches
-    // it until it ends or shows a window; an installer it starts is looked
-    // for by its program's name while the launcher runs.
+    // Starts the launcher from the disc's root, as AutoRun does, in a job of
+    // its own, and watches it until it ends or shows a window. Ended without
+    // one, it either started a program (the installer) or none.
     StartSeen StartAndWatch(const Foresight& foresight, std::unique_ptr<ws::Program>& launcher) {
         StartSeen seen;
-        installerExe = foresight.installer.empty() ? installerExe : ExeNameOf(foresight.installer);
-        NoteInstallers();
+        if (!foresight.installer.empty()) installerExe = ExeNameOf(foresight.installer);
         jobs.push_back(std::make_unique<StartJob>());
         StartJob& job = *jobs.back();
         launcher.reset(new ws::Program(Launcher(), drive, "", ws::Program::Wait::Nothing, job.Handle()));
-        if (!launcher->Started()) {
-            seen.what = Seen::Hung;
-            return seen;
-        }
-        const bool installedBefore = !installed().empty();
-        bool installerSeen = false;
+        if (!launcher->Started()) return seen;
         const bool settled = ws::WaitUntil(
             [&] {
-                if (NewInstaller()) installerSeen = true;
                 for (HWND window : launcher->TopWindows()) {
                     if (ws::IsMessageBox(window)) {
                         seen.what = Seen::Message;
@@ -383,19 +377,14 @@ private:
                 return !launcher->Running();
             },
             startTimeout);
-        if (!settled) return seen;  // Hung
-        if (seen.window) return seen;
-        // An installer that ends at once may be gone before it was seen; the
-        // registry value it wrote tells it ran.
+        if (!settled || seen.window) return seen;
         // The launcher itself is the first program of its job.
-        if (NewInstaller() || job.Started() > 1) installerSeen = true;
-        if (!installedBefore && !installed().empty()) installerSeen = true;
-        seen.what = installerSeen ? Seen::Installer : Seen::Silent;
+        seen.what = job.Started() > 1 ? Seen::Installer : Seen::Silent;
         return seen;
     }
 
     // An installer left running by an earlier start (waiting for its user)
-    // is not one this start started.
+    // is not one the click started.
     void NoteInstallers() {
         installersBefore = installerExe.empty() ? std::vector<DWORD>{} : ws::ProcessIdsNamed(installerExe);
     }
@@ -408,7 +397,7 @@ private:
         return false;
     }
 
-    std::string installed() const { return key.empty() ? std::string() : InstalledPath(key, valueName); }
+    std::string InstalledNow() const { return key.empty() ? std::string() : InstalledPath(key, valueName); }
 
     // A start judged against the check's foresight; the screenshot is named
     // after what was seen.
@@ -459,7 +448,7 @@ private:
         std::string path;
         const bool wrote = ws::WaitUntil(
             [&] {
-                path = installed();
+                path = InstalledNow();
                 if (!path.empty()) return true;
                 // Everything it started has ended without writing: no sense
                 // waiting on.
