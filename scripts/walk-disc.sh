@@ -29,9 +29,13 @@ if [ $# -ne 3 ]; then
     echo "usage: scripts/walk-disc.sh [--demo] [--install-wait SECONDS] WINDOWS_BUILD DISC OUT" >&2
     exit 2
 fi
+[ -d "$1" ] || { echo "walk-disc: no Windows build folder $1" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 disc=$2
 out=$3
+for tool in wine Xvfb convert; do
+    command -v "$tool" >/dev/null || { echo "walk-disc: $tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+done
 
 walker=$build/bin/disc_walk.exe
 checker=$build/bin/tapcheck.exe
