@@ -413,10 +413,14 @@ private:
         return {};
     }
 
-    // The launcher's own message box is closed after its screenshot, as its
-    // user would; the launcher then ends.
+    // The launcher's own message box is closed after its screenshot (the
+    // step's own, taken here), as its user would; the launcher then ends.
     void CloseLauncherMessage(const StartSeen& seen, ws::Program& launcher) {
         if (seen.what != Seen::Message) return;
+        ws::Settle(300);
+        const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
+        if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
+        shot.clear();
         PostMessageA(seen.window, WM_COMMAND, IDOK, 0);
         launcher.WaitForExit(5000);
     }
@@ -431,13 +435,7 @@ private:
             // Nothing is installed, so there is no splash to walk to.
             stopped = "the disc installed nothing";
         }
-        if (seen.what == Seen::Message) {
-            ws::Settle(300);
-            const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
-            if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
-            shot.clear();
-            CloseLauncherMessage(seen, *launcher);
-        }
+        if (launcher) CloseLauncherMessage(seen, *launcher);
         return problem;
     }
 
@@ -505,13 +503,7 @@ private:
         productWillStart = foresight.programExists;
         if (problem.empty() && seen.what == Seen::Splash) problem = CheckSplashPlace(seen.window);
         if (problem.empty() && seen.what != Seen::Splash) stopped = "no splash, so no region to click";
-        if (seen.what == Seen::Message) {
-            ws::Settle(300);
-            const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
-            if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
-            shot.clear();
-            CloseLauncherMessage(seen, *splashLauncher);
-        }
+        if (splashLauncher) CloseLauncherMessage(seen, *splashLauncher);
         return problem;
     }
 
