@@ -8,6 +8,8 @@
 #   dialog program in the same run: tests/bench/startup_bench.cpp;
 # - the splash picture loader and the parameter file reader on the host:
 #   tests/bench/splash_load_bench.cpp, tests/bench/parameter_line_bench.cpp;
+# - tapdisc picture's conversion against ImageMagick's on the same pictures
+#   (the demo splash among them): tests/bench/picture_bench.cpp;
 # - the shipped files' sizes and imported DLLs.
 # The Wine prefix and screen are private (under build/bench/wine) and ended
 # afterwards, so the command can run while the tests run.
@@ -45,7 +47,7 @@ collect() {
 
 step "build"
 cmake --preset host >/dev/null
-cmake --build build/host -j "$jobs" --target splash_load_bench parameter_line_bench >/dev/null
+cmake --build build/host -j "$jobs" --target splash_load_bench parameter_line_bench picture_bench >/dev/null
 cmake --preset windows >/dev/null
 cmake --build build/windows -j "$jobs" --target Kestrix Tapstart cpuinf32 startup_bench startup_baseline >/dev/null
 
@@ -57,6 +59,11 @@ step "splash picture loader (host, $runs runs)"
 build/host/bin/splash_load_bench "$runs" | collect
 step "parameter file reader (host, $runs runs)"
 build/host/bin/parameter_line_bench "$runs" | collect
+
+step "picture conversion against ImageMagick (host, $runs runs)"
+mkdir -p "$out/picture"
+python3 demo/disc.py splash demo/disc.toml "$out/picture/demo-splash.bmp"
+build/host/bin/picture_bench "$runs" "$out/picture" "demo splash=$out/picture/demo-splash.bmp" | collect
 
 step "shipped files"
 for pair in Tapstart.exe:96 Kestrix.exe:128 cpuinf32.dll:32; do

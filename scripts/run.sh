@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The main job: builds the Windows programs and the demo disc (the folder
-# build/windows/disc and its image build/windows/tapstart-demo.iso, both
-# checked), runs the authoring check on the disc (its preview of the splash
-# goes to build/windows/artifacts/tapcheck-preview.png), then walks the disc under
-# Wine from drive D:, a CD-ROM drive: first start installs, the next shows
-# the splash, its regions start the product, set up again and exit, a start
-# while the product runs ends silently, and the inspector opens.
+# The main job: builds the Windows programs and the disc kit, makes the demo
+# disc with the kit from demo/disc.toml (the folder build/windows/disc, checked
+# by the authoring check, whose preview of the splash goes to
+# build/windows/tapstart-demo-preview.png, and its image
+# build/windows/tapstart-demo.iso, read back and compared), then walks the
+# disc under Wine from drive D:, a CD-ROM drive: first start installs, the
+# next shows the splash, its regions start the product, set up again and
+# exit, a start while the product runs ends silently, and the inspector opens.
 #
 #   scripts/run.sh          on $DISPLAY when there is one, else on a private
 #                           virtual screen with a screenshot of each step
@@ -24,18 +25,19 @@ case "${1:-}" in
 esac
 
 bash scripts/setup.sh
+# The kit first: the Windows build makes the demo disc with it.
+cmake --preset host >/dev/null
+cmake --build build/host -j "$(nproc)" --target tapdisc
 cmake --preset windows >/dev/null
 cmake --build build/windows -j "$(nproc)"
 disc=build/windows/disc
 image=build/windows/tapstart-demo.iso
-python3 demo/disc.py check "$disc" "$image"
+preview=build/windows/tapstart-demo-preview.png
 
-# The authoring check on the demo disc, as a product's authors run it.
-cmake --preset host >/dev/null
-cmake --build build/host -j "$(nproc)" --target tapcheck
-mkdir -p build/windows/artifacts
-preview=build/windows/artifacts/tapcheck-preview.png
-build/host/bin/tapcheck --preview "$preview" "$disc"
+# The demo disc, made as a product's author makes one: the kit, from the
+# description and the files the Windows build put beside it, with the
+# check's report shown.
+build/host/bin/tapdisc build build/windows/demo-disc/disc.toml --out build/windows
 
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM

@@ -12,6 +12,7 @@
 #include "platform/instance_markers.h"
 #include "platform/process_control.h"
 #include "platform/registry.h"
+#include "platform/window_limits.h"
 #include "platform/window_search.h"
 
 // The launcher's own marker, held while it runs.
@@ -46,6 +47,8 @@ struct LauncherServices {
 class SplashWindow {
 public:
     virtual ~SplashWindow() = default;
+    // What the system allows this window's size, asked before it is placed.
+    virtual WindowLimits Limits() = 0;
     // Outer rectangle in screen coordinates, repainted.
     virtual void Place(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void Hide() = 0;

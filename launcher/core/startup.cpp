@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/core/splash_window_size.h"
+
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
@@ -136,7 +138,10 @@ SplashInit InitializeSplash(LauncherServices& services, SplashWindow& window, La
         return SplashInit::Ended;
     }
     if (QueryInstalledPath(services.registry, params.registryKey, params.valueName)) {
-        if (image.Load(services.files, params.splashFile)) {
+        // A picture whose window would show none of it counts as not loaded:
+        // that window never paints, so it could not be seen, found or closed.
+        if (image.Load(services.files, params.splashFile) &&
+            SplashWindowFor(image.Width(), image.Height(), window.Limits()).ShowsPicture()) {
             window.Place(0, 0, image.Width(), image.Height());
             return SplashInit::Show;
         }

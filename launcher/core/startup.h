@@ -73,5 +73,6 @@ enum class SplashInit {
 // The dialog's initialisation after its icons are set: reads all parameters,
 // then either sizes the window to the loaded picture at the screen's top-left
 // corner, or starts the installer, or shows why not, and ends the process.
+// A picture whose window would have no client area is taken as not loaded.
 SplashInit InitializeSplash(LauncherServices& services, SplashWindow& window, LaunchParameters& params,
                             SplashImage& image);

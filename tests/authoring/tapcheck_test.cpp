@@ -14,6 +14,7 @@
 #include "fakes/bmp_builder.h"
 #include "launcher/authoring/picture/png_file.h"
 #include "launcher/authoring/picture/preview.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -91,26 +92,7 @@ public:
     std::string path;
 };
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-ToolRun Tapcheck(const std::string& arguments) {
-    const char* tool = std::getenv("TAPCHECK");
-    ToolRun run;
-    if (tool == nullptr) {
-        ADD_FAILURE() << "TAPCHECK names no tool";
-        return run;
-    }
-    FILE* pipe = popen((std::string(tool) + " " + arguments + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ToolRun Tapcheck(const std::string& arguments) { return RunTool("TAPCHECK", arguments); }
 
 std::string Code(const std::string& code, int line) {
     return "\"code\":\"" + code + "\",\"line\":" + std::to_string(line);
@@ -297,6 +279,64 @@ TEST(Tapcheck, SaysWhyNoPreviewWasMade) {
     EXPECT_NE(run.output.find("\"preview\":{\"file\":"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"written\":false"), std::string::npos) << run.output;
     EXPECT_NE(access((folder.path + "/p.png").c_str(), F_OK), 0);
+}
+
+
+// A picture that loads but whose window would have no client area: the
+// launcher takes it as a picture that does not load, so the check refuses it;
+// the smallest pictures that show something, and one wider than a window,
+// pass.
+TEST(Tapcheck, RefusesAPictureWhoseWindowWouldShowNothing) {
+    BmpFile negative;
+    negative.width = -640;
+    negative.height = 480;
+    negative.pixels = std::string(64, '\0');
+    BmpFile flatCore;
+    flatCore.headerSize = 12;
+    flatCore.width = 640;
+    flatCore.height = 0;
+    flatCore.pixels = std::string(64, '\0');  // the file must still hold 54 bytes
+    struct Case {
+        const char* name;
+        std::string picture;
+        int status;
+        std::string visible;  // in the JSON report
+        std::string why;      // in the error's message, when refused
+    };
+    const std::vector<Case> cases = {
+        {"0 wide", Picture(0, 200), 1, "\"visibleWidth\":0,\"visibleHeight\":198", "its width is 0"},
+        {"negative width", negative.Build(), 1, "\"visibleWidth\":0", "its width is -640"},
+        {"0 high, core header", flatCore.Build(), 1, "\"visibleHeight\":0", "its height is 0"},
+        {"70000 x 1", Picture(70000, 1), 1, "\"visibleWidth\":32765,\"visibleHeight\":0",
+         "the window's border, 1 pixel on each side, covers all of its height of 1)"},
+        {"2 x 2", Picture(2, 2), 1, "\"visibleWidth\":0,\"visibleHeight\":0",
+         "the window's border, 1 pixel on each side, covers all of its width of 2 and its height of 2)"},
+        {"3 x 3 shows one pixel", Picture(3, 3), 0, "\"visibleWidth\":1,\"visibleHeight\":1", ""},
+        {"70000 x 3 shows its left part", Picture(70000, 3), 0, "\"visibleWidth\":32765,\"visibleHeight\":1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folder folder(With(Disc(goodLines), "splash.bmp", c.picture));
+        const ToolRun run = Tapcheck("--json " + folder.path);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find("\"loaded\":true"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.visible), std::string::npos) << c.visible << "\n" << run.output;
+        const bool refused = run.output.find(Code("picture-window-empty", 4)) != std::string::npos;
+        EXPECT_EQ(refused, c.status == 1) << run.output;
+        if (c.status == 0) continue;
+        // Only the one error: a window never shown is neither blank nor clicked.
+        for (const char* code : {"picture-not-drawn", "rect-outside", "rect-border"}) {
+            EXPECT_EQ(run.output.find(code), std::string::npos) << code << "\n" << run.output;
+        }
+        const ToolRun text = Tapcheck(folder.path);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_NE(text.output.find("would show none of it (" + c.why), std::string::npos) << text.output;
+        EXPECT_NE(text.output.find("): once the product is installed the launcher shows \"File not found."),
+                  std::string::npos)
+            << text.output;
+        EXPECT_NE(text.output.find("installed: it shows \"File not found."), std::string::npos) << text.output;
+        EXPECT_NE(text.output.find("needs at least 3 x 3 pixels"), std::string::npos) << text.output;
+    }
 }
 
 }  // namespace

@@ -17,10 +17,14 @@
 #include "fakes/fake_registry.h"
 #include "fakes/fake_window_search.h"
 #include "launcher/core/launcher_services.h"
+#include "launcher/core/splash_window_size.h"
 
 class RecordingSplashWindow final : public SplashWindow {
 public:
     explicit RecordingSplashWindow(CallLog& log) : log(log) {}
+    // Those of a typical Windows unless a test says otherwise.
+    WindowLimits limits = typicalWindowLimits;
+    WindowLimits Limits() override { return limits; }
     void Place(int32_t x, int32_t y, int32_t width, int32_t height) override {
         log.push_back("Place " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
                       std::to_string(height));

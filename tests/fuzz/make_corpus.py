@@ -63,6 +63,20 @@ def main():
     for name, data in images.items():
         write("splash_image_fuzz", name, data)
 
+    # The conversion reads the later headers, 2 bits and alpha masks too.
+    v5 = bmp(2, -2, 32, b"", b"\x10\x20\x30\xff\x40\x50\x60\x00" * 2, compression=3, header_size=124)
+    v5 = v5[:54] + struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000) + v5[70:]
+    pictures = dict(images)
+    pictures.update({
+        "2bit.bmp": bmp(5, 2, 2, entries(4), b"\x1b\x40\0\0" * 2),
+        "v5_alpha_topdown.bmp": v5,
+        "rle4.bmp": bmp(4, 2, 4, entries(16), b"\x04\x12\0\0\0\x04\x34\x56\0\1", compression=2, size_image=10),
+        "alphabitfields.bmp": bmp(1, 1, 32, b"", b"\x01\x02\x03\x80", compression=6,
+                                  masks=struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+    })
+    for name, data in pictures.items():
+        write("picture_read_fuzz", name, data)
+
 
 if __name__ == "__main__":
     main()

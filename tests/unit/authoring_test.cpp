@@ -247,6 +247,29 @@ TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
     }
 }
 
+// The launcher takes a picture whose window would show nothing as one that
+// does not load; without the product installed the picture plays no part.
+TEST(DecideOnTarget, APictureWhoseWindowShowsNothingIsNotFoundOnceInstalled) {
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        Disc disc(sevenLines);
+        BmpFile bmp;
+        bmp.width = 2;
+        bmp.height = 2;
+        bmp.pixels = std::string(16, '\0');
+        disc.files.Add("splash.bmp", bmp.Build());
+        const DiscReport report = disc.Check();
+        ASSERT_TRUE(report.picture.loaded);
+        EXPECT_FALSE(report.picture.Shown());
+        EXPECT_TRUE(report.Refused());
+        Target target;
+        if (installed) target.registry.SetString(".DEFAULT\\Software\\Acme", "ProgramPath", "C:\\Acme\\Product.exe");
+        const TargetDecision d = DecideOnTarget(report, target.services);
+        EXPECT_EQ(OutcomeName(d.outcome),
+                  std::string(OutcomeName(installed ? TargetOutcome::PictureNotFound : TargetOutcome::StartsInstaller)));
+    }
+}
+
 TEST(DecideOnTarget, ReportsTheValueAndTheMarkerItLooksFor) {
     Disc disc(sevenLines);
     Target target;

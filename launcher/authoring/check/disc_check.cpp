@@ -7,6 +7,7 @@
 #include "launcher/authoring/check/registry_names.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_image.h"
+#include "launcher/core/splash_window_size.h"
 #include "launcher/core/startup.h"
 
 namespace {
@@ -257,7 +258,8 @@ void CheckRegions(const DiscReport& report, Findings& findings) {
                              " contains no point (right must exceed left, bottom must exceed top): no click hits it");
             continue;
         }
-        if (!pic.loaded) continue;
+        // A window that is never shown has nothing to click.
+        if (!pic.Shown()) continue;
         const HotRect clickable = ClickableArea(r, pic);
         if (IsEmpty(clickable)) {
             findings.Add(Severity::Warning, "rect-outside", line,
@@ -280,7 +282,7 @@ void CheckRegions(const DiscReport& report, Findings& findings) {
     for (int a = 0; a < 3; ++a) {
         for (int b = a + 1; b < 3; ++b) {
             HotRect both = Intersect(*rects[a], *rects[b]);
-            if (pic.loaded) both = ClickableArea(both, pic);
+            if (pic.Shown()) both = ClickableArea(both, pic);
             if (IsEmpty(both)) continue;
             findings.Add(Severity::Warning, "rect-overlap", 5 + b,
                          std::string("the ") + regionNames[a] + " and " + regionNames[b] + " regions overlap in " +
@@ -325,6 +327,31 @@ std::string WhyNotLoaded(FileOpener& files, const std::string& name) {
     return "the file is shorter than its header, colour table or pixel data claim";
 }
 
+// Why the window has no client area, side by side.
+std::string WhyWindowIsEmpty(const PictureCheck& pic, const SplashWindowSize& window) {
+    std::vector<std::string> reasons, covered;
+    const auto side = [&](const char* name, int32_t picture, int32_t client) {
+        if (client > 0) return;
+        // A side cut to the largest window still leaves a client area.
+        if (picture <= 0) {
+            reasons.push_back(std::string("its ") + name + " is " + std::to_string(picture) +
+                              ", and a window needs a positive one");
+        } else {
+            covered.push_back(std::string(name) + " of " + std::to_string(picture));
+        }
+    };
+    side("width", pic.width, window.clientWidth);
+    side("height", pic.height, window.clientHeight);
+    if (!covered.empty()) {
+        reasons.push_back("the window's border, " + std::to_string(windowBorder) +
+                          " pixel on each side, covers all of its " + covered.front() +
+                          (covered.size() > 1 ? " and its " + covered.back() : std::string()));
+    }
+    std::string why;
+    for (const std::string& reason : reasons) why += (why.empty() ? "" : "; ") + reason;
+    return why;
+}
+
 bool LooksLikeDrivePath(const std::string& name) {
     return (name.size() >= 2 && name[1] == ':') || name.compare(0, 2, "\\\\") == 0;
 }
@@ -354,8 +381,9 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     pic.bitCount = static_cast<uint16_t>(Get32(info, 14) & 0xFFFF);
     pic.compression = Get32(info, 16);
     pic.topDown = static_cast<int32_t>(Get32(info, 8)) < 0;
-    pic.visibleWidth = std::max<int32_t>(0, pic.width - 2 * windowBorder);
-    pic.visibleHeight = std::max<int32_t>(0, pic.height - 2 * windowBorder);
+    const SplashWindowSize window = SplashWindowFor(pic.width, pic.height, typicalWindowLimits);
+    pic.visibleWidth = window.clientWidth;
+    pic.visibleHeight = window.clientHeight;
     pic.palette = pic.bitCount <= 8;
     const DrawPlan plan = PlanDraw(header, image.Masks(), image.Pixels().size);
     pic.drawn = plan.drawable;
@@ -379,7 +407,7 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          std::to_string(uint32_t{1} << pic.bitCount) +
                          " colour entries: the palette takes whatever bytes follow the table; save the full table");
     }
-    if (!pic.drawn) {
+    if (!pic.drawn && window.ShowsPicture()) {
         findings.Add(Severity::Warning, "picture-not-drawn", 4,
                      "the launcher draws nothing of this picture (no width or height, or no pixel data): the window "
                      "stays blank");
@@ -387,9 +415,13 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
         findings.Add(Severity::Warning, "picture-short", 4,
                      "the pixel data is shorter than the picture's rows need: the missing rows show black");
     }
-    if (pic.visibleWidth == 0 || pic.visibleHeight == 0) {
-        findings.Add(Severity::Warning, "picture-too-small", 4,
-                     "the window's border hides the whole picture: nothing can be seen or clicked");
+    if (!window.ShowsPicture()) {
+        findings.Add(Severity::Error, "picture-window-empty", 4,
+                     "the window of this " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                         " picture would show none of it (" + WhyWindowIsEmpty(pic, window) +
+                         "): once the product is installed the launcher shows " + notFound +
+                         " and ends; the picture needs at least " + std::to_string(2 * windowBorder + 1) + " x " +
+                         std::to_string(2 * windowBorder + 1) + " pixels");
     }
     if (pic.width > smallScreenWidth || pic.height > smallScreenHeight) {
         findings.Add(Severity::Note, "picture-size", 4,

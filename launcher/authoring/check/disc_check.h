@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launcher/core/launch_parameters.h"
+#include "launcher/core/splash_window_size.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 
@@ -27,7 +28,7 @@ struct Finding {
 // The window is the picture's size with a thin border on every side, and the
 // picture is drawn into the client area: this many columns and rows of the
 // picture stay hidden at its right and bottom.
-inline constexpr int32_t windowBorder = 1;
+inline constexpr int32_t windowBorder = typicalWindowLimits.borderWidth;
 // The smallest screen a disc is likely to meet.
 inline constexpr int32_t smallScreenWidth = 640;
 inline constexpr int32_t smallScreenHeight = 480;
@@ -45,6 +46,10 @@ struct PictureCheck {
     int32_t visibleWidth = 0;
     int32_t visibleHeight = 0;
     std::string why;  // when it does not load: the likely reason
+
+    // The launcher shows its window: a picture that loads but whose window
+    // would have no client area ends the launcher as one that does not load.
+    bool Shown() const { return loaded && visibleWidth > 0 && visibleHeight > 0; }
 };
 
 struct InstallerCheck {

@@ -108,6 +108,12 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
             d.outcome = TargetOutcome::PictureNotFound;
             return d;
         }
+        if (!disc.picture.Shown()) {
+            why(std::string("the picture's window would show none of it, which the launcher takes as a picture "
+                            "that does not load: \"") + fileNotFoundText + "\"");
+            d.outcome = TargetOutcome::PictureNotFound;
+            return d;
+        }
         why("the product is installed: the splash picture is shown");
         const PictureCheck& pic = disc.picture;
         if (services.screenWidth > 0 && (pic.width > services.screenWidth || pic.height > services.screenHeight)) {

@@ -22,13 +22,14 @@ std::string Usage(const std::string& program) {
            "8 bits per pixel, the plain 40-byte BMP header, a full 256-entry colour table,\n"
            "rows bottom-up and uncompressed.\n"
            "- Any PNG (palette, grey, colour, with alpha, 1 to 16 bits a sample,\n"
-           "  interlaced) or BMP (any header, 1 to 32 bits a pixel, colour masks,\n"
-           "  run-length coded) is read.\n"
+           "  interlaced) or BMP (headers of 12 to 124 bytes, 1 to 32 bits a pixel, colour\n"
+           "  masks, run-length coded, top-down) is read.\n"
            "- Transparent and half-transparent pixels are laid onto the background colour\n"
-           "  the PNG names (its bKGD chunk), or onto white when it names none.\n"
+           "  the PNG names (its bKGD chunk), or onto white when it names none (a BMP's\n"
+           "  alpha always onto white).\n"
            "- A picture of 256 colours or fewer keeps them exactly. One of more colours is\n"
            "  reduced to 256 with error diffusion; the PSNR against the original says how\n"
-           "  close it came (above 35 dB is hard to tell apart by eye).\n"
+           "  close it came (in dB, higher is closer).\n"
            "Exit status: 0 written, 1 refused (the reason on the error output), 2 usage.\n";
 }
 

@@ -187,8 +187,8 @@ std::string ReportText(const ReportInput& input) {
                                            : std::string("it shows \"") + fileNotFoundText + "\"") +
                    "\n";
             out += "  installed: " +
-                   (disc.picture.loaded ? std::string("it shows the splash picture")
-                                        : std::string("it shows \"") + fileNotFoundText + "\"") +
+                   (disc.picture.Shown() ? std::string("it shows the splash picture")
+                                         : std::string("it shows \"") + fileNotFoundText + "\"") +
                    "\n";
         }
     }

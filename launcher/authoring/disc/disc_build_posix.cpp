@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,9 @@ void ListCopy(const fs::path& source, const std::string& name, std::vector<DiscN
         return;
     }
     names.push_back({name, true});
+    // Deeper than any image holds (the name check says so): a folder linked
+    // into itself ends here.
+    if (std::count(name.begin(), name.end(), '/') > 8) return;
     std::vector<fs::path> entries;
     for (const auto& entry : fs::directory_iterator(source, error)) entries.push_back(entry.path());
     if (error) problems.push_back(name + ": the folder " + source.string() + " cannot be read");
@@ -175,15 +179,17 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     }
 
     const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
-    if (installerIsFolder && !d.program.empty() && !fs::is_regular_file(fs::path(d.installer) / d.program, error)) {
-        refuse({FormatProblem(d, {"program", d.program + " is not a file in the installer folder " + d.installer})});
-        return outcome;
-    }
     const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
     if (!plan.problems.empty()) {
         std::vector<std::string> reasons;
         for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
         refuse(reasons);
+        return outcome;
+    }
+    std::string inside = d.program;
+    std::replace(inside.begin(), inside.end(), '\\', '/');
+    if (installerIsFolder && !fs::is_regular_file(fs::path(d.installer) / inside, error)) {
+        refuse({FormatProblem(d, {"program", d.program + " is not a file in the installer folder " + d.installer})});
         return outcome;
     }
 
@@ -229,6 +235,12 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         refuse({why});
         return outcome;
     }
+    // An earlier build's image and preview would no longer be this folder's.
+    const fs::path image = out / ImageName(d.label);
+    const std::string stem = image.stem().string();
+    outcome.preview = (out / (stem + "-preview.png")).string();
+    fs::remove(image, error);
+    fs::remove(outcome.preview, error);
     outcome.folder = folder.string();
     const std::pair<std::string, std::string> made[] = {{parameterFileName, plan.parameterFile},
                                                         {autorunFileName, plan.autorun},
@@ -251,8 +263,6 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     }
 
     // The launcher's own reading of the folder, as the authoring check tells it.
-    const std::string stem = fs::path(ImageName(d.label)).stem().string();
-    outcome.preview = (out / (stem + "-preview.png")).string();
     Options options;
     options.folder = folder.string();
     options.preview = outcome.preview;
@@ -267,7 +277,6 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    const fs::path image = out / ImageName(d.label);
     const fs::path partial = image.string() + ".partial";
     std::string made_output;
     // Level 1 with Joliet: Windows reads the Joliet names, older readers the

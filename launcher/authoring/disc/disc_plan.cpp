@@ -193,6 +193,7 @@ std::string StemName(const std::string& path) {
 
 std::vector<std::string> LabelProblems(const std::string& label) {
     if (!label.empty() && label.size() <= 16 && IsDCharacters(label)) return {};
+    if (label.empty()) return {"no volume label given: 1 to 16 of the characters A-Z, 0-9 and _"};
     std::string why = "the volume label \"" + label + "\" must be 1 to 16 of the characters A-Z, 0-9 and _";
     if (label.size() <= 16 && !label.empty() && IsDCharacters(Upper(label))) {
         why += " (upper case: ISO 9660 labels have no small letters)";
@@ -243,8 +244,8 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
             problems.push_back(where + "the name ends with a dot or a space, which Windows drops: it cannot open it");
         }
         if (IsDeviceName(name)) problems.push_back(where + "the name is a device name, which Windows opens instead of a file");
-        const size_t depth = parts.size() - (entry.folder ? 0 : 1);  // folders below the root
-        if (depth > depthMax) {
+        // Said once, of the first folder too deep; what lies in it follows.
+        if (entry.folder && parts.size() == depthMax + 1) {
             problems.push_back(where + "more than " + std::to_string(depthMax) + " folders deep, beyond what ISO 9660 holds");
         }
         const auto pathPoints = CodePoints(entry.path);

@@ -74,6 +74,12 @@ bool ReadBmpPicture(const uint8_t* data, size_t size, Raster& raster, std::strin
         error = "BMP compression " + std::to_string(compression) + " is not read; save the picture uncompressed";
         return false;
     }
+    if ((compression == biRle8 && bitCount != 8) || (compression == biRle4 && bitCount != 4) ||
+        (masked && bitCount != 16 && bitCount != 32)) {
+        error = "BMP compression " + std::to_string(compression) + " does not go with " + std::to_string(bitCount) +
+                " bits per pixel";
+        return false;
+    }
     if (bitCount != 1 && bitCount != 2 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
         bitCount != 32) {
         error = std::to_string(bitCount) + " bits per pixel is no BMP layout";

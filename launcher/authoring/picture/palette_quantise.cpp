@@ -255,6 +255,12 @@ void Refine(std::vector<PaletteEntry>& palette, const std::vector<ColourCount>& 
     }
 }
 
+// What a pixel takes on of its neighbours' error, in levels a channel:
+// plenty for the palette's steps in smooth areas, while a colour beyond the
+// palette's reach (a saturated edge) cannot pile up error that then bursts
+// out as specks and streaks further on.
+constexpr float errorLimit = 12.f;
+
 // Floyd-Steinberg error diffusion, rows taken in alternate directions so
 // that the error does not drift to one side.
 void Diffuse(const Raster& picture, IndexedPicture& out) {
@@ -270,7 +276,9 @@ void Diffuse(const Raster& picture, IndexedPicture& out) {
             const uint8_t* source = picture.At(x, y);
             float* err = &current[size_t(x + 1) * 3];
             int want[3];
-            for (int c = 0; c < 3; ++c) want[c] = std::clamp(int(std::lround(source[c] + err[c])), 0, 255);
+            for (int c = 0; c < 3; ++c) {
+                want[c] = std::clamp(int(std::lround(source[c] + std::clamp(err[c], -errorLimit, errorLimit))), 0, 255);
+            }
             const uint8_t index = nearest.Find(want[0], want[1], want[2]);
             out.indices[size_t(y) * w + x] = index;
             const PaletteEntry& got = out.palette[index];

@@ -2,7 +2,8 @@
 // A picture as at most 256 colours and an index a pixel. Pictures of 256
 // colours or fewer keep them exactly; others get a palette from Wu's
 // variance-minimising box cuts, refined by k-means passes over the exact
-// colours, and are mapped with Floyd-Steinberg error diffusion.
+// colours, and are mapped with Floyd-Steinberg error diffusion, the error
+// a pixel takes on limited so that no streaks run from saturated edges.
 
 #include <cstddef>
 #include <cstdint>

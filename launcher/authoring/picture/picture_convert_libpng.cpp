@@ -72,6 +72,7 @@ bool ReadPngPicture(const uint8_t* data, size_t size, Raster& raster, std::strin
     PngSource source{data, size, 0, {}};
     std::vector<uint8_t> rgba;
     std::vector<png_bytep> rows;
+    std::string problem;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -86,9 +87,11 @@ bool ReadPngPicture(const uint8_t* data, size_t size, Raster& raster, std::strin
         return false;
     }
     png_set_read_fn(png, &source, ReadFromMemory);
+    // The size is judged below, with the same words as a BMP's.
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    const std::string problem = PictureSizeProblem(width, height);
+    problem = PictureSizeProblem(width, height);
     if (!problem.empty()) {
         png_destroy_read_struct(&png, &info, nullptr);
         error = problem;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tapdisc walk on one disc, inside the Windows build's Wine run (ctest under
 # scripts/test.sh or scripts/with-wine.sh):
-#   tapdisc_walk_test.sh CASE WINDOWS_BUILD HOST_BUILD
+#   tapdisc_walk_test.sh CASE WINDOWS_BUILD TAPDISC
 # CASE: demo (the demo disc's image), waiting (an installer that waits for
 # its user), starter (tapdisc new, its two-line builds, tapdisc build),
 # unmarked (a product that holds no marker: the walk fails, and says why),
@@ -10,7 +10,7 @@
 set -uo pipefail
 case=$1
 build=$(cd "$2" && pwd)
-tapdisc=$3/bin/tapdisc
+tapdisc=$3
 if [ ! -x "$tapdisc" ]; then
     echo "no $tapdisc: build the host preset first (cmake --preset host && cmake --build build/host --target tapdisc)"
     exit 1

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "authoring/tool_run.h"
+#include "launcher/authoring/disc/iso_image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Tree = std::map<std::string, std::string>;  // path ('/' apart) to bytes
+
+// A small 32-bit Windows program header: enough for anything that asks
+// whether a file is a program.
+std::string ProgramBytes(const std::string& tag) {
+    std::string pe(0x40, '\0');
+    pe[0] = 'M';
+    pe[1] = 'Z';
+    pe[0x3C] = 0x40;
+    pe += std::string("PE\0\0\x4C\x01", 6) + std::string(14, '\0') + std::string("\xE0\0\x02\x01\x0B\x01", 6);
+    pe += std::string(0xE0 - 2, '\0');
+    return pe + tag;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Tree TreeOf(const fs::path& root) {
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) tree[fs::relative(entry.path(), root).generic_string()] = Read(entry.path());
+    }
+    return tree;
+}
+
+using Outcome = ToolRun;
+
+// A command line of other tools (xorriso), output and errors together.
+Outcome Shell(const std::string& command) {
+    Outcome run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The author's side: a work folder with the description and its files.
+class Work {
+public:
+    Work() {
+        char pattern[] = "/tmp/tapdisc-XXXXXX";
+        root = mkdtemp(pattern);
+        Write(root / "bin/Tapstart.exe", ProgramBytes("launcher"));
+        Write(root / "bin/Kestrix.exe", ProgramBytes("inspector"));
+        Write(root / "bin/cpuinf32.dll", ProgramBytes("library"));
+        Write(root / "setup.exe", ProgramBytes("installer"));
+        // A 24-bit BMP of 64 x 48: the kit converts it to the launcher's 8-bit one.
+        std::string bmp = "BM";
+        auto put = [&](uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) bmp += static_cast<char>(value >> (8 * i) & 0xFF);
+        };
+        put(54 + 64 * 48 * 3, 4), put(0, 4), put(54, 4), put(40, 4), put(64, 4), put(48, 4), put(1, 2), put(24, 2);
+        put(0, 4), put(64 * 48 * 3, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+        for (int i = 0; i < 64 * 48; ++i) bmp += std::string{static_cast<char>(i % 64 * 4), static_cast<char>(i / 64 * 5), '\x40'};
+        Write(root / "splash.bmp", bmp);
+    }
+    ~Work() { fs::remove_all(root); }
+
+    Outcome Build(const std::string& description, const std::string& more = "") {
+        Write(root / "disc.toml", description);
+        return RunTool("TAPDISC", "build '" + (root / "disc.toml").string() + "' " + more);
+    }
+
+    fs::path root;
+};
+
+// The description with one text replaced; with `from` empty, a line added.
+std::string With(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text + to + "\n";
+    return text.replace(text.find(from), from.size(), to);
+}
+
+const std::string basic =
+    "label = \"ACME_TEST\"\n"
+    "product = \"Acme Test\"\n"
+    "registry_key = '.DEFAULT\\Software\\Acme\\Test'\n"
+    "value_name = \"ProgramPath\"\n"
+    "installer = \"setup.exe\"\n"
+    "picture = \"splash.bmp\"\n"
+    "start = [4, 4, 30, 20]\n"
+    "exit = [34, 4, 60, 20]\n"
+    "programs = \"bin\"\n";
+
+TEST(TapdiscBuild, WritesTheDiscFilesByteForByteAndAnImageThatReadsBackTheSame) {
+    Work work;
+    Write(work.root / "install/Setup Program.exe", ProgramBytes("installer in a folder"));
+    Write(work.root / "install/data/payload.bin", std::string(5000, '\x5A'));
+    Write(work.root / "Product Manual.txt", "manual\r\n");
+    const Outcome run = work.Build(
+        "label = \"ACME_TEST\"\n"
+        "product = \"Acme Test\"\n"
+        "action = \"Install Acme Test\"\n"
+        "registry_key = '.DEFAULT\\Software\\Acme\\Test'\n"
+        "value_name = \"ProgramPath\"\n"
+        "installer = \"install\"\n"
+        "program = \"Setup Program.exe\"\n"
+        "arguments = \"/lang=en\"\n"
+        "picture = \"splash.bmp\"\n"
+        "start = [4, 4, 30, 20]\n"
+        "install = [34, 24, 60, 40]\n"
+        "inspector = true\n"
+        "extras = [\"Product Manual.txt\"]\n"
+        "programs = \"bin\"\n",
+        "--out '" + (work.root / "made").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("the launcher runs this disc as written"), std::string::npos) << run.output;
+
+    const Tree disc = TreeOf(work.root / "made/disc");
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : disc) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Kestrix.exe", "Product Manual.txt", "Tapstart.exe", "autorun.inf",
+                                               "cpuinf32.dll", "install/Setup Program.exe", "install/data/payload.bin",
+                                               "readme.txt", "splash.bmp", "tapstart.txt"}));
+    // The exit region left out is an empty line, so the install region stays line 7.
+    EXPECT_EQ(disc.at("tapstart.txt"),
+              ".DEFAULT\\Software\\Acme\\Test\r\nProgramPath\r\ninstall\\Setup Program.exe /lang=en\r\nsplash.bmp\r\n"
+              "4 4 30 20\r\n\r\n34 24 60 40\r\n");
+    EXPECT_EQ(disc.at("autorun.inf"),
+              "[autorun]\r\nopen=Tapstart.exe\r\nicon=Tapstart.exe\r\nlabel=Acme Test\r\naction=Install Acme Test\r\n");
+    const std::string& readme = disc.at("readme.txt");
+    EXPECT_EQ(readme.rfind("Acme Test\r\n", 0), 0u);
+    EXPECT_NE(readme.find("double-click Tapstart.exe"), std::string::npos);
+    EXPECT_NE(readme.find("Kestrix.exe"), std::string::npos);
+    for (const char* text : {"tapstart.txt", "autorun.inf", "readme.txt"}) {
+        std::string bare = disc.at(text);
+        for (size_t at; (at = bare.find("\r\n")) != std::string::npos;) bare.erase(at, 2);
+        EXPECT_EQ(bare.find_first_of("\r\n"), std::string::npos) << text << ": a line end other than CR LF";
+        EXPECT_NE(static_cast<unsigned char>(disc.at(text)[0]), 0xEF) << text << ": a byte-order mark";
+    }
+    EXPECT_EQ(disc.at("Tapstart.exe"), Read(work.root / "bin/Tapstart.exe"));
+    EXPECT_EQ(disc.at("cpuinf32.dll"), Read(work.root / "bin/cpuinf32.dll"));
+    EXPECT_EQ(disc.at("install/data/payload.bin"), std::string(5000, '\x5A'));
+    EXPECT_EQ(disc.at("Product Manual.txt"), "manual\r\n");
+    // The launcher's BMP: 40-byte header, 8 bits, 64 x 48 bottom-up.
+    const std::string& splash = disc.at("splash.bmp");
+    ASSERT_GT(splash.size(), 54u);
+    EXPECT_EQ(splash.substr(14, 4), std::string("\x28\0\0\0", 4));
+    EXPECT_EQ(splash.substr(18, 8), std::string("\x40\0\0\0\x30\0\0\0", 8));
+    EXPECT_EQ(splash[28], 8);
+    EXPECT_TRUE(fs::is_regular_file(work.root / "made/acme-test-preview.png"));
+
+    // Read back by another reader, as Windows sees it: its Joliet names.
+    const fs::path image = work.root / "made/acme-test.iso";
+    ASSERT_TRUE(fs::is_regular_file(image));
+    const fs::path extracted = work.root / "extracted";
+    const Outcome extract = Shell("xorriso -osirrox on -indev '" + image.string() + "' -extract / '" + extracted.string() + "'");
+    ASSERT_EQ(extract.status, 0) << extract.output;
+    Tree back = TreeOf(extracted);
+    EXPECT_EQ(back, disc);
+    const Outcome label = Shell("xorriso -indev '" + image.string() + "' -pvd_info 2>&1 | grep '^Volume Id'");
+    EXPECT_NE(label.output.find("ACME_TEST"), std::string::npos) << label.output;
+}
+
+TEST(TapdiscBuild, ABuildAgainReplacesTheDiscFolderButLeavesAFolderItDidNotMake) {
+    Work work;
+    ASSERT_EQ(work.Build(basic).status, 0);
+    Write(work.root / "out/disc/stale.txt", "from before");
+    ASSERT_EQ(work.Build(basic).status, 0);
+    EXPECT_FALSE(fs::exists(work.root / "out/disc/stale.txt"));
+    // Refused by the check once the folder is made: the earlier image, no
+    // longer the folder's, goes too.
+    ASSERT_TRUE(fs::exists(work.root / "out/acme-test.iso"));
+    Write(work.root / "setup", ProgramBytes("no extension"));
+    ASSERT_EQ(work.Build(With(basic, "installer = \"setup.exe\"", "installer = \"setup\"")).status, 1);
+    EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
+
+    Write(work.root / "other/disc/keep.txt", "mine");
+    const Outcome refused = work.Build(basic, "--out '" + (work.root / "other").string() + "'");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("not a disc folder this command made"), std::string::npos) << refused.output;
+    EXPECT_EQ(Read(work.root / "other/disc/keep.txt"), "mine");
+}
+
+struct Refusal {
+    const char* name;
+    std::string description;
+    std::map<std::string, std::string> files;  // added to the work folder
+    std::string expected;                      // in the output
+};
+
+
+TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
+    const std::vector<Refusal> cases = {
+        {"missing installer", With(basic, "installer = \"setup.exe\"", "installer = \"setup2.exe\""), {},
+         "disc.toml:5:13: installer: "},
+        {"installer folder without its program", With(basic, "installer = \"setup.exe\"", "installer = \"inst\""),
+         {{"inst/a.exe", "MZ"}}, "program: the installer is a folder"},
+        {"program outside the installer folder",
+         With(With(basic, "installer = \"setup.exe\"", "installer = \"inst\""), "", "program = '..\\setup.exe'"),
+         {{"inst/a.exe", "MZ"}}, "must name a file inside the installer folder"},
+        {"picture that does not load", With(basic, "splash.bmp", "broken.png"), {{"broken.png", "not a picture"}},
+         "picture: "},
+        {"picture missing", With(basic, "splash.bmp", "none.png"), {}, "none.png is not there"},
+        {"label in small letters", With(basic, "ACME_TEST", "acme_test"), {}, "disc.toml:1:9: label: the volume label"},
+        {"label too long", With(basic, "ACME_TEST", "ACME_TEST_LABEL_TOO_LONG"), {}, "a Joliet label holds 16"},
+        {"label with a space", With(basic, "ACME_TEST", "ACME TEST"), {}, "A-Z, 0-9 and _"},
+        {"name Joliet cannot hold", With(basic, "", "extras = [\"semi;colon.txt\"]"), {{"semi;colon.txt", "x"}},
+         "semi;colon.txt: the name holds a character"},
+        {"name longer than Joliet's", With(basic, "", "extras = [\"" + std::string(65, 'n') + ".txt\"]"),
+         {{std::string(65, 'n') + ".txt", "x"}}, "a Joliet name holds at most 64"},
+        {"two names alike but for case", With(basic, "", "extras = [\"README.TXT\"]"), {{"README.TXT", "x"}},
+         "the same name, to Windows, as readme.txt"},
+        {"device name", With(basic, "", "extras = [\"docs\"]"), {{"docs/aux.txt", "x"}}, "docs/aux.txt: the name is a device name"},
+        {"folders too deep", With(basic, "", "extras = [\"a\"]"), {{"a/b/c/d/e/f/g/h/deep.txt", "x"}},
+         "a/b/c/d/e/f/g/h: more than 7 folders deep"},
+        {"text outside the code page", With(basic, "Acme Test", "Acme \xE2\x98\x83"), {}, "product: the product's name holds a character"},
+        {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
+        {"unknown key", With(basic, "", "regions = 3"), {}, "disc.toml:10:11: no disc has the key \"regions\""},
+        {"region not four numbers", With(basic, "[4, 4, 30, 20]", "[4, 4, 30]"), {}, "disc.toml:7:9: start: [left, top, right, bottom]"},
+        {"launcher not built", With(basic, "programs = \"bin\"", "programs = \"nothing\""), {},
+         "Tapstart.exe is not built: looked in "},
+        {"the check refuses the folder", With(basic, "installer = \"setup.exe\"", "installer = \"setup\""),
+         {{"setup", ProgramBytes("no extension")}}, "the authoring check finds errors in the disc folder"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        Work work;
+        for (const auto& [name, bytes] : c.files) Write(work.root / name, bytes);
+        const Outcome run = work.Build(c.description);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
+    }
+}
+
+TEST(TapdiscBuild, UsageErrorsAreStatusTwo) {
+    Work work;
+    for (const std::string& arguments : {std::string(""), std::string("--bogus disc.toml"),
+                                         std::string("/nonexistent/disc.toml"), std::string("a.toml b.toml"),
+                                         (work.root / "disc.toml").string() + " --out"}) {
+        Write(work.root / "disc.toml", basic);
+        EXPECT_EQ(RunTool("TAPDISC", "build " + arguments).status, 2) << arguments;
+    }
+}
+
+// The check through tapdisc is tapcheck: same output and status, for the
+// text and the JSON report, refused or not.
+TEST(TapdiscCheck, IsTapcheck) {
+    Work work;
+    ASSERT_EQ(work.Build(basic).status, 0);
+    const fs::path good = work.root / "out/disc";
+    const fs::path broken = work.root / "broken";
+    fs::copy(good, broken);
+    Write(broken / "tapstart.txt", "only one line\r\n");
+    for (const fs::path& folder : {good, broken}) {
+        for (const std::string& options : {std::string(""), std::string("--json"), std::string("--code-page 932"),
+                                           std::string("--preview /nonexistent/x.png"), std::string("--bogus")}) {
+            const std::string tail = " " + options + " '" + folder.string() + "'";
+            const Outcome check = RunTool("TAPDISC", "check" + tail);
+            const Outcome tapcheck = RunTool("TAPCHECK", tail);
+            EXPECT_EQ(check.status, tapcheck.status) << options;
+            std::string expected = tapcheck.output;
+            // Usage errors name the command as it was typed.
+            for (size_t at = 0; options == "--bogus" && (at = expected.find("tapcheck", at)) != std::string::npos;) {
+                expected.replace(at, 8, "tapdisc check");
+                at += 13;
+            }
+            EXPECT_EQ(check.output, expected) << options;
+        }
+    }
+}
+
+// The read-back comparison against images that xorriso makes.
+class ImageCompare : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Write(work.root / "folder/TAPSTART.TXT", "lines\r\n");
+        Write(work.root / "folder/A Long Name.txt", "long");
+        Write(work.root / "folder/sub/empty.txt", "");
+        Write(work.root / "folder/sub/Another Long Name.dat", std::string(3000, 'x'));
+    }
+
+    std::vector<std::string> Compare(const std::string& label, const std::string& extra = "") {
+        const fs::path image = work.root / "image.iso";
+        const Outcome made = Shell("xorriso -as mkisofs -quiet -iso-level 1 -J -input-charset UTF-8 " + extra + " -V " + label +
+                               " -o '" + image.string() + "' '" + (work.root / "folder").string() + "'");
+        EXPECT_EQ(made.status, 0) << made.output;
+        return CompareWith(image);
+    }
+
+    std::vector<std::string> CompareWith(const fs::path& image, const std::string& label = "DISC") {
+        const std::string bytes = Read(image);
+        const ImageReader read = [&](uint64_t offset, uint32_t length, std::string& out) {
+            if (offset + length > bytes.size()) return false;
+            out = bytes.substr(offset, length);
+            return true;
+        };
+        std::vector<FolderFile> files;
+        for (const auto& [path, content] : TreeOf(work.root / "folder")) files.push_back({path, content.size()});
+        const FolderReader readFolder = [&](const std::string& path, std::string& out) {
+            out = Read(work.root / "folder" / path);
+            return true;
+        };
+        return CompareImage(ReadIsoImage(read), label, files, readFolder, read);
+    }
+
+    std::string Joined(const std::vector<std::string>& problems) {
+        std::string out;
+        for (const std::string& p : problems) out += p + "\n";
+        return out;
+    }
+
+    Work work;
+};
+
+TEST_F(ImageCompare, AnImageOfTheFolderMatchesIt) { EXPECT_EQ(Joined(Compare("DISC")), ""); }
+
+TEST_F(ImageCompare, FindsEachDifference) {
+    ASSERT_EQ(Joined(Compare("DISC")), "");
+    Write(work.root / "folder/A Long Name.txt", "gnol");
+    Write(work.root / "folder/sub/new.txt", "new");
+    fs::remove(work.root / "folder/TAPSTART.TXT");
+    const std::string problems = Joined(CompareWith(work.root / "image.iso", "OTHER"));
+    EXPECT_NE(problems.find("Joliet: A Long Name.txt differs from the folder's"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("Joliet: sub/new.txt is missing from the image"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("Joliet: TAPSTART.TXT is in the image but not in the folder"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("ISO 9660: the label is \"DISC\", not \"OTHER\""), std::string::npos) << problems;
+}
+
+TEST_F(ImageCompare, RefusesImagesWithoutJolietNamesOrThatAreCutShort) {
+    const fs::path image = work.root / "plain.iso";
+    ASSERT_EQ(Shell("xorriso -as mkisofs -quiet -iso-level 1 -V DISC -o '" + image.string() + "' '" +
+                    (work.root / "folder").string() + "'").status, 0);
+    EXPECT_NE(Joined(CompareWith(image)).find("no Joliet tree"), std::string::npos);
+
+    Compare("DISC");
+    const std::string whole = Read(work.root / "image.iso");
+    Write(work.root / "cut.iso", whole.substr(0, 17 * isoSector));
+    EXPECT_NE(Joined(CompareWith(work.root / "cut.iso")).find("cannot be read"), std::string::npos);
+    Write(work.root / "junk.iso", std::string(40 * isoSector, 'j'));
+    EXPECT_NE(Joined(CompareWith(work.root / "junk.iso")).find("not an ISO 9660 image"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "launcher/authoring/disc/disc_plan.h"
+
+namespace {
+
+TEST(DiscPlan, TextGoesIntoTheWesternCodePageOrIsRefused) {
+    const struct {
+        const char* utf8;
+        std::optional<std::string> ansi;
+    } cases[] = {
+        {"Acme", "Acme"},
+        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},   // e acute is Latin-1, the euro sign 0x80
+        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},     // curly quotes from 0x80 to 0x9F
+        {"\xC2\x81", std::nullopt},                     // a C1 control the code page leaves out
+        {"\xE2\x98\x83", std::nullopt},                 // a snowman
+        {"\xC3", std::nullopt},                         // cut short
+        {"\xC0\xAF", std::nullopt},                     // overlong slash
+        {"\xED\xA0\x80", std::nullopt},                 // a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToAnsi(c.utf8), c.ansi) << c.utf8;
+}
+
+TEST(DiscPlan, ShortNamesAreThoseThatPlainReadersSeeUnchanged) {
+    const struct {
+        const char* name;
+        bool folder;
+        bool shortName;
+    } cases[] = {
+        {"setup.exe", false, true},  {"TAPSTART.TXT", false, true}, {"README", false, true},
+        {"product", true, true},     {"a.b.c", false, false},       {"longname9.exe", false, false},
+        {"a.html", false, false},    {"my setup.exe", false, false}, {"docs.d", true, false},
+        {"cpuinf32.dll", false, true}, {"a-b.txt", false, false},   {"", false, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsShortName(c.name, c.folder), c.shortName) << c.name;
+}
+
+TEST(DiscPlan, RegionsLeftOutAreEmptyLinesUpToTheLastGiven) {
+    DiscDescription d;
+    d.label = "L";
+    d.product = "P";
+    d.registryKey = ".DEFAULT\\K";
+    d.valueName = "V";
+    d.installer = "/in/setup.exe";
+    d.picture = "/in/art/Splash Screen.png";
+    const BuiltPrograms built{"/bin/Tapstart.exe", "", ""};
+    EXPECT_EQ(PlanDisc(d, false, built).parameterFile, ".DEFAULT\\K\r\nV\r\nsetup.exe\r\nSplash Screen.bmp\r\n");
+    d.regions[1] = HotRect{1, 2, 3, 4};
+    EXPECT_EQ(PlanDisc(d, false, built).parameterFile,
+              ".DEFAULT\\K\r\nV\r\nsetup.exe\r\nSplash Screen.bmp\r\n\r\n1 2 3 4\r\n");
+    d.registryKey = "line\nbreak";
+    const DiscPlan broken = PlanDisc(d, false, built);
+    ASSERT_EQ(broken.problems.size(), 1u);
+    EXPECT_EQ(broken.problems[0].key, "registry_key");
+    EXPECT_EQ(broken.parameterFile, "");
+}
+
+}  // namespace
