@@ -1,5 +1,6 @@
 #include "platform/system_library_win32.h"
 
+#include "platform/application.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -59,6 +60,20 @@ std::string ProgramFolderFile(const std::string& name) {
     const size_t lastSlash = FindLastCharacter(path, '\\', SystemCodePage());
     if (lastSlash == std::string::npos) return {};
     return path.substr(0, lastSlash + 1) + name;
+}
+
+void NarrowLibrarySearch() {
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    // Not in the headers for the oldest systems the programs run on.
+    constexpr DWORD searchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+    using SetDefaultFunction = BOOL(WINAPI*)(DWORD);
+    const auto setDefault = EntryPoint<SetDefaultFunction>(kernel, "SetDefaultDllDirectories");
+    if (setDefault && setDefault(searchSystem32)) return;
+    // An empty folder takes the current directory out of the search (XP SP1
+    // and later); the program's folder, searched first, stays in it.
+    using SetDirectoryFunction = BOOL(WINAPI*)(LPCSTR);
+    const auto setDirectory = EntryPoint<SetDirectoryFunction>(kernel, "SetDllDirectoryA");
+    if (setDirectory) setDirectory("");
 }
 
 LibraryLoad LoadLibraryAt(const std::string& path) {

@@ -3,9 +3,12 @@
 # runs every benchmark and prints one table, which it also writes, with the
 # machine it ran on, to build/bench/benchmarks.md:
 #   scripts/bench.sh [RUNS]
-# Each figure is the median of RUNS runs (at least 15, the default).
-# - start-up under Wine (Tapstart.exe, Kestrix.exe), each against a minimal
-#   dialog program in the same run: tests/bench/startup_bench.cpp;
+# Each figure is the median of RUNS runs (at least 15, the default); each
+# ratio is the median of three repeats, given with their spread.
+# - start-up under Wine (Tapstart.exe, Kestrix.exe), each against its floor,
+#   a C program drawing the same window and doing nothing else, in the same
+#   run, alternating; the floors also against a minimal C dialog, for
+#   context: tests/bench/startup_bench.cpp;
 # - the splash picture loader and the parameter file reader on the host:
 #   tests/bench/splash_load_bench.cpp, tests/bench/parameter_line_bench.cpp;
 # - tapdisc picture's conversion against ImageMagick's on the same pictures
@@ -49,7 +52,8 @@ step "build"
 cmake --preset host >/dev/null
 cmake --build build/host -j "$jobs" --target splash_load_bench parameter_line_bench picture_bench >/dev/null
 cmake --preset windows >/dev/null
-cmake --build build/windows -j "$jobs" --target Kestrix Tapstart cpuinf32 startup_bench startup_baseline >/dev/null
+cmake --build build/windows -j "$jobs" --target Kestrix Tapstart cpuinf32 startup_bench startup_baseline \
+    kestrix_floor tapstart_floor >/dev/null
 
 step "start-up under Wine ($runs runs)"
 scripts/with-wine.sh "$out" bash -c 'wine "$1" "$2" </dev/null 2>/dev/null' bench \

@@ -1,11 +1,12 @@
 #pragma once
 // The inspector's application object: owns the platform adapters the pages
-// work through and runs the main dialog.
+// work through and runs the main dialog. The system queries are made where
+// they are used (the window's on the readers' thread), so that the
+// multimedia library they load is loaded there.
 
 #include "platform/application.h"
 #include "platform/cpu_library.h"
 #include "platform/shell_tools.h"
-#include "platform/system_queries.h"
 
 class InspectorApp final : public Application {
 public:
@@ -15,7 +16,6 @@ private:
     // The window, as without arguments.
     void RunDialog();
 
-    Win32SystemQueries queries;
     Win32CpuLibraryLoader cpuLibrary;
     Win32ShellTools tools;
 };

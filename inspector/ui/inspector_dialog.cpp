@@ -7,6 +7,7 @@
 
 #include "inspector/res/resource.h"
 #include "inspector/ui/about_dialog.h"
+#include "inspector/ui/report_reader_thread.h"
 #include "inspector/ui/system_info_page.h"
 #include "inspector/ui/tech_support_page.h"
 #include "inspector/ui/troubleshooting_page.h"
@@ -28,10 +29,9 @@ std::string LoadResourceString(UINT id) {
 
 }  // namespace
 
-InspectorDialog::InspectorDialog(const SystemQueries& queries, CpuLibraryLoader& cpuLibrary, ShellTools& tools)
+InspectorDialog::InspectorDialog(ReportReaderThread& reader, ShellTools& tools)
     : Dialog(IDD_INSPECTOR),
-      queries(queries),
-      cpuLibrary(cpuLibrary),
+      reader(reader),
       tools(tools),
       icon(LoadIconA(Application::Current()->Instance(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
 
@@ -59,7 +59,7 @@ bool InspectorDialog::OnInitDialog() {
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 
-    systemInfoPage = std::make_unique<SystemInfoPage>(*this, queries, cpuLibrary);
+    systemInfoPage = std::make_unique<SystemInfoPage>(*this, reader);
     troubleshootingPage = std::make_unique<TroubleshootingPage>(*this, tools);
     techSupportPage = std::make_unique<TechSupportPage>(*this);
 
@@ -73,7 +73,11 @@ bool InspectorDialog::OnInitDialog() {
 
     // True lets the dialog manager focus "Quit"; without all pages no
     // control is given the focus.
-    return CreatePages();
+    const bool created = CreatePages();
+    // The page has joined the readers; had it not been made, no thread may
+    // still run once the window shows.
+    reader.Join();
+    return created;
 }
 
 bool InspectorDialog::CreatePages() {

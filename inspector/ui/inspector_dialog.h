@@ -7,16 +7,15 @@
 
 #include "platform/dialog.h"
 
-class CpuLibraryLoader;
+class ReportReaderThread;
 class ShellTools;
-class SystemQueries;
 class SystemInfoPage;
 class TroubleshootingPage;
 class TechSupportPage;
 
 class InspectorDialog final : public Dialog {
 public:
-    InspectorDialog(const SystemQueries& queries, CpuLibraryLoader& cpuLibrary, ShellTools& tools);
+    InspectorDialog(ReportReaderThread& reader, ShellTools& tools);
     ~InspectorDialog() override;
 
     // Ctrl+Tab and its companions change the tab from wherever the focus is.
@@ -36,8 +35,7 @@ private:
     void ShowSelectedPage();
     Dialog* PageAt(int index) const;
 
-    const SystemQueries& queries;
-    CpuLibraryLoader& cpuLibrary;
+    ReportReaderThread& reader;
     ShellTools& tools;
     IconHandle icon;  // from LoadIcon: shared, never destroyed
     std::uintptr_t tabs = 0;

@@ -4,15 +4,19 @@
 
 #include "inspector/core/report_readers.h"
 #include "inspector/res/resource.h"
+#include "inspector/ui/report_reader_thread.h"
 #include "inspector/ui/page_placement.h"
 #include "platform/message_box.h"
 
-SystemInfoPage::SystemInfoPage(Dialog& parent, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary)
-    : Dialog(IDD_SYSTEM_INFO, &parent), queries(queries), cpuLibrary(cpuLibrary) {}
+SystemInfoPage::SystemInfoPage(Dialog& parent, ReportReaderThread& reader)
+    : Dialog(IDD_SYSTEM_INFO, &parent), reader(reader) {}
 
 bool SystemInfoPage::OnInitDialog() {
     Dialog::OnInitDialog();
-    ReadWholeReport(*this, queries, cpuLibrary);
+    // A missing library's message comes here, from this thread, before the
+    // main window shows, as if the readers had run on the page.
+    reader.Join().FillPage(*this);
+    queries = &reader.Queries();
     CentreInParentClient(*this);
     return true;
 }
@@ -36,7 +40,7 @@ void SystemInfoPage::OnDevModeChange(const std::string& deviceName) {
 
 void SystemInfoPage::RefreshDisplay() {
     // Without the page's window there are no controls to show the value in.
-    if (Handle()) ReadDisplayMode(*this, queries);
+    if (Handle() && queries) ReadDisplayMode(*this, *queries);
 }
 
 void SystemInfoPage::PushValues() { UpdateData(false); }

@@ -1,19 +1,19 @@
 #pragma once
 // The System Info page (template 102): owns the report and shows it. Its
-// creation runs every reader once; afterwards only the display line is read
-// again.
+// creation takes the report the readers read on their own thread, once;
+// afterwards only the display line is read again, here.
 
 #include <cstdint>
 
 #include "inspector/core/system_report.h"
 #include "platform/dialog.h"
 
-class CpuLibraryLoader;
+class ReportReaderThread;
 class SystemQueries;
 
 class SystemInfoPage final : public Dialog, public ReportPage {
 public:
-    SystemInfoPage(Dialog& parent, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary);
+    SystemInfoPage(Dialog& parent, ReportReaderThread& reader);
 
     // The display line again: on activation and device-mode changes.
     void RefreshDisplay();
@@ -29,8 +29,8 @@ protected:
     void OnDevModeChange(const std::string& deviceName) override;
 
 private:
-    const SystemQueries& queries;
-    CpuLibraryLoader& cpuLibrary;
+    const SystemQueries* queries = nullptr;  // the readers', once joined
+    ReportReaderThread& reader;
     SystemReport report;
     std::uintptr_t driveList = 0;
 };

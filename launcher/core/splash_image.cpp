@@ -76,16 +76,21 @@ void ConvertCoreHeader(const uint8_t* core, uint8_t* info) {
 
 }  // namespace
 
-bool ByteBlock::Allocate(uint64_t newSize) {
+bool ByteBlock::Allocate(uint64_t newSize, size_t alignment) {
     Release();
-    if (newSize > std::numeric_limits<size_t>::max()) return false;
+    const uint64_t slack = alignment - 1;
+    if (newSize > std::numeric_limits<size_t>::max() - slack) return false;
     // Never zero bytes, so an empty picture still has a block to point at.
-    const size_t wanted = std::max<size_t>(static_cast<size_t>(newSize), 1);
+    const size_t wanted = std::max<size_t>(static_cast<size_t>(newSize), 1) + static_cast<size_t>(slack);
     // calloc rather than clearing a block ourselves: a large block comes
     // fresh from the system, zero already, and clearing it would be one more
-    // pass over a picture that the read then fills anyway.
+    // pass over a picture that the read then fills anyway. The slack before
+    // the aligned start is never touched, so it costs no memory but the page
+    // the allocator's own header lies on.
     bytes.reset(static_cast<uint8_t*>(std::calloc(wanted, 1)));
     if (!bytes) return false;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(bytes.get());
+    data = bytes.get() + ((alignment - start % alignment) % alignment);
     size = static_cast<size_t>(newSize);
     return true;
 }
@@ -94,6 +99,7 @@ void ByteBlock::FreeBytes::operator()(uint8_t* data) const { std::free(data); }
 
 void ByteBlock::Release() {
     bytes.reset();
+    data = nullptr;
     size = 0;
 }
 
@@ -160,7 +166,7 @@ bool SplashImage::Load(FileOpener& files, const std::string& fileName) {
     // fine wherever bfOffBits points.
     const std::optional<uint64_t> fileSize = file.Size();
     if (fileSize && pixelCount > 0 && uint64_t{bfOffBits} + pixelCount > *fileSize) return false;
-    if (!pixels.Allocate(pixelCount)) return false;
+    if (!pixels.Allocate(pixelCount, pixelAlignment)) return false;
     return file.Seek(bfOffBits) && ReadFully(file, pixels.Data(), pixelCount);
 }
 

@@ -41,21 +41,28 @@
 // A zero-filled block owned by its holder.
 class ByteBlock {
 public:
-    // False, and the block empty, when memory is short.
-    bool Allocate(uint64_t size);
+    // False, and the block empty, when memory is short. The data starts on
+    // a multiple of `alignment`, a power of two.
+    bool Allocate(uint64_t size, size_t alignment = 1);
     void Release();
-    uint8_t* Data() { return bytes.get(); }
-    const uint8_t* Data() const { return bytes.get(); }
+    uint8_t* Data() { return data; }
+    const uint8_t* Data() const { return data; }
     size_t Size() const { return size; }
-    explicit operator bool() const { return bytes != nullptr; }
+    explicit operator bool() const { return data != nullptr; }
 
 private:
     struct FreeBytes {
         void operator()(uint8_t* data) const;
     };
-    std::unique_ptr<uint8_t, FreeBytes> bytes;
+    std::unique_ptr<uint8_t, FreeBytes> bytes;  // as allocated
+    uint8_t* data = nullptr;                    // inside bytes, aligned
     size_t size = 0;
 };
+
+// Where the pixel block starts: a page, as a plain read's buffer would. The
+// system copies a file into a block 16 bytes past a page (where a large
+// calloc block starts) markedly slower on some machines.
+inline constexpr size_t pixelAlignment = 4096;
 
 struct ByteView {
     const uint8_t* data = nullptr;

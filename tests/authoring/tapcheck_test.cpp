@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/bmp_builder.h"
+#include "fakes/pe_builder.h"
 #include "launcher/authoring/picture/png_file.h"
 #include "launcher/authoring/picture/preview.h"
 #include "tool_run.h"
@@ -31,6 +32,8 @@ std::string Picture(int32_t width, int32_t height, uint16_t bits = 8, uint32_t h
     const int32_t stride = (width * bits + 31) / 32 * 4;
     if (bits == 8) {
         for (int i = 0; i < 256; ++i) bmp.colourTable += Bgr0(7, static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i));
+    } else if (bits < 8) {
+        for (int i = 0; i < (1 << bits); ++i) bmp.colourTable += Bgr0(0, 0, static_cast<uint8_t>(255 - i));
     }
     for (int32_t row = height - 1; row >= 0; --row) {
         std::string line(stride, '\0');
@@ -47,9 +50,19 @@ const std::string goodLines =
     ".DEFAULT\\Software\\Acme\\Product\r\nProgramPath\r\nsetup.exe\r\nsplash.bmp\r\n"
     "40 380 200 430\r\n440 380 600 430\r\n240 380 400 430\r\n";
 
+// A Windows program; asking for asInvoker unless told otherwise.
+std::string Program(std::optional<std::string> manifest = ManifestText("asInvoker")) {
+    PeFile pe;
+    pe.manifest = std::move(manifest);
+    return pe.Build();
+}
+
+const std::string goodAutorun =
+    "[autorun]\r\nopen=Tapstart.exe\r\nicon=Tapstart.exe\r\nlabel=Acme\r\naction=Start Acme\r\n";
+
 Files Disc(const std::string& parameters) {
-    return {{"tapstart.txt", parameters}, {"splash.bmp", Picture(640, 480)}, {"SETUP.EXE", "MZ"},
-            {"Tapstart.exe", "MZ"}};
+    return {{"tapstart.txt", parameters}, {"splash.bmp", Picture(640, 480)}, {"SETUP.EXE", Program()},
+            {"Tapstart.exe", Program()}, {"autorun.inf", goodAutorun}};
 }
 
 std::string LfOnly(std::string text) {
@@ -83,8 +96,9 @@ public:
         char pattern[] = "/tmp/tapcheck-XXXXXX";
         path = mkdtemp(pattern);
         for (const auto& [name, bytes] : files) {
-            const size_t slash = name.rfind('/');
-            if (slash != std::string::npos) mkdir((path + "/" + name.substr(0, slash)).c_str(), 0755);
+            for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+                mkdir((path + "/" + name.substr(0, slash)).c_str(), 0755);
+            }
             std::ofstream(path + "/" + name, std::ios::binary) << bytes;
         }
     }
@@ -154,19 +168,55 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"installer missing", Without(Disc(goodLines), "SETUP.EXE"), 1,
          {Code("installer-missing", 3), "\"tried\":[\"D:\\\\setup.exe\"]", "\"program\":null"}, {}},
         {"installer in a folder, with arguments",
-         With(Disc(Lines(3, "install\\setup /lang=en")), "Install/Setup.exe", "MZ"), 0,
+         With(Disc(Lines(3, "install\\setup /lang=en")), "Install/Setup.exe", Program()), 0,
          {"\"program\":\"D:\\\\install\\\\setup.exe\""}, {"\"error\""}},
         {"installer name with a space",
-         With(Disc(Lines(3, "my setup.exe /q")), "My Setup.exe", "MZ"), 0,
+         With(Disc(Lines(3, "my setup.exe /q")), "My Setup.exe", Program()), 0,
          {"\"command\":\"\\\"D:\\\\my setup.exe\\\" /q\"", "\"program\":\"D:\\\\my setup.exe\""}, {"\"error\""}},
-        {"installer is a package", With(Disc(Lines(3, "setup.msi")), "setup.msi", "x"), 0,
-         {Code("installer-kind", 3)}, {}},
+        {"installer is a package", With(Disc(Lines(3, "setup.msi")), "setup.msi", "\xD0\xCF\x11\xE0"), 1,
+         {Code("installer-kind", 3), "\"startable\":false"}, {}},
+        {"installer is text named .exe", With(Disc(goodLines), "SETUP.EXE", "Run me"), 1,
+         {Code("installer-kind", 3), "does not begin with the program signature"}, {}},
+        {"installer is a program named .msi", With(Disc(Lines(3, "setup.msi")), "setup.msi", Program()), 0,
+         {"\"startable\":true"}, {"\"error\"", "\"warning\""}},
+        {"installer is a batch file", With(Disc(Lines(3, "setup.bat")), "setup.bat", "@echo off\r\n"), 0, {},
+         {"\"error\"", "\"warning\""}},
+        {"a trailing dot is dropped", Disc(Lines(3, "setup.exe. /s")), 0, {"\"program\":\"D:\\\\setup.exe.\""},
+         {"\"error\"", "\"warning\""}},
+        {"installer named as one, without a manifest", With(Disc(goodLines), "SETUP.EXE", Program(std::nullopt)), 0,
+         {Code("installer-elevation", 3), "cannot do"}, {}},
+        {"installer asking for administrators", With(Disc(goodLines), "SETUP.EXE", Program(ManifestText("requireAdministrator"))), 0,
+         {Code("installer-elevation", 3)}, {}},
+        {"installer line leaving the launcher's folder", With(Disc(Lines(3, "..\\setup.exe")), "SETUP.EXE", Program()), 0,
+         {Code("installer-path", 3), "leaves the launcher's folder"}, {}},
+        {"installer line with a network path", Disc(Lines(3, "\\\\host\\share\\setup.exe")), 1,
+         {Code("installer-path", 3), "network path"}, {}},
+        {"installer path within the length limit",
+         With(Disc(Lines(3, std::string(200, 'a') + "\\" + std::string(45, 'b') + "\\setup.exe")),
+              std::string(200, 'a') + "/" + std::string(45, 'b') + "/setup.exe", Program()),
+         0, {"\"startable\":true"}, {"\"error\""}},
+        {"installer path one beyond the length limit",
+         With(Disc(Lines(3, std::string(200, 'a') + "\\" + std::string(46, 'b') + "\\setup.exe")),
+              std::string(200, 'a') + "/" + std::string(46, 'b') + "/setup.exe", Program()),
+         1, {Code("path-too-long", 3), "has 260 characters"}, {"installer-missing"}},
+        {"picture path beyond the length limit",
+         With(Disc(Lines(4, std::string(200, 'a') + "\\" + std::string(105, 'b') + "\\splash.bmp")),
+              std::string(200, 'a') + "/" + std::string(105, 'b') + "/splash.bmp", Picture(640, 480)),
+         1, {Code("path-too-long", 4), "has 320 characters"}, {"picture-unloadable"}},
+        {"picture on a network share", Disc(Lines(4, "\\\\host\\share\\splash.bmp")), 1,
+         {Code("picture-path", 4), "connect to that host"}, {}},
+        {"picture named as a device", Disc(Lines(4, "art\\nul.bmp")), 1, {Code("picture-path", 4), "a device (nul.bmp)"}, {}},
+        {"picture on a drive", Disc(Lines(4, "D:\\splash.bmp")), 0, {Code("picture-path", 4), "a drive"}, {}},
+        {"picture from the drive's root", Disc(Lines(4, "\\splash.bmp")), 0, {Code("picture-path", 4), "drive's root"}, {}},
         {"installer line with a drive", Disc(Lines(3, "C:\\setup.exe")), 1, {Code("installer-missing", 3)}, {}},
         {"picture missing", Without(Disc(goodLines), "splash.bmp"), 1, {Code("picture-unloadable", 4), "not found"}, {}},
         {"picture name in another case", Disc(Lines(4, "SPLASH.BMP")), 0, {"\"loaded\":true"}, {"\"error\""}},
         {"later BMP header", With(Disc(goodLines), "splash.bmp", Picture(640, 480, 8, 108)), 1,
-         {Code("picture-unloadable", 4), "header is 108 bytes"}, {}},
-        {"24-bit picture", With(Disc(goodLines), "splash.bmp", picture24), 0, {Code("picture-no-palette", 4)}, {}},
+         {Code("picture-unloadable", 4), "header is 108 bytes", "tapdisc picture IN OUT"}, {}},
+        {"2-bit picture", With(Disc(goodLines), "splash.bmp", Picture(640, 480, 2)), 0,
+         {Code("picture-not-drawn", 4), "no pictures of 2 bits", "\"drawn\":false"}, {}},
+        {"24-bit picture", With(Disc(goodLines), "splash.bmp", picture24), 0,
+         {Code("picture-no-palette", 4), "tapdisc picture IN OUT"}, {}},
         {"picture larger than a small screen", With(Disc(goodLines), "splash.bmp", Picture(800, 600)), 0,
          {Code("picture-size", 4)}, {"\"warning\""}},
         {"colour masks with no room before the pixels", With(Disc(goodLines), "splash.bmp", masksNoRoom), 0,
@@ -178,7 +228,12 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"key not below a user", Disc(Lines(1, "Software\\Acme")), 0, {Code("registry-key", 1)}, {}},
         {"empty key name", Disc(Lines(1, ".DEFAULT\\Software\\\\Acme")), 0, {Code("registry-key", 1)}, {}},
         {"default value named", Disc(Lines(2, "(Default)")), 0, {Code("registry-value-name", 2)}, {}},
-        {"no launcher in the folder", Without(Disc(goodLines), "Tapstart.exe"), 0, {Code("launcher-missing", 0)}, {}},
+        {"no launcher in the folder", Without(Disc(goodLines), "Tapstart.exe"), 0,
+         {"\"severity\":\"warning\",\"code\":\"launcher-missing\""}, {}},
+        {"no autorun.inf", Without(Disc(goodLines), "autorun.inf"), 0,
+         {Code("autorun-missing", 0), "does not start by itself", "\"autorunPresent\":false"}, {}},
+        {"autorun.inf opening the installer", With(Disc(goodLines), "autorun.inf", "[autorun]\r\nopen=setup.exe\r\n"), 0,
+         {Code("autorun-open", 0), Code("autorun-icon", 0)}, {}},
     };
     for (const DiscCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +276,32 @@ TEST(Tapcheck, SearchesRegionLinesInTheGivenCodePage) {
     const ToolRun japanese = Tapcheck("--json --code-page 932 " + folder.path);
     EXPECT_NE(japanese.output.find("\"rect\":{\"left\":10,\"top\":30,\"right\":0,\"bottom\":10}"), std::string::npos)
         << japanese.output;
+}
+
+TEST(Tapcheck, ShowsDoubleByteCharactersWholeWithTheCodePagesReading) {
+    // 0x95 0x5C is one character in code page 932 (U+8868); its second byte
+    // is no backslash, and a real backslash follows.
+    const Folder folder(Disc(Lines(1, ".DEFAULT\\Software\\\x95\x5C\\Acme")));
+    const ToolRun japanese = Tapcheck("--code-page 932 " + folder.path);
+    EXPECT_NE(japanese.output.find("\".DEFAULT\\Software\\\\x95\\x5C\\Acme\""), std::string::npos) << japanese.output;
+    EXPECT_NE(japanese.output.find("read in code page 932: \".DEFAULT\\Software\\\xE8\xA1\xA8\\Acme\""),
+              std::string::npos)
+        << japanese.output;
+    const ToolRun json = Tapcheck("--json --code-page 932 " + folder.path);
+    EXPECT_NE(json.output.find("\"reading\":\".DEFAULT\\\\Software\\\\\xE8\xA1\xA8\\\\Acme\""), std::string::npos)
+        << json.output;
+    // In a single-byte code page the same bytes are two characters.
+    const ToolRun western = Tapcheck(folder.path);
+    EXPECT_NE(western.output.find("\".DEFAULT\\Software\\\\x95\\\\Acme\""), std::string::npos) << western.output;
+    EXPECT_NE(western.output.find("read in code page 1252: \".DEFAULT\\Software\\\xE2\x80\xA2\\\\Acme\""),
+              std::string::npos)
+        << western.output;
+}
+
+TEST(Tapcheck, CountsInTheSingularForOne) {
+    const Folder folder(Without(Disc(Lines(5, "")), "splash.bmp"));
+    const ToolRun run = Tapcheck(folder.path);
+    EXPECT_NE(run.output.find("(1 error, 0 warnings, 1 note)"), std::string::npos) << run.output;
 }
 
 TEST(Tapcheck, PreviewShowsWhatTheWindowShowsWithTheRegionsOutlined) {

@@ -86,11 +86,28 @@ inline std::string Format(const char* format, double value) {
     return text;
 }
 
-inline void Row(const std::string& what, const std::string& figure, const std::string& baseline, double ratio,
-                const std::string& goal, bool met) {
-    std::printf("ROW\t%s\t%s\t%s\t%.2fx\t%s\t%s\n", what.c_str(), figure.c_str(), baseline.c_str(), ratio,
+inline void Row(const std::string& what, const std::string& figure, const std::string& baseline,
+                const std::string& ratio, const std::string& goal, bool met) {
+    std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\n", what.c_str(), figure.c_str(), baseline.c_str(), ratio.c_str(),
                 goal.c_str(), met ? "met" : "missed");
     std::fflush(stdout);
+}
+
+inline void Row(const std::string& what, const std::string& figure, const std::string& baseline, double ratio,
+                const std::string& goal, bool met) {
+    Row(what, figure, baseline, Format("%.2fx", ratio), goal, met);
+}
+
+// A ratio measured in several repeats: their median, and the lowest and
+// highest, which show how far one run can be trusted.
+inline constexpr int repeats = 3;
+
+inline std::string RatioWithSpread(const std::vector<double>& ratios) {
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2fx (%.2f to %.2f over %zu repeats)", Median(ratios), *low, *high,
+                  ratios.size());
+    return text;
 }
 
 }  // namespace bench

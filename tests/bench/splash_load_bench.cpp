@@ -1,7 +1,9 @@
 // SplashImage::Load on large pictures, each against reading the same file
 // into memory with one plain read(2): the throughput of each, and the peak
 // memory a load adds against the file's size. Each figure is the median of
-// the runs; the files are read from the page cache (read once beforehand).
+// the runs (three repeats of RUNS for the throughput, whose ratio is given
+// with its spread over the repeats); the files are read from the page cache
+// (read once beforehand).
 //   splash_load_bench [RUNS] [FOLDER]
 // RUNS is at least 15 (the default). FOLDER receives the pictures while
 // they are measured; by default a new folder under TMPDIR, removed afterwards.
@@ -129,28 +131,36 @@ int main(int argc, char** argv) {
         if (!RawRead(path) || !image.Load(files, path)) Fail("cannot read " + path);
         image.Free();
 
-        std::vector<double> loadTimes, readTimes;
-        for (int run = 0; run < runs; ++run) {
-            // Alternate which goes first, so neither always finds the other's
-            // freed memory or a warmer cache.
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((run + turn) % 2 == 0) {
-                    bool loaded = false;
-                    loadTimes.push_back(bench::Seconds([&] { loaded = image.Load(files, path); }));
-                    if (!loaded) Fail("load failed: " + path);
-                    image.Free();
-                } else {
-                    RawBlock block;
-                    readTimes.push_back(bench::Seconds([&] { block = RawRead(path); }));
-                    if (!block) Fail("read failed: " + path);
+        // Three repeats of alternating runs: the ratio of each repeat's
+        // medians, so that the spread shows how much the machine moved.
+        std::vector<double> loadTimes, readTimes, ratios;
+        for (int repeat = 0; repeat < bench::repeats; ++repeat) {
+            std::vector<double> repeatLoads, repeatReads;
+            for (int run = 0; run < runs; ++run) {
+                // Alternate which goes first, so neither always finds the
+                // other's freed memory or a warmer cache.
+                for (int turn = 0; turn < 2; ++turn) {
+                    if ((run + turn) % 2 == 0) {
+                        bool loaded = false;
+                        repeatLoads.push_back(bench::Seconds([&] { loaded = image.Load(files, path); }));
+                        if (!loaded) Fail("load failed: " + path);
+                        image.Free();
+                    } else {
+                        RawBlock block;
+                        repeatReads.push_back(bench::Seconds([&] { block = RawRead(path); }));
+                        if (!block) Fail("read failed: " + path);
+                    }
                 }
             }
+            ratios.push_back(bench::Median(repeatReads) / bench::Median(repeatLoads));
+            loadTimes.insert(loadTimes.end(), repeatLoads.begin(), repeatLoads.end());
+            readTimes.insert(readTimes.end(), repeatReads.begin(), repeatReads.end());
         }
         const double loadRate = fileBytes / megabyte / bench::Median(loadTimes);
         const double readRate = fileBytes / megabyte / bench::Median(readTimes);
         bench::Row(what + ", throughput", bench::Format("%.0f MB/s", loadRate),
-                   bench::Format("%.0f MB/s (one read)", readRate), loadRate / readRate, ">= 0.90x",
-                   loadRate >= 0.9 * readRate);
+                   bench::Format("%.0f MB/s (one read)", readRate), bench::RatioWithSpread(ratios), ">= 0.95x",
+                   bench::Median(ratios) >= 0.95);
 
         std::vector<double> peaks;
         for (int run = 0; run < runs; ++run) {

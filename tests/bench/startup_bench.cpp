@@ -1,23 +1,31 @@
-// Times the programs' start-up from outside, each beside the minimal dialog
-// program (startup_baseline) in the same run:
+// Times the programs' start-up from outside, each beside its floor in the
+// same run:
 //   startup_bench [RUNS] [WIDTH HEIGHT [PROGRAM...]]
 // (default 15 runs, 640 x 480)
 // - Tapstart.exe: from process start to the splash window's first paint,
 //   showing a WIDTH x HEIGHT 256-colour picture that the benchmark writes,
-//   with a parameter file and an installed-product registry value of its own;
+//   with a parameter file and an installed-product value of its own; its
+//   floor (tapstart_floor) shows the same template at the same size and
+//   paints the same picture, and does nothing else;
 // - Kestrix.exe: from process start to the main window shown and painted
-//   with every System Info line filled;
-// - the baseline: from process start to the first paint of a dialog of the
-//   picture's size.
-// A window counts as painted once it is visible and neither it nor any of
-// its visible child windows has anything left to paint: from the moment its
-// first paint begins, as the system counts it, for the three programs alike.
-// Every run starts the three programs one after the other and closes each
-// once seen; the figures are medians. Prints one ROW line per program (what,
-// figure, baseline, ratio, goal, met or missed, tab-separated) and detail
-// lines. A program that is not built is reported as such. Further PROGRAMs
-// (file names beside this one) are timed the same way, to their first
-// paint, and get a detail line each: for finding where start-up time goes.
+//   with every System Info line filled; its floor (kestrix_floor) draws the
+//   same window and pages from the same templates with constant texts;
+// - the minimal dialog (startup_baseline), for context: both floors are
+//   also given against it.
+// The stop point is the first paint finished: the window visible, neither it
+// nor any of its visible child windows with anything left to paint, and its
+// thread back at its messages (a message sent to the window has been
+// answered), for every program alike; a program that pumps messages before
+// it paints is thus not caught early, nor one whose painting has begun.
+// Three repeats of RUNS rounds, each after two uncounted rounds; a round
+// starts every program once, in an order that is reversed every other
+// round (so each program runs right before or after its floor), and closes
+// each once seen. Prints one ROW line per ratio (what, figure, floor, the
+// median of the repeats' ratios with their spread, goal, met or missed,
+// tab-separated) and detail lines. A program that is not built
+// is reported as such. Further PROGRAMs (file names beside this one) are
+// timed the same way and get a detail line each: for finding where start-up
+// time goes.
 #include <windows.h>
 
 #include <algorithm>
@@ -110,17 +118,32 @@ struct Subject {
     std::string folder;       // current directory; the program's own when empty
     std::wstring title;       // the window's, when it must have this one
     bool systemInfo = false;  // also wait for the System Info lines
-    double goal = 0;          // allowed ratio to the baseline
-    std::vector<double> times;
+    std::vector<double> times;          // every counted start, all repeats
+    // Per repeat, each counted round's time, or 0 when no paint was seen.
+    std::vector<std::vector<double>> rounds;
     int failures = 0;
 };
 
-Subject MakeSubject(std::string what, std::string path, double goal) {
+Subject MakeSubject(std::string what, std::string path) {
     Subject subject;
     subject.what = std::move(what);
     subject.path = std::move(path);
-    subject.goal = goal;
     return subject;
+}
+
+bool LooksPainted(HWND window, const Subject& subject) {
+    return NothingToPaint(window) && (subject.title.empty() || TitleOf(window) == subject.title) &&
+           (!subject.systemInfo || SystemInfoFilled(window));
+}
+
+// Painted, and its thread has returned from the paint to its messages: a
+// sent message is answered only there. Checked again afterwards, since the
+// thread may have had more to paint by then.
+bool PaintFinished(HWND window, const Subject& subject) {
+    if (!LooksPainted(window, subject)) return false;
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) return false;
+    return LooksPainted(window, subject);
 }
 
 struct Timing {
@@ -147,8 +170,7 @@ std::optional<Timing> TimeOneStart(const Subject& subject) {
     HWND shown = nullptr;
     for (;;) {
         for (HWND window : wine_support::VisibleTopWindows(process.dwProcessId)) {
-            if (NothingToPaint(window) && (subject.title.empty() || TitleOf(window) == subject.title) &&
-                (!subject.systemInfo || SystemInfoFilled(window))) {
+            if (PaintFinished(window, subject)) {
                 shown = window;
                 break;
             }
@@ -173,6 +195,7 @@ std::optional<Timing> TimeOneStart(const Subject& subject) {
 std::optional<Timing> Record(Subject& subject, bool counted) {
     const std::optional<Timing> time = TimeOneStart(subject);
     if (!counted) return time;
+    subject.rounds.back().push_back(time ? time->seen - time->start : 0);
     if (time) {
         subject.times.push_back(time->seen - time->start);
     } else {
@@ -221,18 +244,35 @@ private:
     bool made = false;
 };
 
-void PrintRow(const Subject& subject, const Subject& baseline) {
-    const double figure = Median(subject.times), base = Median(baseline.times);
-    char goal[32];
-    std::snprintf(goal, sizeof goal, "<= %.2fx", subject.goal);
-    if (subject.times.empty() || baseline.times.empty()) {
-        std::printf("ROW\t%s\tnot measured (%d failed starts)\t%.1f ms\t-\t%s\tmissed\n", subject.what.c_str(),
-                    subject.failures, base, goal);
+// Each repeat's ratio of `subject` to `floor` is the median of their ratios
+// in the rounds of that repeat: the two ran one right after the other, so a
+// change in the machine's load between rounds moves both. Printed: the
+// median of the repeats' ratios with their spread; the figures are medians
+// over every repeat.
+void PrintRow(const std::string& what, const Subject& subject, const Subject& floor, double goal) {
+    const double figure = Median(subject.times), base = Median(floor.times);
+    char goalText[32] = "-";
+    if (goal > 0) std::snprintf(goalText, sizeof goalText, "<= %.2fx", goal);
+    std::vector<double> ratios;
+    for (size_t repeat = 0; repeat < subject.rounds.size() && repeat < floor.rounds.size(); ++repeat) {
+        std::vector<double> paired;
+        for (size_t round = 0; round < subject.rounds[repeat].size() && round < floor.rounds[repeat].size(); ++round) {
+            if (subject.rounds[repeat][round] > 0 && floor.rounds[repeat][round] > 0) {
+                paired.push_back(subject.rounds[repeat][round] / floor.rounds[repeat][round]);
+            }
+        }
+        if (!paired.empty()) ratios.push_back(Median(paired));
+    }
+    if (ratios.empty()) {
+        std::printf("ROW\t%s\tnot measured (%d failed starts)\t%.1f ms\t-\t%s\t%s\n", what.c_str(), subject.failures,
+                    base, goalText, goal > 0 ? "missed" : "-");
         return;
     }
-    const double ratio = figure / base;
-    std::printf("ROW\t%s\t%.1f ms\t%.1f ms\t%.2fx\t%s\t%s\n", subject.what.c_str(), figure, base, ratio, goal,
-                ratio <= subject.goal ? "met" : "missed");
+    const double ratio = Median(ratios);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    const char* verdict = goal <= 0 ? "-" : ratio <= goal ? "met" : "missed";
+    std::printf("ROW\t%s\t%.1f ms\t%.1f ms\t%.2fx (%.2f to %.2f over %zu repeats)\t%s\t%s\n", what.c_str(), figure,
+                base, ratio, *low, *high, ratios.size(), goalText, verdict);
 }
 
 void PrintDetail(const Subject& subject) {
@@ -267,49 +307,73 @@ int main(int argc, char** argv) {
     // The report file lets the baseline say when it painted, to show how
     // late the polling here notices a paint.
     const std::string report = cd.Path() + "\\painted.txt";
-    Subject baseline = MakeSubject("baseline", bin + "\\startup_baseline.exe", 0);
+    Subject baseline = MakeSubject("minimal dialog", bin + "\\startup_baseline.exe");
     baseline.arguments = std::to_string(width) + " " + std::to_string(height) + " \"" + report + "\"";
-    Subject tapstart =
-        MakeSubject("Tapstart.exe start to splash painted (" + size + ", 256 colours)", bin + "\\Tapstart.exe", 1.10);
+    Subject tapstart = MakeSubject("Tapstart.exe", bin + "\\Tapstart.exe");
     tapstart.folder = cd.Path();
     // The splash window takes this title in its first paint; a message box
     // instead (bad files) would be captioned "Tapstart".
     tapstart.title = L"TapStart";
-    Subject kestrix = MakeSubject("Kestrix.exe start to window shown, System Info filled", bin + "\\Kestrix.exe", 1.25);
+    Subject tapstartFloor = MakeSubject("tapstart_floor.exe", bin + "\\tapstart_floor.exe");
+    tapstartFloor.folder = cd.Path();
+    tapstartFloor.title = L"TapStart";
+    Subject kestrix = MakeSubject("Kestrix.exe", bin + "\\Kestrix.exe");
     kestrix.systemInfo = true;
-    const bool haveTapstart = wine_support::Exists(tapstart.path);
+    Subject kestrixFloor = MakeSubject("kestrix_floor.exe", bin + "\\kestrix_floor.exe");
+    kestrixFloor.systemInfo = true;
     if (!parameters.Made() || !picture.Made() || !product.Made()) {
         std::printf("could not set up the launcher's files and registry value\n");
         return 1;
     }
 
+    std::vector<Subject*> subjects = {&baseline, &tapstartFloor, &tapstart, &kestrixFloor, &kestrix};
     std::vector<Subject> others;
-    for (int i = 4; i < argc; ++i) others.push_back(MakeSubject(argv[i], bin + "\\" + argv[i], 0));
+    others.reserve(static_cast<size_t>(std::max(0, argc - 4)));
+    for (int i = 4; i < argc; ++i) others.push_back(MakeSubject(argv[i], bin + "\\" + argv[i]));
+    for (Subject& other : others) subjects.push_back(&other);
+    std::vector<Subject*> present;
+    for (Subject* subject : subjects) {
+        if (wine_support::Exists(subject->path)) present.push_back(subject);
+    }
 
     std::vector<double> lags;
-    for (int run = -2; run < runs; ++run) {  // two runs to warm up, not counted
-        const bool counted = run >= 0;
-        DeleteFileA(report.c_str());
-        const std::optional<Timing> base = Record(baseline, counted);
-        long long painted = 0;
-        if (counted && base && (std::ifstream(report) >> painted)) lags.push_back(base->seen - Milliseconds(painted));
-        if (haveTapstart) Record(tapstart, counted);
-        Record(kestrix, counted);
-        for (Subject& other : others) Record(other, counted);
+    constexpr int repeats = 3;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (Subject* subject : present) subject->rounds.emplace_back();
+        for (int run = -2; run < runs; ++run) {  // two rounds to warm up, not counted
+            const bool counted = run >= 0;
+            // Every other round in the reverse order, so that no program
+            // always follows the same one.
+            for (size_t turn = 0; turn < present.size(); ++turn) {
+                const size_t at = (run & 1) ? present.size() - 1 - turn : turn;
+                Subject& subject = *present[at];
+                if (&subject == &baseline) DeleteFileA(report.c_str());
+                const std::optional<Timing> time = Record(subject, counted);
+                long long painted = 0;
+                if (&subject == &baseline && counted && time && (std::ifstream(report) >> painted)) {
+                    lags.push_back(time->seen - Milliseconds(painted));
+                }
+            }
+        }
     }
 
-    if (haveTapstart) {
-        PrintRow(tapstart, baseline);
-    } else {
-        std::printf("ROW\t%s\tnot built\t-\t-\t<= %.2fx\tmissed\n", tapstart.what.c_str(), tapstart.goal);
-    }
-    PrintRow(kestrix, baseline);
-    PrintDetail(baseline);
-    PrintDetail(tapstart);
-    PrintDetail(kestrix);
-    for (const Subject& other : others) PrintDetail(other);
+    const std::string tapstartWhat = "Tapstart.exe start to splash painted (" + size + ", 256 colours)";
+    const std::string kestrixWhat = "Kestrix.exe start to window painted, System Info filled";
+    auto row = [&](const std::string& what, const Subject& subject, const Subject& floor, double goal) {
+        if (!wine_support::Exists(subject.path) || !wine_support::Exists(floor.path)) {
+            std::printf("ROW\t%s\tnot built\t-\t-\t%s\tmissed\n", what.c_str(),
+                        goal > 0 ? ("<= " + std::to_string(goal).substr(0, 4) + "x").c_str() : "-");
+            return;
+        }
+        PrintRow(what, subject, floor, goal);
+    };
+    row(tapstartWhat + ", against its floor", tapstart, tapstartFloor, 1.03);
+    row(kestrixWhat + ", against its floor", kestrix, kestrixFloor, 1.05);
+    row("Tapstart's floor against the minimal C dialog (context)", tapstartFloor, baseline, 0);
+    row("Kestrix's floor against the minimal C dialog (context)", kestrixFloor, baseline, 0);
+    for (const Subject* subject : present) PrintDetail(*subject);
     if (!lags.empty()) {
-        std::printf("paint noticed %.1f ms (median) after the baseline's own first-paint time\n", Median(lags));
+        std::printf("paint noticed %.1f ms (median) after the minimal dialog's own first-paint time\n", Median(lags));
     }
     return 0;
 }

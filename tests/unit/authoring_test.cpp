@@ -11,6 +11,10 @@
 #include "fakes/fake_instance_markers.h"
 #include "fakes/fake_registry.h"
 #include "fakes/fake_window_search.h"
+#include "fakes/pe_builder.h"
+#include "launcher/authoring/check/autorun_check.h"
+#include "launcher/authoring/check/program_file.h"
+#include "launcher/authoring/commands/report_output.h"
 #include "launcher/authoring/commands/command_line.h"
 #include "launcher/authoring/picture/dib_raster.h"
 #include "launcher/authoring/check/disc_check.h"
@@ -115,6 +119,159 @@ TEST(RegistryNames, FindsWhatCannotBeAKeyBelowTheUsersRoot) {
     EXPECT_EQ(ValueNameProblems("(default)").size(), 1u);
     EXPECT_EQ(ValueNameProblems(std::string(16384, 'v')).size(), 1u);
     EXPECT_TRUE(ValueNameProblems(std::string(16383, 'v')).empty());
+}
+
+ProgramFile ReadProgram(const std::string& bytes, const std::string& name) {
+    FakeFiles files;
+    files.Add("p", bytes);
+    OpenResult opened = files.OpenExclusive("p");
+    return ReadProgramFile(*opened.file, name);
+}
+
+TEST(ProgramFile, TellsWhatTheStartCallStartsAndWhatMakesWindowsAskForElevation) {
+    auto pe = [](std::optional<std::string> manifest, std::vector<std::pair<std::string, std::string>> version = {},
+                 bool is64 = false) {
+        PeFile file;
+        file.manifest = std::move(manifest);
+        file.versionStrings = std::move(version);
+        file.is64 = is64;
+        return file.Build();
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string file;
+        ProgramKind kind;
+        std::string elevation;  // a part of the reason, or empty for none
+    };
+    const std::vector<Case> cases = {
+        {"a program named as an installer, no manifest", pe(std::nullopt), "D:\\SETUP.EXE", ProgramKind::Windows,
+         "no embedded manifest and its file name SETUP.EXE holds \"setup\""},
+        {"the same with asInvoker", pe(ManifestText("asInvoker")), "D:\\setup.exe", ProgramKind::Windows, ""},
+        {"a manifest without an execution level", pe(ManifestText(std::nullopt)), "D:\\Install\\go.exe",
+         ProgramKind::Windows, ""},
+        {"a manifest without a level, named as an updater", pe(ManifestText(std::nullopt)), "D:\\AppUpdate.exe",
+         ProgramKind::Windows, "asks for no execution level and its file name AppUpdate.exe holds \"update\""},
+        {"requireAdministrator, whatever the name", pe(ManifestText("requireAdministrator")), "D:\\go.exe",
+         ProgramKind::Windows, "requireAdministrator"},
+        {"highestAvailable", pe(ManifestText("highestAvailable")), "D:\\go.exe", ProgramKind::Windows,
+         "highestAvailable"},
+        {"version text naming a setup program", pe(std::nullopt, {{"CompanyName", "Acme"}, {"FileDescription",
+                                                                   "Acme Product Setup"}}),
+         "D:\\go.exe", ProgramKind::Windows, "FileDescription \"Acme Product Setup\" holds \"setup\""},
+        {"version texts that installer detection does not read", pe(std::nullopt, {{"Comments", "setup"}}),
+         "D:\\go.exe", ProgramKind::Windows, ""},
+        {"a plain program", pe(std::nullopt, {{"ProductName", "Acme Product"}}), "D:\\go.exe", ProgramKind::Windows,
+         ""},
+        {"64-bit programs are not detected", pe(std::nullopt, {}, true), "D:\\setup.exe", ProgramKind::Windows, ""},
+        {"text named .exe", "This is not a program", "D:\\setup.exe", ProgramKind::NotProgram, ""},
+        {"an MZ header alone", "MZ", "D:\\setup.exe", ProgramKind::NotProgram, ""},
+        {"an installer package", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), "D:\\setup.msi",
+         ProgramKind::NotProgram, ""},
+        {"a program named .msi starts all the same", pe(ManifestText("asInvoker")), "D:\\setup.msi",
+         ProgramKind::Windows, ""},
+        {"a batch file", "@echo off\r\n", "D:\\INSTALL.BAT", ProgramKind::Batch, ""},
+        {"a batch file with a trailing dot", "@echo off\r\n", "D:\\go.cmd.", ProgramKind::Batch, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramFile program = ReadProgram(c.bytes, c.file);
+        EXPECT_EQ(static_cast<int>(program.kind), static_cast<int>(c.kind)) << program.why;
+        const std::string reason = ElevationReason(program, c.file);
+        if (c.elevation.empty()) {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_NE(reason.find(c.elevation), std::string::npos) << reason;
+        }
+    }
+    // What is read of a version resource.
+    const ProgramFile read = ReadProgram(pe(ManifestText("asInvoker"), {{"ProductName", "Acme"}, {"InternalName", "go"}}),
+                                         "D:\\go.exe");
+    EXPECT_TRUE(read.manifest);
+    EXPECT_EQ(read.executionLevel, "asInvoker");
+    ASSERT_EQ(read.versionStrings.size(), 2u);
+    EXPECT_EQ(read.versionStrings[1].name, "InternalName");
+    EXPECT_EQ(read.versionStrings[1].value, "go");
+}
+
+TEST(AutorunProblems, FindWhatKeepsTheDiscFromStartingOrShowingItself) {
+    const std::string good = "[autorun]\r\nopen=Tapstart.exe\r\nicon=Tapstart.exe\r\nlabel=Acme\r\naction=Start Acme\r\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Case> cases = {
+        {"good", good, {}},
+        {"keys and section in other cases, spaces, comments, quotes",
+         "; Acme\r\n[AutoRun]\r\n OPEN = \".\\TAPSTART.EXE\" \r\nIcon=Tapstart.exe,0\r\nLabel=Acme\r\nAction=Go\r\n",
+         {}},
+        {"open= without the extension, with an argument", "[autorun]\r\nopen=tapstart /x\r\nicon=a\r\nlabel=b\r\naction=c\r\n", {}},
+        {"shellexecute= in place of open=", "[autorun]\r\nshellexecute=Tapstart.exe\r\nicon=a\r\nlabel=b\r\naction=c\r\n",
+         {}},
+        {"missing", std::nullopt, {"autorun-missing"}},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + good, {"autorun-bom"}},
+        {"LF line ends", "[autorun]\nopen=Tapstart.exe\nicon=a\nlabel=b\naction=c\n", {"autorun-line-ends"}},
+        {"UseAutoPlay", good + "UseAutoPlay=1\r\n", {"autorun-useautoplay"}},
+        {"UseAutoPlay=0 does nothing", good + "UseAutoPlay=0\r\n", {}},
+        {"no [autorun] section", "[other]\r\nopen=Tapstart.exe\r\n", {"autorun-section"}},
+        {"open= naming another program", "[autorun]\r\nopen=setup.exe\r\nicon=a\r\nlabel=b\r\naction=c\r\n",
+         {"autorun-open"}},
+        {"open= naming the launcher in a folder",
+         "[autorun]\r\nopen=bin\\Tapstart.exe\r\nicon=a\r\nlabel=b\r\naction=c\r\n", {"autorun-open"}},
+        {"open= in another section only", "[autorun]\r\nicon=a\r\nlabel=b\r\naction=c\r\n[x]\r\nopen=Tapstart.exe\r\n",
+         {"autorun-open"}},
+        {"the first of two open= counts",
+         "[autorun]\r\nopen=setup.exe\r\nopen=Tapstart.exe\r\nicon=a\r\nlabel=b\r\naction=c\r\n", {"autorun-open"}},
+        {"icon, label and action missing", "[autorun]\r\nopen=Tapstart.exe\r\n",
+         {"autorun-icon", "autorun-label", "autorun-action"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> codes;
+        for (const AutorunProblem& p : AutorunProblems(c.file, "Tapstart.exe")) codes.push_back(p.code);
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+TEST(FullPath, IsThePathTheSystemMakesFromTheCurrentFolder) {
+    const SingleByteCodePage codePage;
+    struct Case {
+        std::string current, name, full;
+    };
+    const std::vector<Case> cases = {
+        {"D:\\", "splash.bmp", "D:\\splash.bmp"},
+        {"D:\\", "art//pics\\.\\x.bmp", "D:\\art\\pics\\x.bmp"},
+        {"D:\\disc\\", "..\\..\\..\\setup.exe", "D:\\setup.exe"},
+        {"D:\\disc\\", "\\setup.exe", "D:\\setup.exe"},
+        {"D:\\disc\\", "C:\\x\\y.bmp", "C:\\x\\y.bmp"},
+        {"D:\\", "\\\\host\\share\\x.bmp", "\\\\host\\share\\x.bmp"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FullPath(c.current, c.name, codePage), c.full) << c.name;
+    // The second byte of a double-byte character separates nothing.
+    const FakeCodePage japanese = FakeCodePage::Japanese();
+    EXPECT_EQ(FullPath("D:\\", "\x95\\\\a.bmp", japanese), "D:\\\x95\\\\a.bmp");
+}
+
+TEST(Visible, WritesEveryByteSoThatItReadsOneWay) {
+    const SingleByteCodePage single;
+    const FakeCodePage japanese = FakeCodePage::Japanese();
+    struct Case {
+        std::string bytes;
+        const CodePage& codePage;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"D:\\setup.exe", single, "D:\\setup.exe"},
+        {"a\tb\rc\x01", single, "a\\tb\\rc\\x01"},
+        // A real backslash before what would read as an escape.
+        {"D:\\xtra\\tools\\run", single, "D:\\x5Cxtra\\x5Ctools\\x5Crun"},
+        {"\x95\\", single, "\\x95\\"},
+        // 0x95 0x5C is one character: both bytes escaped, then the real backslash.
+        {"\x95\\\\Acme", japanese, "\\x95\\x5C\\Acme"},
+        {"\x82\xA0x", japanese, "\\x82\\xA0x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Visible(c.bytes, c.codePage), c.shown) << c.shown;
 }
 
 // A disc in memory: the parameter file, a picture, the programs that exist.
@@ -267,6 +424,60 @@ TEST(DecideOnTarget, APictureWhoseWindowShowsNothingIsNotFoundOnceInstalled) {
         const TargetDecision d = DecideOnTarget(report, target.services);
         EXPECT_EQ(OutcomeName(d.outcome),
                   std::string(OutcomeName(installed ? TargetOutcome::PictureNotFound : TargetOutcome::StartsInstaller)));
+    }
+}
+
+// The recorded path judged as the launcher's start takes it, and the
+// installer judged by what the start call can start.
+TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
+    const std::string key = ".DEFAULT\\Software\\Acme", value = "ProgramPath";
+    struct Case {
+        const char* name;
+        std::string recorded;  // empty: not installed
+        std::string setupBytes;
+        TargetOutcome outcome;
+        std::string reason;
+        bool startsInOwnFolder;
+    };
+    PeFile program;
+    const std::vector<Case> cases = {
+        {"a path without extension", "C:\\Prod\\prod", program.Build(), TargetOutcome::ShowsSplash,
+         "start \"C:\\Prod\\prod.exe\" (the system's reading of \"C:\\Prod\\prod\")", true},
+        {"a path in quotes", "\"C:\\Prod\\prod.exe\"", program.Build(), TargetOutcome::ShowsSplash,
+         "start \"C:\\Prod\\prod.exe\"", false},
+        {"the marker it must hold", "C:\\Prod\\prod.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "must hold the marker \"prod\"", true},
+        {"the recorded program is text", "C:\\Prod\\text.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "is not a Windows program (it does not begin with the program signature \"MZ\"): the launch region and "
+         "Enter start the installer instead", true},
+        {"not installed, the installer is text", "", "text", TargetOutcome::InstallerNotFound,
+         "the installer cannot be started", true},
+        {"not installed, the installer a program", "", program.Build(), TargetOutcome::StartsInstaller,
+         "must hold, while it runs, a marker named as the product's program file name", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disc disc(sevenLines);
+        disc.files.Add("D:\\setup.exe", c.setupBytes);
+        Target target;
+        target.files.insert("C:\\Prod\\prod.exe");
+        target.files.insert("C:\\Prod\\text.exe");
+        disc.files.Add("C:\\Prod\\prod.exe", program.Build());
+        disc.files.Add("C:\\Prod\\text.exe", "text");
+        target.services.files = &disc.files;
+        std::vector<std::string> folders;
+        target.services.isFolder = [&](const std::string& folder) {
+            folders.push_back(folder);
+            return folder == "C:\\Prod";
+        };
+        if (!c.recorded.empty()) target.registry.SetString(key, value, c.recorded);
+        const TargetDecision d = DecideOnTarget(disc.Check(), target.services);
+        EXPECT_EQ(OutcomeName(d.outcome), std::string(OutcomeName(c.outcome)));
+        std::string all;
+        for (const std::string& why : d.why) all += why + "\n";
+        EXPECT_NE(all.find(c.reason), std::string::npos) << all;
+        EXPECT_EQ(all.find("starts in the launcher's current folder") == std::string::npos, c.startsInOwnFolder)
+            << all;
     }
 }
 

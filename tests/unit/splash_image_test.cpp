@@ -232,6 +232,31 @@ TEST_F(SplashImageTest, HugeClaimFailsWithoutAllocatingOrReadingThePixels) {
     }
 }
 
+// The pixel block starts on a page, as a plain read's buffer does, for
+// pictures of any size, and it is still zero where the file falls short.
+TEST_F(SplashImageTest, PixelBlockStartsOnAPageAndIsZeroBeyondAShortFile) {
+    for (size_t size : {size_t{0}, size_t{3}, size_t{4096}, size_t{5000}, size_t{1} << 20}) {
+        BmpFile bmp;
+        bmp.bitCount = 24;
+        bmp.pixels = Pattern(size);
+        ASSERT_TRUE(LoadBytes(bmp.Build())) << size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(image.Pixels().data) % 4096, 0u) << size;
+        EXPECT_EQ(Bytes(image.Pixels()), bmp.pixels) << size;
+    }
+
+    // A file that does not tell its size and ends 100 bytes early: the load
+    // fails, and the block it keeps holds what came and zeros after it.
+    BmpFile bmp;
+    bmp.bitCount = 24;
+    bmp.pixels = Pattern(6000);
+    const std::string bytes = bmp.Build();
+    files.Add("short.bmp", bytes.substr(0, bytes.size() - 100)).sizeKnown = false;
+    EXPECT_FALSE(image.Load(files, "short.bmp"));
+    ASSERT_EQ(image.Pixels().size, 6000u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(image.Pixels().data) % 4096, 0u);
+    EXPECT_EQ(Bytes(image.Pixels()), bmp.pixels.substr(0, 5900) + std::string(100, '\0'));
+}
+
 TEST_F(SplashImageTest, SizeFromBfSizeWhenBiSizeImageIsZero) {
     BmpFile bmp;
     bmp.pixels = Pattern(12);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,20 @@ bool TextFormat(LONG style, UINT* format) {
     return true;
 }
 
+// The inspector's manifest declares it system-DPI-aware; so is this
+// program, so that at a scaled DPI it lays the templates out as the
+// inspector does (the call is there from Vista on).
+void MakeDpiAwareLikeTheInspector() {
+    using AwareFunction = BOOL(WINAPI*)();
+    const auto makeAware = reinterpret_cast<AwareFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDPIAware")));
+    if (makeAware) makeAware();
+}
+
 class InspectorLabelFit : public ::testing::TestWithParam<Template> {
 protected:
     static void SetUpTestSuite() {
+        MakeDpiAwareLikeTheInspector();
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES};
         InitCommonControlsEx(&controls);
     }
@@ -144,6 +156,18 @@ INSTANTIATE_TEST_SUITE_P(Templates, InspectorLabelFit, ::testing::ValuesIn(templ
                              }
                              return name;
                          });
+
+// Started by the DPI test with the DPI it set: the measurements above are
+// taken at that DPI, not at the one the prefix had before.
+TEST(ScreenDpi, IsTheOneAskedFor) {
+    const char* expected = std::getenv("CDTOOLS_EXPECTED_DPI");
+    if (!expected) GTEST_SKIP() << "no DPI asked for";
+    MakeDpiAwareLikeTheInspector();
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), std::atoi(expected));
+    ReleaseDC(nullptr, screen);
+}
 
 // The caption buttons draw their glyphs from Marlett; without it they show
 // letters ("r" for the close button).

@@ -238,7 +238,8 @@ protected:
     HMODULE module = nullptr;
 };
 
-TEST_F(ProgramResources, ManifestAsksForNothingButTheTruthAboutTheVersion) {
+// Its DPI awareness is checked, as the system reads it, by the DPI test.
+TEST_F(ProgramResources, ManifestAsksForTheTruthAboutTheVersionAndNoVisualStyles) {
     const std::string manifest = Bytes(MAKEINTRESOURCEA(24) /* RT_MANIFEST */, 1);
     ASSERT_FALSE(manifest.empty()) << "no manifest";
     EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
@@ -251,8 +252,6 @@ TEST_F(ProgramResources, ManifestAsksForNothingButTheTruthAboutTheVersion) {
     };
     for (const char* id : systems) EXPECT_NE(manifest.find(id), std::string::npos) << id;
     EXPECT_EQ(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos) << "visual styles asked for";
-    EXPECT_EQ(manifest.find("dpiAware"), std::string::npos);
-    EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
 }
 
 TEST_F(ProgramResources, IconHas32And16PixelImagesOf16Colours) {

@@ -82,19 +82,6 @@ std::vector<std::string> LoadedPlants(const std::vector<std::string>& dlls) {
     return loaded;
 }
 
-// The screen's real mode, as the display settings give it: never scaled.
-std::string RealDisplayLine() {
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return "";
-    const char* depth = mode.dmBitsPerPel == 8    ? "256 colors"
-                        : mode.dmBitsPerPel == 16 ? "16-bit color"
-                        : mode.dmBitsPerPel == 24 ? "24-bit color"
-                        : mode.dmBitsPerPel == 32 ? "32-bit color"
-                                                  : "";
-    return std::to_string(mode.dmPelsWidth) + " X " + std::to_string(mode.dmPelsHeight) + ", " + depth;
-}
-
 // The first wave device's name as this process, with its own winmm, sees it.
 std::string ExpectedAudioLine() {
     const UINT count = waveOutGetNumDevs();
@@ -147,7 +134,7 @@ TEST(InspectorPlantedDllTest, SystemLibrariesBesideTheProgramAreNeverLoaded) {
         ASSERT_NE(page, nullptr);
         for (int id : {1000, 1001, 1002, 1004, 1009, 1010}) EXPECT_NE(ControlText(page, id), "") << "control " << id;
         EXPECT_EQ(ControlText(page, 1011), ExpectedAudioLine());
-        EXPECT_EQ(ControlText(page, 1012), RealDisplayLine());
+        EXPECT_EQ(ControlText(page, 1012), inspector_test::RealDisplayLine());
         EXPECT_GE(SendDlgItemMessageA(page, 1003, LB_GETCOUNT, 0, 0), 1);
         BringToFront(session.main());
         PressKey(VK_ESCAPE);

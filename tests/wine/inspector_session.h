@@ -108,4 +108,18 @@ inline HWND InspectorSession::OpenAbout() {
     return run.WaitForWindow("About Kestrix", 5000);
 }
 
+// The Display line for the screen's real mode, as the display settings give
+// it (never scaled for a program that is not DPI-aware).
+inline std::string RealDisplayLine() {
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return "";
+    const char* depth = mode.dmBitsPerPel == 8    ? "256 colors"
+                        : mode.dmBitsPerPel == 16 ? "16-bit color"
+                        : mode.dmBitsPerPel == 24 ? "24-bit color"
+                        : mode.dmBitsPerPel == 32 ? "32-bit color"
+                                                  : "";
+    return std::to_string(mode.dmPelsWidth) + " X " + std::to_string(mode.dmPelsHeight) + ", " + depth;
+}
+
 }  // namespace inspector_test

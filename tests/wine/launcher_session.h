@@ -104,6 +104,21 @@ protected:
         return wine_support::WaitForSplash(*launcher);
     }
 
+    // Starts the launcher to its splash, presses Enter as a user would and
+    // waits for it to end: the one start it made, or nothing (a failure
+    // already) when there was no splash or not exactly one start.
+    std::optional<wine_support::StandInStart> EnterOnTheSplash() {
+        HWND splash = StartToSplash();
+        EXPECT_NE(splash, nullptr) << "no splash; windows:\n" << wine_support::DescribeTopWindows();
+        if (!splash || !wine_support::BringToFront(splash)) return std::nullopt;
+        wine_support::PressKey(VK_RETURN);
+        EXPECT_TRUE(launcher->WaitForExit(10000));
+        const std::vector<wine_support::StandInStart> starts = log.WaitForStarts(1, 10000);
+        EXPECT_EQ(starts.size(), 1u) << log.Describe();
+        if (starts.size() != 1) return std::nullopt;
+        return starts.front();
+    }
+
     // Declared first, removed last: products must have ended before.
     wine_support::FileTree products{"C:\\cdtools-test\\"};
     wine_support::LauncherDisc disc;

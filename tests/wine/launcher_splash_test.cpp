@@ -322,16 +322,11 @@ TEST_F(LauncherTest, AProductPathWithoutAFolderStartsFromTheCurrentDirectory) {
     ASSERT_TRUE(disc.Files().Copy(ProductStandIn(), "Prod.exe"));
     ASSERT_TRUE(key.SetText(valueName, "Prod.exe"));
     LayOutDisc();
-    HWND splash = StartToSplash();
-    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
-    ASSERT_TRUE(BringToFront(splash));
-    PressKey(VK_RETURN);
-    EXPECT_TRUE(launcher->WaitForExit(10000));
-    const std::vector<StandInStart> starts = log.WaitForStarts(1, 10000);
-    ASSERT_EQ(starts.size(), 1u) << log.Describe();
-    EXPECT_EQ(starts[0].program, "D:\\Prod.exe");
-    EXPECT_EQ(starts[0].commandLine, "\"Prod.exe\"");
-    EXPECT_EQ(starts[0].currentDir, "D:\\");
+    const auto start = EnterOnTheSplash();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->program, "D:\\Prod.exe");
+    EXPECT_EQ(start->commandLine, "\"Prod.exe\"");
+    EXPECT_EQ(start->currentDir, "D:\\");
 }
 
 // ---- An installer that is missing ------------------------------------------------

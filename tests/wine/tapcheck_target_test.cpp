@@ -12,6 +12,7 @@
 #include "fakes/bmp_builder.h"
 #include "support/console.h"
 #include "support/program.h"
+#include "support/standin_log.h"
 
 namespace {
 
@@ -27,14 +28,15 @@ void Save(const std::string& path, const std::string& bytes) {
 // A small complete disc in a fresh folder.
 class DiscFolder {
 public:
-    DiscFolder() {
-        Save(dir.Path() + "\\tapstart.txt", keyPath + "\r\nProgramPath\r\nsetup.exe\r\nsplash.bmp\r\n0 0 10 10\r\n");
+    explicit DiscFolder(const std::string& installer = "setup.exe") {
+        Save(dir.Path() + "\\tapstart.txt",
+             keyPath + "\r\nProgramPath\r\n" + installer + "\r\nsplash.bmp\r\n0 0 10 10\r\n");
         BmpFile bmp;
         bmp.width = 16;
         bmp.height = 16;
         bmp.pixels = std::string(16 * 48, '\x20');
         Save(dir.Path() + "\\splash.bmp", bmp.Build());
-        Save(dir.Path() + "\\setup.exe", "MZ");
+        CopyFileA(wine_support::InstallerStandIn().c_str(), (dir.Path() + "\\" + installer).c_str(), FALSE);
     }
     const std::string& Path() const { return dir.Path(); }
 
@@ -110,6 +112,65 @@ TEST(TapcheckOnTarget, CountsAValueTooLongForTheLauncherAsNotInstalled) {
     const auto run = Check(disc);
     EXPECT_TRUE(Says(run, "\"registry\":\"too-long\"")) << run.output;
     EXPECT_TRUE(Says(run, "\"outcome\":\"starts-installer\"")) << run.output;
+}
+
+// Real program files, their resources written by the resource compiler or
+// by the system's own resource writer: the execution level and the version
+// texts that decide whether Windows asks to elevate the installer.
+TEST(TapcheckOnTarget, ReadsTheInstallersManifestAndVersionTextsFromRealPrograms) {
+    const std::string requireAdministrator =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n"
+        "<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\"><security><requestedPrivileges>\n"
+        "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>\n"
+        "</requestedPrivileges></security></trustInfo></assembly>\n";
+    struct Case {
+        const char* name;
+        const char* installer;  // its name on the disc
+        std::string program;    // copied there
+        bool addManifest;       // with the manifest above written into it
+        const char* warning;    // a part of the elevation warning, or none
+    };
+    const std::string bin = wine_support::BinDir() + "\\";
+    const Case cases[] = {
+        {"named as an installer, no manifest", "setup.exe", wine_support::InstallerStandIn(), false,
+         "no embedded manifest and its file name setup.exe"},
+        {"named as an installer, asInvoker", "setup.exe", bin + "Tapstart.exe", false, nullptr},
+        {"version texts of a setup program", "go.exe", bin + "versioned_program.exe", false,
+         "FileDescription \\\"Acme Product Setup\\\""},  // as JSON writes it
+        {"a plain name, no manifest", "go.exe", wine_support::InstallerStandIn(), false, nullptr},
+        {"requireAdministrator", "go.exe", wine_support::InstallerStandIn(), true, "requireAdministrator"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DiscFolder disc(c.installer);
+        const std::string path = disc.Path() + "\\" + c.installer;
+        ASSERT_TRUE(CopyFileA(c.program.c_str(), path.c_str(), FALSE));
+        if (c.addManifest) {
+            HANDLE update = BeginUpdateResourceA(path.c_str(), FALSE);
+            ASSERT_NE(update, nullptr);
+            ASSERT_TRUE(UpdateResourceA(update, MAKEINTRESOURCEA(24), MAKEINTRESOURCEA(1),
+                                        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                        const_cast<char*>(requireAdministrator.data()),
+                                        static_cast<DWORD>(requireAdministrator.size())));
+            ASSERT_TRUE(EndUpdateResourceA(update, FALSE));
+        }
+        const auto run = Check(disc);
+        EXPECT_EQ(run.exitCode, 0u) << run.output;
+        EXPECT_EQ(Says(run, "\"code\":\"installer-elevation\""), c.warning != nullptr) << run.output;
+        if (c.warning) EXPECT_TRUE(Says(run, c.warning)) << run.output;
+    }
+}
+
+// The system's own conversion gives the code page's reading, as the Linux
+// build's converter does.
+TEST(TapcheckOnTarget, ShowsDoubleByteTextWholeWithTheCodePagesReading) {
+    const TempDir dir;
+    Save(dir.Path() + "\\tapstart.txt", ".DEFAULT\\Software\\\x95\x5C\\Acme\r\nV\r\nsetup.exe\r\nsplash.bmp\r\n");
+    const auto run =
+        RunConsole("\"" + wine_support::BinDir() + "\\tapcheck.exe\" --code-page 932 \"" + dir.Path() + "\"");
+    EXPECT_TRUE(Says(run, "\".DEFAULT\\Software\\\\x95\\x5C\\Acme\"")) << run.output;
+    EXPECT_TRUE(Says(run, "read in code page 932: \".DEFAULT\\Software\\\xE8\xA1\xA8\\Acme\"")) << run.output;
 }
 
 TEST(TapcheckOnTarget, RefusesPreviewsInThisBuild) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "launcher/authoring/commands/command_line.h"
+#include "launcher/authoring/check/autorun_check.h"
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/registry_names.h"
+#include "launcher/authoring/commands/command_line.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_image.h"
 #include "launcher/core/splash_window_size.h"
@@ -322,7 +324,8 @@ std::string WhyNotLoaded(FileOpener& files, const std::string& name) {
     const uint32_t headerSize = Get32(b, 14);
     if (headerSize != 40 && headerSize != 12) {
         return "its header is " + std::to_string(headerSize) +
-               " bytes long (a later version); save it in the plain Windows BMP format with the 40-byte header";
+               " bytes long (a later version); tapdisc picture IN OUT writes it in the launcher's format, 8 bits "
+               "per pixel with the plain 40-byte header";
     }
     return "the file is shorter than its header, colour table or pixel data claim";
 }
@@ -352,20 +355,79 @@ std::string WhyWindowIsEmpty(const PictureCheck& pic, const SplashWindowSize& wi
     return why;
 }
 
-bool LooksLikeDrivePath(const std::string& name) {
-    return (name.size() >= 2 && name[1] == ':') || name.compare(0, 2, "\\\\") == 0;
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A device the system opens by name in any folder (CON, NUL, COM1, ...).
+bool IsDeviceName(std::string name) {
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$") {
+        return true;
+    }
+    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] >= '1' &&
+           name[3] <= '9';
+}
+
+// The names between separators, searched where characters begin.
+std::vector<std::string> PathParts(const std::string& path, const CodePage& codePage) {
+    std::vector<std::string> parts(1);
+    for (size_t at = 0; at < path.size();) {
+        const size_t next = NextCharacter(path, at, codePage);
+        if (next == at + 1 && IsSeparator(path[at])) {
+            parts.emplace_back();
+        } else {
+            parts.back().append(path, at, next - at);
+        }
+        at = next;
+    }
+    return parts;
+}
+
+// Why a name on the disc is not one of the disc's own files: a network
+// path, a device, or a drive. Empty when it is relative.
+std::string ForeignPath(const std::string& name, const CodePage& codePage) {
+    if (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) {
+        if (name.size() >= 4 && (name[2] == '.' || name[2] == '?') && IsSeparator(name[3])) return "a device path";
+        return "a network path (opening it makes Windows connect to that host)";
+    }
+    for (const std::string& part : PathParts(name, codePage)) {
+        if (IsDeviceName(part)) return "a device (" + part + ")";
+    }
+    if (name.size() >= 2 && name[1] == ':') return "a drive (the CD's drive letter differs between machines)";
+    return "";
+}
+
+// Bit counts the system's picture drawing takes (0 only for JPEG and PNG
+// contents, which the launcher's pictures are not).
+bool SystemDrawsBitCount(uint16_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& findings) {
     const std::string& name = report.params.splashFile;
     if (name.empty()) return;
-    if (LooksLikeDrivePath(name)) {
+    std::string foreign = ForeignPath(name, setting.codePage);
+    if (foreign.empty() && IsSeparator(name[0])) {
+        foreign = "a path from the drive's root (the current drive's, whichever it is)";
+    }
+    if (!foreign.empty()) {
         findings.Add(Severity::Warning, "picture-path", 4,
-                     "the picture is named with a drive or a network path; the CD's drive letter differs between "
-                     "machines: name it relative to the CD's root folder");
+                     "the picture is named with " + foreign + ": a disc names its own files; name it relative to "
+                     "the CD's root folder");
+    }
+    PictureCheck& pic = report.picture;
+    const std::string full = FullPath(setting.launcherFolder, name, setting.codePage);
+    if (full.size() > maxFullPath) {
+        pic.why = "its full path is too long";
+        findings.Add(Severity::Error, "path-too-long", 4,
+                     "the picture's full path " + Quoted(full) + " has " + std::to_string(full.size()) +
+                         " characters, more than the " + std::to_string(maxFullPath) +
+                         " the system opens: once the product is installed the launcher shows " + notFound +
+                         " and ends");
+        return;
     }
     SplashImage image;
-    PictureCheck& pic = report.picture;
     pic.loaded = image.Load(setting.files, name);
     if (!pic.loaded) {
         pic.why = WhyNotLoaded(setting.files, name);
@@ -392,7 +454,8 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
         findings.Add(Severity::Warning, "picture-no-palette", 4,
                      "the picture has " + std::to_string(pic.bitCount) +
                          " bits per pixel: the palette step ignores it, so on a 256-colour display it is shown in "
-                         "the system's colours; save it with 8 bits per pixel to keep its own");
+                         "the system's colours; make it an 8-bit picture with tapdisc picture IN OUT to keep its "
+                         "own");
     }
     if ((pic.compression == 3 || pic.compression == 6) && !image.Masks()) {
         findings.Add(Severity::Warning, "picture-masks", 4,
@@ -407,7 +470,13 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          std::to_string(uint32_t{1} << pic.bitCount) +
                          " colour entries: the palette takes whatever bytes follow the table; save the full table");
     }
-    if (!pic.drawn && window.ShowsPicture()) {
+    if (!SystemDrawsBitCount(pic.bitCount)) {
+        pic.drawn = false;
+        if (window.ShowsPicture()) findings.Add(Severity::Warning, "picture-not-drawn", 4,
+                     "the system draws no pictures of " + std::to_string(pic.bitCount) +
+                         " bits per pixel: the window stays blank (its regions still act); make it an 8-bit picture "
+                         "with tapdisc picture IN OUT");
+    } else if (!pic.drawn && window.ShowsPicture()) {
         findings.Add(Severity::Warning, "picture-not-drawn", 4,
                      "the launcher draws nothing of this picture (no width or height, or no pixel data): the window "
                      "stays blank");
@@ -434,9 +503,37 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     }
 }
 
+// Line 3 is added to the launcher's folder: a path that leaves it, or that
+// is written as if it stood alone, names no file of the disc.
+void CheckInstallerLine(const std::string& line, const CodePage& codePage, Findings& findings) {
+    const size_t space = FindCharacter(line, ' ', 0, codePage);
+    const std::string program = line.substr(0, space);
+    std::string foreign = ForeignPath(program, codePage);
+    if (foreign.empty() && !program.empty() && IsSeparator(program[0])) foreign = "a path from the drive's root";
+    if (!foreign.empty()) {
+        findings.Add(Severity::Warning, "installer-path", 3,
+                     "the installer is named with " + foreign +
+                         ", but line 3 is added to the launcher's folder as it stands: a disc names its own "
+                         "files, relative to the launcher");
+        return;
+    }
+    int depth = 0;
+    for (const std::string& part : PathParts(program, codePage)) {
+        if (part == "..") --depth;
+        else if (!part.empty() && part != ".") ++depth;
+        if (depth < 0) {
+            findings.Add(Severity::Warning, "installer-path", 3,
+                         "the installer's path leaves the launcher's folder with \"..\": a disc names its own "
+                         "files, below the launcher's folder");
+            return;
+        }
+    }
+}
+
 void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& findings) {
     const std::string& line = report.params.installerPath;
     if (line.empty()) return;
+    CheckInstallerLine(line, setting.codePage, findings);
     InstallerCheck& check = report.installer;
     LookOnlyProcess process(setting);
     check.command = BuildInstallerCommand(process, line, setting.codePage).value_or("");
@@ -445,11 +542,27 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
                      "the launcher's folder is too long for the launcher to name its own program");
         return;
     }
-    const ProgramSearch search = FindProgram(check.command, setting.codePage, setting.isFile);
+    // The system starts no program whose full path is too long, wherever
+    // the check runs.
+    const auto tooLong = [&](const std::string& name) {
+        return FullPath(setting.launcherFolder, name, setting.codePage).size() > maxFullPath;
+    };
+    const ProgramSearch search = FindProgram(check.command, setting.codePage, [&](const std::string& name) {
+        return !tooLong(name) && setting.isFile(name);
+    });
     check.tried = search.tried;
     if (search.found.empty()) {
         std::string tried;
         for (const std::string& name : search.tried) tried += (tried.empty() ? "" : ", ") + name;
+        for (const std::string& name : search.tried) {
+            if (!tooLong(name)) continue;
+            const std::string full = FullPath(setting.launcherFolder, name, setting.codePage);
+            findings.Add(Severity::Error, "path-too-long", 3,
+                         "the installer's full path " + Quoted(full) + " has " + std::to_string(full.size()) +
+                             " characters, more than the " + std::to_string(maxFullPath) +
+                             " the system starts: when the product is not installed the launcher shows " + notFound);
+            return;
+        }
         findings.Add(Severity::Error, "installer-missing", 3,
                      "no installer program is found beside the launcher (tried " + tried +
                          "): line 3 is added to the launcher's folder as it stands; when the product is not "
@@ -457,20 +570,70 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
         return;
     }
     check.program = search.found;
-    const size_t dot = search.found.rfind('.');
-    std::string extension = dot == std::string::npos ? "" : search.found.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (extension != "EXE" && extension != "COM" && extension != "BAT" && extension != "CMD") {
-        findings.Add(Severity::Warning, "installer-kind", 3,
-                     "the installer " + Quoted(search.found) +
-                         " is not a program: the launcher starts programs only (an installer package needs a "
-                         "program that opens it)");
+    check.startable = true;
+    OpenResult opened = setting.files.OpenExclusive(search.found);
+    if (opened.status != FileStatus::Ok) return;  // there, but held open: nothing more to tell
+    const ProgramFile program = ReadProgramFile(*opened.file, search.found);
+    if (program.kind == ProgramKind::NotProgram) {
+        check.startable = false;
+        findings.Add(Severity::Error, "installer-kind", 3,
+                     "the installer " + Quoted(search.found) + " is not a Windows program (" + program.why +
+                         "), so the launcher's start call fails: when the product is not installed it shows " +
+                         notFound + "; an installer package needs a program on the disc that opens it");
+        return;
+    }
+    const std::string elevation = ElevationReason(program, search.found);
+    if (!elevation.empty()) {
+        findings.Add(Severity::Warning, "installer-elevation", 3,
+                     "the installer " + Quoted(search.found) + ": " + elevation +
+                         "; on Windows Vista and later it must then be elevated before it runs, which the "
+                         "launcher's start call cannot do, so the launcher shows " + notFound +
+                         " there; give it an embedded manifest asking for asInvoker "
+                         "(<requestedExecutionLevel level=\"asInvoker\"/>)");
+    }
+}
+
+void CheckAutorun(const DiscSetting& setting, DiscReport& report, Findings& findings) {
+    bool opened = false;
+    const std::string bytes = ReadAll(setting.files, autorunFileName, 1 << 16, opened);
+    report.autorunPresent = opened;
+    for (const AutorunProblem& problem :
+         AutorunProblems(opened ? std::optional<std::string>(bytes) : std::nullopt, launcherProgramName)) {
+        findings.Add(Severity::Warning, problem.code.c_str(), 0, problem.message);
     }
 }
 
 }  // namespace
 
 bool IsEmpty(const HotRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+std::string FullPath(const std::string& current, const std::string& name, const CodePage& codePage) {
+    std::string joined;
+    if (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) {
+        joined = name;
+    } else if (name.size() >= 2 && name[1] == ':') {
+        // "X:name" is relative to that drive's current folder: its root here.
+        joined = name.substr(0, 2) + "\\" + name.substr(2);
+    } else if (!name.empty() && IsSeparator(name[0])) {
+        joined = current.substr(0, 2) + name;
+    } else {
+        joined = current + name;
+    }
+    const bool network = joined.size() >= 2 && IsSeparator(joined[0]) && IsSeparator(joined[1]);
+    std::vector<std::string> kept;
+    for (const std::string& part : PathParts(joined, codePage)) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (kept.size() > 1) kept.pop_back();
+            continue;
+        }
+        kept.push_back(part);
+    }
+    std::string full = network ? "\\\\" : "";
+    for (size_t i = 0; i < kept.size(); ++i) full += (i ? "\\" : "") + kept[i];
+    if (kept.size() == 1 && !network) full += "\\";
+    return full;
+}
 
 HotRect ClickableArea(const HotRect& region, const PictureCheck& picture) {
     return Intersect(region, HotRect{0, 0, picture.visibleWidth, picture.visibleHeight});
@@ -488,10 +651,12 @@ DiscReport CheckDisc(const DiscSetting& setting) {
     Findings findings(report.findings);
     report.launcherPresent = setting.isFile(setting.launcherFolder + launcherProgramName);
     if (!report.launcherPresent) {
-        findings.Add(Severity::Note, "launcher-missing", 0,
+        findings.Add(Severity::Warning, "launcher-missing", 0,
                      std::string("there is no ") + launcherProgramName +
-                         " in this folder; the check takes it that the launcher runs from here");
+                         " in this folder: nothing on the disc reads it; the check takes it that the launcher "
+                         "runs from here");
     }
+    CheckAutorun(setting, report, findings);
 
     std::string key, value;
     report.headRead = ReadParameterHead(setting.files, key, value);

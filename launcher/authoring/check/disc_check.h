@@ -56,6 +56,17 @@ struct InstallerCheck {
     std::string command;             // the launcher's folder followed by line 3
     std::vector<std::string> tried;  // program files the system tries, in order
     std::optional<std::string> program;
+    // The program found is one the start call can start (a Windows program
+    // or a batch file).
+    bool startable = false;
+};
+
+// A line's text as the code page reads it, as UTF-8, for showing beside its
+// bytes; none where the code page is not known here or the bytes are no
+// text in it.
+struct TextReading {
+    std::string name;  // such as "code page 932"
+    std::function<std::optional<std::string>(const std::string&)> toUtf8;
 };
 
 // Where the launcher runs: its files, its folder, the code page.
@@ -65,6 +76,7 @@ struct DiscSetting {
     std::string launcherFolder;  // ends with a backslash
     // True when the path names a file (not a folder) that exists.
     std::function<bool(const std::string&)> isFile;
+    TextReading reading = {};
 };
 
 struct DiscReport {
@@ -76,6 +88,7 @@ struct DiscReport {
     PictureCheck picture;
     InstallerCheck installer;
     bool launcherPresent = false;
+    bool autorunPresent = false;
     std::vector<Finding> findings;
 
     bool Refused() const;
@@ -83,6 +96,11 @@ struct DiscReport {
 };
 
 inline constexpr const char* launcherProgramName = "Tapstart.exe";
+// The longest full path (drive included) the system opens or starts for the
+// launcher: its 260-byte path buffer, less the terminating NUL.
+inline constexpr size_t maxFullPath = 259;
+// What the product's marker is named, before its path is known.
+inline constexpr const char* markerRule = "the product's program file name without folder and extension, in its case";
 inline constexpr const char* regionNames[3] = {"launch", "exit", "install"};
 
 DiscReport CheckDisc(const DiscSetting& setting);
@@ -90,3 +108,7 @@ DiscReport CheckDisc(const DiscSetting& setting);
 // The part of a region that can be clicked: inside the client area.
 HotRect ClickableArea(const HotRect& region, const PictureCheck& picture);
 bool IsEmpty(const HotRect& rect);
+
+// The full path the system makes of `name` from the folder `current` (which
+// ends with a backslash): separators made single, "." and ".." followed.
+std::string FullPath(const std::string& current, const std::string& name, const CodePage& codePage);

@@ -1,5 +1,7 @@
 #include "launcher/authoring/check/target_decision.h"
 
+#include "launcher/authoring/check/program_file.h"
+#include "launcher/authoring/commands/command_line.h"
 #include "launcher/core/startup.h"
 
 namespace {
@@ -34,6 +36,7 @@ const char* OutcomeName(TargetOutcome outcome) {
 
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) {
     TargetDecision d;
+    std::string notProgram;  // why the installed program found is none
     auto why = [&](std::string sentence) { d.why.push_back(std::move(sentence)); };
 
     d.launcherProbe = services.markers.Probe(launcherMarkerName);
@@ -68,13 +71,33 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
             QueryInstalledPath(services.registry, disc.params.registryKey, disc.params.valueName).value_or("");
         d.valueBytes = value.bytes.size();
         d.productMarker = InstalledBaseName(d.installedPath, services.codePage);
-        d.installedProgramExists = services.isFile(d.installedPath);
+        // Started as the launcher starts it: its command line, ".exe" added
+        // where the name has none.
+        const ProgramSearch search =
+            FindProgram(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
+        d.installedProgramExists = !search.found.empty();
+        d.installedProgram = search.found;
+        d.installedProgramStarts = d.installedProgramExists;
+        if (d.installedProgramExists && services.files) {
+            OpenResult opened = services.files->OpenExclusive(search.found);
+            if (opened.status == FileStatus::Ok) {
+                const ProgramFile program = ReadProgramFile(*opened.file, search.found);
+                if (program.kind == ProgramKind::NotProgram) {
+                    d.installedProgramStarts = false;
+                    notProgram = program.why;
+                }
+            }
+        }
         why("the registry value " + where + " is found: " + Quoted(d.installedPath) + ", " +
             std::to_string(d.valueBytes) + " of " + std::to_string(registryValueBufferSize) + " bytes");
         if (d.valueBytes >= registryValueBufferSize) {
             why("the value fills the whole " + std::to_string(registryValueBufferSize) +
                 "-byte buffer: the installer should write a path shorter than that with its NUL, or a longer one "
                 "is not found at all");
+        }
+        if (!d.productMarker.empty()) {
+            why("while it runs the product must hold the marker " + Quoted(d.productMarker) + " (" + markerRule +
+                ")");
         }
         if (d.productMarker.empty()) {
             why("the path gives an empty marker name, so the product never counts as running");
@@ -95,6 +118,7 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
     } else {
         why("the registry value " + where + ": " + RegistryWords(value.status) +
             "; the product counts as not installed and not running");
+        why(std::string("once installed, the product must hold, while it runs, a marker named as ") + markerRule);
     }
 
     if (!disc.paramsRead) {
@@ -123,14 +147,28 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
                 std::to_string(services.screenHeight) + "): its right or bottom part, and any region there, is off "
                 "the screen");
         }
-        why(d.installedProgramExists ? "the launch region and Enter start " + Quoted(d.installedPath)
-                                     : "the installed program " + Quoted(d.installedPath) +
-                                           " is not found: the launch region and Enter start the installer instead");
+        if (d.installedProgramExists && !d.installedProgramStarts) {
+            why("the installed program " + Quoted(d.installedProgram) + " is not a Windows program (" + notProgram +
+                "): the launch region and Enter start the installer instead");
+        } else if (d.installedProgramExists) {
+            why("the launch region and Enter start " + Quoted(d.installedProgram) +
+                (d.installedProgram != d.installedPath ? " (the system's reading of " + Quoted(d.installedPath) + ")"
+                                                       : std::string()));
+            const std::string folder = ProgramFolder(d.installedPath, services.codePage);
+            if (!folder.empty() && services.isFolder && !services.isFolder(folder)) {
+                why("the folder " + Quoted(folder) + " taken from the path does not exist, so the product starts " +
+                    "in the launcher's current folder, not in its own");
+            }
+        } else {
+            why("the installed program " + Quoted(d.installedPath) +
+                " is not found: the launch region and Enter start the installer instead");
+        }
         d.outcome = TargetOutcome::ShowsSplash;
         return d;
     }
-    if (!disc.installer.program) {
-        why(std::string("the installer is not found: \"") + fileNotFoundText + "\"");
+    if (!disc.installer.program || !disc.installer.startable) {
+        why(std::string(disc.installer.program ? "the installer cannot be started" : "the installer is not found") +
+            ": \"" + fileNotFoundText + "\"");
         d.outcome = TargetOutcome::InstallerNotFound;
         return d;
     }

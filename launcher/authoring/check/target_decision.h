@@ -4,6 +4,7 @@
 // registry value, the product's marker, and what the disc check found. It
 // starts nothing and creates nothing: markers are probed, never created.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct TargetDecision {
     MarkerProbe launcherProbe = MarkerProbe::Absent;
     bool launcherWindow = false;
     bool installedProgramExists = false;
+    std::string installedProgram;  // the file the system starts for the path, when found
+    bool installedProgramStarts = false;  // found, and a program the start call starts
     bool pictureFitsScreen = true;
     std::vector<std::string> why;  // one sentence a step, in the launcher's order
 };
@@ -48,6 +51,12 @@ struct TargetServices {
     // The primary screen in pixels; 0 when not known.
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
+    // True when the path names an existing folder; when not given, every
+    // folder is taken to exist.
+    std::function<bool(const std::string&)> isFolder = {};
+    // Opens the installed program to see whether the start call can start
+    // it; when not given, a program found is taken to start.
+    FileOpener* files = nullptr;
 };
 
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services);

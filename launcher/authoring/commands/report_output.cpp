@@ -1,6 +1,7 @@
 #include "launcher/authoring/commands/report_output.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "launcher/core/launcher_services.h"
 
@@ -77,11 +78,32 @@ const char* ProbeName(MarkerProbe p) {
     return "";
 }
 
+const SingleByteCodePage singleByte;
+
 // A line's start as it stands, quoted; lines may be of any length.
-std::string Shown(const std::string& bytes) {
+std::string Shown(const std::string& bytes, const CodePage& codePage) {
     constexpr size_t shown = 200;
-    if (bytes.size() <= shown) return "\"" + Visible(bytes) + "\"";
-    return "\"" + Visible(bytes.substr(0, shown)) + "\"... (" + std::to_string(bytes.size()) + " bytes)";
+    if (bytes.size() <= shown) return "\"" + Visible(bytes, codePage) + "\"";
+    size_t cut = 0;
+    while (cut < shown) cut = NextCharacter(bytes, cut, codePage);
+    return "\"" + Visible(bytes.substr(0, cut), codePage) + "\"... (" + std::to_string(bytes.size()) + " bytes)";
+}
+
+bool HasHighBytes(const std::string& bytes) {
+    for (unsigned char c : bytes) {
+        if (c >= 0x80) return true;
+    }
+    return false;
+}
+
+// The code page's reading of a value, where its bytes need one.
+std::optional<std::string> Reading(const TextReading& reading, const std::string& bytes) {
+    if (!reading.toUtf8 || !HasHighBytes(bytes)) return std::nullopt;
+    return reading.toUtf8(bytes);
+}
+
+std::string Counted(size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
 const char* OutcomeWords(TargetOutcome outcome) {
@@ -99,27 +121,44 @@ const char* OutcomeWords(TargetOutcome outcome) {
 
 }  // namespace
 
-std::string Visible(const std::string& bytes) {
+std::string Visible(const std::string& bytes, const CodePage& codePage) {
     std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\t') {
+    auto escape = [&](unsigned char c) {
+        char text[8];
+        std::snprintf(text, sizeof text, "\\x%02X", c);
+        out += text;
+    };
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t next = NextCharacter(bytes, at, codePage);
+        const unsigned char c = static_cast<unsigned char>(bytes[at]);
+        if (next > at + 1) {
+            for (size_t i = at; i < next; ++i) escape(static_cast<unsigned char>(bytes[i]));
+        } else if (c == '\t') {
             out += "\\t";
         } else if (c == '\r') {
             out += "\\r";
         } else if (c == '\\') {
-            out += '\\';
+            const char after = next < bytes.size() ? bytes[next] : '\0';
+            if (after == 'x' || after == 't' || after == 'r') {
+                escape(c);
+            } else {
+                out += '\\';
+            }
         } else if (c < 0x20 || c >= 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
+            escape(c);
         } else {
             out += static_cast<char>(c);
         }
+        at = next;
     }
     return out;
 }
 
-std::string JsonString(const std::string& bytes) {
+namespace {
+
+// A JSON string literal; bytes from 0x80 on are taken as UTF-8 already, or
+// each as the character of that number.
+std::string JsonLiteral(const std::string& bytes, bool utf8) {
     std::string out = "\"";
     for (unsigned char c : bytes) {
         if (c == '"' || c == '\\') {
@@ -129,7 +168,7 @@ std::string JsonString(const std::string& bytes) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             out += escape;
-        } else if (c >= 0x80) {
+        } else if (c >= 0x80 && !utf8) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
         } else {
@@ -139,8 +178,15 @@ std::string JsonString(const std::string& bytes) {
     return out + "\"";
 }
 
+std::string JsonUtf8(const std::string& text) { return JsonLiteral(text, true); }
+
+}  // namespace
+
+std::string JsonString(const std::string& bytes) { return JsonLiteral(bytes, false); }
+
 std::string ReportText(const ReportInput& input) {
     const DiscReport& disc = input.disc;
+    const CodePage& codePage = input.codePage ? *input.codePage : singleByte;
     const LaunchParameters& p = disc.params;
     std::string out = "Disc folder: " + input.folder + (input.where.empty() ? "" : " (" + input.where + ")") + "\n";
     if (disc.opened) {
@@ -151,8 +197,10 @@ std::string ReportText(const ReportInput& input) {
             out += label;
             if (i < 4) {
                 const std::string value = TextValue(p, i);
-                out += value.empty() ? "(empty)" : Shown(value);
-                if (i == 2 && disc.installer.program) out += "  -> starts " + *disc.installer.program;
+                out += value.empty() ? "(empty)" : Shown(value, codePage);
+                if (i == 2 && disc.installer.program && disc.installer.startable) {
+                    out += "  -> starts " + Visible(*disc.installer.program, codePage);
+                }
                 if (i == 3 && disc.picture.loaded) {
                     out += "  -> " + std::to_string(disc.picture.width) + " x " + std::to_string(disc.picture.height) +
                            ", " + std::to_string(disc.picture.bitCount) + " bits per pixel; the window shows " +
@@ -162,28 +210,33 @@ std::string ReportText(const ReportInput& input) {
             } else {
                 const std::string& line = disc.rectLines[i - 4];
                 out += line.empty() ? "(no region)" : RectText(Region(p, i - 4));
-                if (!line.empty() && Visible(line) != RectText(Region(p, i - 4))) {
-                    out += "  (written " + Shown(line) + ")";
+                if (!line.empty() && Visible(line, codePage) != RectText(Region(p, i - 4))) {
+                    out += "  (written " + Shown(line, codePage) + ")";
                 }
             }
             out += "\n";
+            const std::string bytes = i < 4 ? TextValue(p, i) : disc.rectLines[i - 4];
+            if (const std::optional<std::string> read = Reading(input.reading, bytes)) {
+                out += "                      read in " + input.reading.name + ": \"" + *read + "\"\n";
+            }
         }
     }
     if (!disc.findings.empty()) out += "\n";
     for (const Finding& f : disc.findings) {
         out += (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " + SeverityName(f.severity) +
-               ": " + Visible(f.message) + "\n";
+               ": " + Visible(f.message, codePage) + "\n";
     }
     out += "\nWhat the launcher does with it:\n";
     if (!disc.headRead) {
         out += std::string("  at start-up it shows \"") + badParameterFileText + "\" and ends\n";
     } else {
-        out += "  while the product runs: it ends silently\n";
+        out += std::string("  while the product runs (it holds a marker named as ") + markerRule +
+               "): it ends silently\n";
         if (!disc.paramsRead) {
             out += std::string("  otherwise its window shows \"") + badParameterFileText + "\" and it ends\n";
         } else {
             out += "  not installed: " +
-                   (disc.installer.program ? "it starts " + disc.installer.command
+                   (disc.installer.program && disc.installer.startable ? "it starts " + Visible(disc.installer.command, codePage)
                                            : std::string("it shows \"") + fileNotFoundText + "\"") +
                    "\n";
             out += "  installed: " +
@@ -194,17 +247,16 @@ std::string ReportText(const ReportInput& input) {
     }
     if (input.target) {
         out += "\nOn this machine:\n";
-        for (const std::string& why : input.target->why) out += "  " + Visible(why) + "\n";
+        for (const std::string& why : input.target->why) out += "  " + Visible(why, codePage) + "\n";
         out += std::string("  so: ") + OutcomeWords(input.target->outcome) + "\n";
     }
     if (input.preview.asked) {
         out += input.preview.written ? "\nPreview written: " + input.preview.file + "\n"
                                      : "\nNo preview: " + input.preview.why + "\n";
     }
-    char counts[120];
-    std::snprintf(counts, sizeof counts, " (%zu errors, %zu warnings, %zu notes)", disc.Count(Severity::Error),
-                  disc.Count(Severity::Warning), disc.Count(Severity::Note));
-    out += "\nResult: " + Verdict(disc) + counts + "\n";
+    out += "\nResult: " + Verdict(disc) + " (" + Counted(disc.Count(Severity::Error), "error") + ", " +
+           Counted(disc.Count(Severity::Warning), "warning") + ", " + Counted(disc.Count(Severity::Note), "note") +
+           ")\n";
     return out;
 }
 
@@ -219,7 +271,11 @@ std::string ReportJson(const ReportInput& input) {
         if (i < 4) {
             const std::string value = TextValue(p, i);
             out += "{\"line\":" + std::to_string(i + 1) + ",\"text\":" + JsonString(value) + ",\"hex\":\"" +
-                   Hex(value) + "\"}";
+                   Hex(value) + "\"";
+            if (const std::optional<std::string> read = Reading(input.reading, value)) {
+                out += ",\"reading\":" + JsonUtf8(*read);
+            }
+            out += "}";
         } else {
             const HotRect& r = Region(p, i - 4);
             out += "{\"line\":" + std::to_string(i + 1) + ",\"text\":" + JsonString(disc.rectLines[i - 4]) +
@@ -244,7 +300,8 @@ std::string ReportJson(const ReportInput& input) {
         out += (i ? "," : "") + JsonString(disc.installer.tried[i]);
     }
     out += "],\"program\":" + (disc.installer.program ? JsonString(*disc.installer.program) : "null") +
-           "},\"launcherPresent\":" + Bool(disc.launcherPresent) + ",\"findings\":[";
+           ",\"startable\":" + Bool(disc.installer.startable) + "},\"launcherPresent\":" + Bool(disc.launcherPresent) +
+           ",\"autorunPresent\":" + Bool(disc.autorunPresent) + ",\"findings\":[";
     for (size_t i = 0; i < disc.findings.size(); ++i) {
         const Finding& f = disc.findings[i];
         out += std::string(i ? "," : "") + "{\"severity\":\"" + SeverityName(f.severity) + "\",\"code\":\"" + f.code +
@@ -261,6 +318,8 @@ std::string ReportJson(const ReportInput& input) {
                    std::to_string(t.valueBytes) + ",\"valueLimit\":" + std::to_string(registryValueBufferSize) +
                    ",\"productMarker\":" + JsonString(t.productMarker) + ",\"productMarkerState\":\"" +
                    ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists) +
+                   ",\"installedProgram\":" + JsonString(t.installedProgram) +
+                   ",\"installedProgramStarts\":" + Bool(t.installedProgramStarts) +
                    ",\"pictureFitsScreen\":" + Bool(t.pictureFitsScreen);
         }
         out += ",\"why\":[";

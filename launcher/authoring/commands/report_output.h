@@ -6,6 +6,7 @@
 
 #include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/target_decision.h"
+#include "platform/code_page.h"
 
 struct PreviewResult {
     bool asked = false;
@@ -20,6 +21,8 @@ struct ReportInput {
     const DiscReport& disc;
     const TargetDecision* target = nullptr;  // only where the check ran on the target
     PreviewResult preview;
+    const CodePage* codePage = nullptr;  // the file's; single-byte when none
+    TextReading reading = {};
 };
 
 std::string ReportText(const ReportInput& input);
@@ -27,8 +30,10 @@ std::string ReportJson(const ReportInput& input);
 
 // A value as it stands in the file, with the bytes that would not show, or
 // would show differently in another code page, written as escapes (\t, \r,
-// \xNN).
-std::string Visible(const std::string& bytes);
+// \xNN). A double-byte character of the code page is escaped whole, so its
+// second byte never reads as a backslash or a letter; a real backslash
+// before "x", "t" or "r" is written \x5C, so every escape reads one way.
+std::string Visible(const std::string& bytes, const CodePage& codePage);
 // A JSON string literal; bytes 0x80 to 0xFF become U+0080 to U+00FF (the
 // exact bytes are in the "hex" members).
 std::string JsonString(const std::string& bytes);

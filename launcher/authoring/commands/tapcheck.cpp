@@ -54,8 +54,10 @@ std::string UsageText(const std::string& previewNote, const std::string& machine
            "Reports what the CD launcher Tapstart does with a disc folder: the seven\n"
            "lines of tapstart.txt as the launcher reads them, the lines that make it\n"
            "refuse the file, and warnings where what is written and what the launcher\n"
-           "reads likely part (region lines, empty or hidden regions, overlaps, spaces,\n"
-           "byte-order marks, Ctrl-Z, the installer program, the picture, registry names).\n"
+           "or Windows reads likely part (region lines, empty or hidden regions, overlaps,\n"
+           "spaces, byte-order marks, Ctrl-Z, the installer program and whether Windows\n"
+           "would want to elevate it, the picture, paths that leave the disc, registry\n"
+           "names, autorun.inf).\n"
            "The folder is taken as the CD's root: the launcher runs from it and it is\n"
            "the launcher's current directory.\n"
            "\n"
@@ -71,14 +73,15 @@ std::string UsageText(const std::string& previewNote, const std::string& machine
            "\n"
            "Exit status: 0 when the launcher runs the disc as written (warnings may be\n"
            "shown), 1 when it would not (a refused parameter file, a picture that does\n"
-           "not load, an installer that is not found), 2 for a usage error.\n";
+           "not load, an installer that is not found or is no Windows program, a path\n"
+           "beyond the system's length), 2 for a usage error.\n";
 }
 
 RunResult RunCheck(const Options& options, const DiscSetting& setting, const std::string& where,
                    TargetServices* target, const PreviewWriter& writer) {
     RunResult result;
     const DiscReport disc = CheckDisc(setting);
-    ReportInput input{options.folder, where, disc, nullptr, {}};
+    ReportInput input{options.folder, where, disc, nullptr, {}, &setting.codePage, setting.reading};
 
     TargetDecision decision;
     if (target) {

@@ -7,10 +7,37 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "platform/process_control.h"
+
+namespace {
+
+// The code page's reading of some bytes as UTF-8; none where the bytes are
+// no text in it.
+std::optional<std::string> ReadAsUtf8(unsigned codePage, const std::string& bytes) {
+    if (bytes.empty()) return std::string();
+    const int size = static_cast<int>(bytes.size());
+    const int wide = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (wide <= 0) return std::nullopt;
+    std::wstring text(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), wide);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return std::nullopt;
+    std::string out(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -49,12 +76,15 @@ int main(int argc, char** argv) {
     Win32FileOpener files;
     Win32ProcessControl process;
     const auto isFile = [&](const std::string& path) { return process.IsFile(path); };
-    const DiscSetting setting{files, codePage, launcherFolder, isFile};
+    const unsigned codePageId = options.codePage ? static_cast<unsigned>(*options.codePage) : GetACP();
+    const TextReading reading{"code page " + std::to_string(codePageId),
+                              [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
+    const DiscSetting setting{files, codePage, launcherFolder, isFile, reading};
     Win32UserRegistry registry;
     Win32InstanceMarkers markers;
     Win32WindowSearch windows;
     TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
-                          GetSystemMetrics(SM_CYSCREEN)};
+                          GetSystemMetrics(SM_CYSCREEN), IsFolder, &files};
     const RunResult result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
     std::cout << result.output;
     std::cerr << result.errors;

@@ -1,0 +1,43 @@
+#pragma once
+// What the system's start call makes of a file named as a program: a
+// Windows program (a PE image, whatever its extension), a batch file run by
+// the command interpreter, or something it refuses. For a Windows program,
+// what decides whether Windows Vista and later start it without asking for
+// elevation: the execution level its embedded manifest requests and the
+// texts that installer detection looks at (file name, version strings).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+enum class ProgramKind {
+    Windows,     // a PE image: started whatever its extension
+    Batch,       // .bat or .cmd, started through the command interpreter
+    NotProgram,  // anything else: the start call fails
+};
+
+struct VersionString {
+    std::string name;   // such as "ProductName"
+    std::string value;  // as UTF-8
+};
+
+struct ProgramFile {
+    ProgramKind kind = ProgramKind::NotProgram;
+    std::string why;  // for NotProgram: what the file is instead
+    bool image64 = false;
+    bool manifest = false;  // an embedded process manifest (resource 1)
+    // The manifest's requestedExecutionLevel, as written; none without one.
+    std::optional<std::string> executionLevel;
+    std::vector<VersionString> versionStrings;
+};
+
+// `name` is the program file's name as the system opens it (for the
+// extension and installer detection's look at the name).
+ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name);
+
+// Why Windows Vista and later would ask to elevate the program before it
+// runs, which the launcher's start call cannot do; empty when it starts as
+// the user. One sentence.
+std::string ElevationReason(const ProgramFile& program, const std::string& fileName);

@@ -1,0 +1,138 @@
+/* Kestrix's start-up floor: the inspector's own window and nothing else.
+   Built from Kestrix's own resources, it initialises the common controls as
+   the inspector does, creates the main dialog, its tab items and its three
+   pages in the same order, and fills the System Info page with constant
+   texts as long as the values the inspector shows on the benchmark machine,
+   without reading any of them. Each page centres itself in the main
+   dialog's client area and the main dialog on the work area, as the
+   inspector's do. */
+#include <windows.h>
+#include <commctrl.h>
+
+#include "floor_window.h"
+#include "inspector/res/resource.h"
+
+static const char* const tabTexts[] = {"System Info", "Troubleshooting", "Tech Support"};
+static const int pageTemplates[] = {IDD_SYSTEM_INFO, IDD_TROUBLESHOOTING, IDD_TECH_SUPPORT};
+
+struct Value {
+    int id;
+    const char* text;
+};
+
+/* The lengths of the inspector's values under the benchmark's Wine. */
+static const struct Value values[] = {
+    {IDC_PROCESSOR_TYPE, "Beyond Intel Pentium II Clone"},
+    {IDC_PROCESSOR_SPEED, "2445 MHz"},
+    {IDC_MMX_SUPPORT, "Yes"},
+    {IDC_PHYSICAL_MEMORY, "24680696 KB"},
+    {IDC_OPERATING_SYSTEM, "Windows NT  ver 6.1  7601Service Pack 1"},
+    {IDC_CDROM_DRIVES, "D:\\  "},
+    {IDC_AUDIO_DEVICE, "**** NO WAVE PLAYBACK DEVICES DETECTED ****"},
+    {IDC_DISPLAY, "1024 X 768, 32-bit color"},
+};
+static const char* const driveLines[] = {"C:\\    77643580 KB free", "Z:\\    77643580 KB free"};
+
+/* The span's start centred on [low, high), kept inside it where it fits. */
+static int CentreSpan(int centre, int length, int low, int high) {
+    int start = centre - length / 2;
+    if (start + length > high) start = high - length;
+    if (start < low) start = low;
+    return start;
+}
+
+static void CentrePage(HWND page) {
+    RECT client, own;
+    HWND parent = GetParent(page);
+    if (!GetClientRect(parent, &client) || !GetWindowRect(page, &own)) return;
+    SetWindowPos(page, NULL, CentreSpan(client.right / 2, own.right - own.left, 0, client.right),
+                 CentreSpan(client.bottom / 2, own.bottom - own.top, 0, client.bottom), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+static void CentreOnWorkArea(HWND window) {
+    RECT area, own;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
+        SetRect(&area, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    }
+    GetWindowRect(window, &own);
+    SetWindowPos(window, NULL, CentreSpan((area.left + area.right) / 2, own.right - own.left, area.left, area.right),
+                 CentreSpan((area.top + area.bottom) / 2, own.bottom - own.top, area.top, area.bottom), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+static INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)wParam;
+    if (message != WM_INITDIALOG) return FALSE;
+    if (lParam) {
+        HWND list = GetDlgItem(page, IDC_HARD_DRIVES);
+        size_t i;
+        for (i = 0; i < sizeof driveLines / sizeof driveLines[0]; ++i) {
+            SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)driveLines[i]);
+        }
+        for (i = 0; i < sizeof values / sizeof values[0]; ++i) SetDlgItemTextA(page, values[i].id, values[i].text);
+    }
+    CentrePage(page);
+    return TRUE;
+}
+
+static INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG: {
+        HINSTANCE instance = GetModuleHandleA(NULL);
+        HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME));
+        HWND tabs = GetDlgItem(dialog, IDC_TABS);
+        HMENU systemMenu = GetSystemMenu(dialog, FALSE);
+        char about[256];
+        int i;
+        if (systemMenu && LoadStringA(instance, IDS_ABOUTBOX, about, sizeof about) > 0) {
+            AppendMenuA(systemMenu, MF_SEPARATOR, 0, NULL);
+            AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, about);
+        }
+        SendMessageA(dialog, WM_SETICON, ICON_BIG, (LPARAM)icon);
+        SendMessageA(dialog, WM_SETICON, ICON_SMALL, (LPARAM)icon);
+        for (i = 0; i < 3; ++i) {
+            TCITEMA item;
+            ZeroMemory(&item, sizeof item);
+            item.mask = TCIF_TEXT;
+            item.pszText = (char*)tabTexts[i];
+            SendMessageA(tabs, TCM_INSERTITEMA, i, (LPARAM)&item);
+        }
+        for (i = 0; i < 3; ++i) {
+            if (!CreateDialogParamA(instance, MAKEINTRESOURCEA(pageTemplates[i]), dialog, PageProc, i == 0)) break;
+        }
+        CentreOnWorkArea(dialog);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        return OnFloorCommand(dialog, wParam);
+    default:
+        return FALSE;
+    }
+}
+
+/* As the inspector does it: the library taken by its full path in the
+   system folder at run time, kept loaded. */
+static void InitTabControls(void) {
+    typedef BOOL(WINAPI * InitFunction)(const INITCOMMONCONTROLSEX*);
+    char path[MAX_PATH + 16];
+    const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    HMODULE library;
+    InitFunction init;
+    INITCOMMONCONTROLSEX controls;
+    if (length == 0 || length >= MAX_PATH) return;
+    lstrcpyA(path + length, "\\comctl32.dll");
+    library = LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+    init = library ? (InitFunction)(void*)GetProcAddress(library, "InitCommonControlsEx") : NULL;
+    if (!init) return;
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_TAB_CLASSES;
+    init(&controls);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    (void)instance, (void)previous, (void)commandLine, (void)show;
+    InitTabControls();
+    return RunFloorDialog(IDD_INSPECTOR, MainProc, 0);
+}

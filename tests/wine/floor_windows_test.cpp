@@ -1,0 +1,177 @@
+// The benchmark's floors draw the windows of the programs they stand for:
+// the same windows, classes, identifiers, styles, places and sizes, and
+// texts of the same lengths, seen from outside as the benchmark sees them.
+// A change to either window that the other does not follow fails here, so
+// the benchmark never compares a program with a floor that drifted away.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/wine/inspector_session.h"
+#include "tests/wine/launcher_session.h"
+#include "tests/wine/support/program.h"
+
+namespace {
+
+using wine_support::BinDir;
+using wine_support::Program;
+
+// The values that are measurements of the machine (processor speed, free
+// space, memory) may differ by a digit or two between two runs or from the
+// lengths the floor was written with; every other length must be equal.
+const int measuredValues[] = {1001, 1004};
+constexpr size_t measuredSlack = 2;
+
+struct WindowFacts {
+    int depth = 0;
+    std::string className;
+    int id = 0;
+    LONG style = 0;
+    LONG exStyle = 0;
+    RECT place{};  // relative to the top window's client area
+    size_t textLength = 0;
+    std::vector<size_t> lineLengths;  // a list box's lines
+    int tabItems = -1;                // a tab control's items
+};
+
+size_t TextLength(HWND window) {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 2000, &length);
+    return length;
+}
+
+void Collect(HWND top, HWND window, int depth, std::vector<WindowFacts>& facts) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        WindowFacts fact;
+        fact.depth = depth;
+        fact.className = wine_support::ClassOf(child);
+        fact.id = GetDlgCtrlID(child);
+        fact.style = GetWindowLongA(child, GWL_STYLE);
+        fact.exStyle = GetWindowLongA(child, GWL_EXSTYLE);
+        GetWindowRect(child, &fact.place);
+        MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&fact.place), 2);
+        fact.textLength = TextLength(child);
+        if (fact.className == "ListBox") {
+            const LRESULT count = SendMessageA(child, LB_GETCOUNT, 0, 0);
+            for (LRESULT line = 0; line < count; ++line) {
+                fact.lineLengths.push_back(static_cast<size_t>(SendMessageA(child, LB_GETTEXTLEN, line, 0)));
+            }
+        }
+        if (fact.className == WC_TABCONTROLA) fact.tabItems = static_cast<int>(SendMessageA(child, TCM_GETITEMCOUNT, 0, 0));
+        facts.push_back(fact);
+        Collect(top, child, depth + 1, facts);
+    }
+}
+
+struct TopFacts {
+    std::string title;
+    LONG style = 0;
+    LONG exStyle = 0;
+    RECT place{};
+    std::vector<WindowFacts> children;
+};
+
+TopFacts FactsOf(HWND top) {
+    TopFacts facts;
+    facts.title = wine_support::WindowText(top);
+    facts.style = GetWindowLongA(top, GWL_STYLE);
+    facts.exStyle = GetWindowLongA(top, GWL_EXSTYLE);
+    GetWindowRect(top, &facts.place);
+    Collect(top, top, 0, facts.children);
+    return facts;
+}
+
+std::string Describe(const RECT& r) {
+    std::ostringstream text;
+    text << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+    return text.str();
+}
+
+bool Near(size_t a, size_t b, size_t slack) { return (a > b ? a - b : b - a) <= slack; }
+
+void ExpectSameWindows(const TopFacts& program, const TopFacts& floor) {
+    EXPECT_EQ(floor.title, program.title);
+    EXPECT_EQ(floor.style, program.style);
+    EXPECT_EQ(floor.exStyle, program.exStyle);
+    EXPECT_EQ(Describe(floor.place), Describe(program.place));
+    ASSERT_EQ(floor.children.size(), program.children.size()) << "windows inside the top window";
+    for (size_t i = 0; i < program.children.size(); ++i) {
+        const WindowFacts& want = program.children[i];
+        const WindowFacts& got = floor.children[i];
+        const std::string where = "window " + std::to_string(i) + " (" + want.className + " " + std::to_string(want.id) + ")";
+        EXPECT_EQ(got.depth, want.depth) << where;
+        EXPECT_EQ(got.className, want.className) << where;
+        EXPECT_EQ(got.id, want.id) << where;
+        EXPECT_EQ(got.style, want.style) << where;
+        EXPECT_EQ(got.exStyle, want.exStyle) << where;
+        EXPECT_EQ(Describe(got.place), Describe(want.place)) << where;
+        bool measured = false;
+        for (int id : measuredValues) measured = measured || want.id == id;
+        EXPECT_TRUE(Near(got.textLength, want.textLength, measured ? measuredSlack : 0))
+            << where << ": text of " << got.textLength << " characters, the program's " << want.textLength;
+        ASSERT_EQ(got.lineLengths.size(), want.lineLengths.size()) << where << ": list lines";
+        for (size_t line = 0; line < want.lineLengths.size(); ++line) {
+            // Each drive line holds its free space.
+            EXPECT_TRUE(Near(got.lineLengths[line], want.lineLengths[line], measuredSlack))
+                << where << " line " << line << ": " << got.lineLengths[line] << " characters, the program's "
+                << want.lineLengths[line];
+        }
+        EXPECT_EQ(got.tabItems, want.tabItems) << where;
+    }
+}
+
+TEST(FloorWindows, KestrixFloorDrawsTheInspectorsWindow) {
+    TopFacts program, floor;
+    {
+        inspector_test::InspectorSession kestrix;
+        ASSERT_NE(kestrix.main(), nullptr) << wine_support::DescribeTopWindows();
+        program = FactsOf(kestrix.main());
+        PostMessageA(kestrix.main(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(kestrix.program().WaitForExit(10000));
+    }
+    {
+        inspector_test::InspectorSession kestrixFloor(BinDir() + "\\kestrix_floor.exe");
+        ASSERT_NE(kestrixFloor.main(), nullptr) << wine_support::DescribeTopWindows();
+        floor = FactsOf(kestrixFloor.main());
+        PostMessageA(kestrixFloor.main(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(kestrixFloor.program().WaitForExit(10000));
+    }
+    // The main dialog, the tab control, the three pages and their controls.
+    ASSERT_GT(program.children.size(), 30u);
+    ExpectSameWindows(program, floor);
+}
+
+class TapstartFloor : public launcher_test::LauncherTest {};
+
+TEST_F(TapstartFloor, DrawsTheLaunchersWindow) {
+    wine_support::SplashPicture picture;
+    picture.width = 320;
+    picture.height = 200;
+    picture.bitCount = 8;
+    ASSERT_FALSE(InstallProduct().empty());
+    LayOutDisc(picture);
+    HWND splash = StartToSplash();
+    ASSERT_NE(splash, nullptr) << wine_support::DescribeTopWindows();
+    const TopFacts program = FactsOf(splash);
+    PostMessageA(splash, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(launcher->WaitForExit(10000));
+
+    Program floorProgram(BinDir() + "\\tapstart_floor.exe", disc.Folder());
+    ASSERT_TRUE(floorProgram.Started());
+    HWND floorWindow = floorProgram.WaitForWindow("TapStart");
+    ASSERT_NE(floorWindow, nullptr) << wine_support::DescribeTopWindows();
+    const TopFacts floor = FactsOf(floorWindow);
+    PostMessageA(floorWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(floorProgram.WaitForExit(10000));
+
+    EXPECT_EQ(Describe(program.place), "0,0 320x200");
+    ExpectSameWindows(program, floor);
+}
+
+}  // namespace
