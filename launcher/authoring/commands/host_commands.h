@@ -9,3 +9,5 @@
 int RunCheckCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunPictureCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunBuildCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunNewCommand(const std::vector<std::string>& arguments, const std::string& program);

@@ -18,6 +18,8 @@ const Command commands[] = {
     {"check", "[--json] [--preview FILE.png] DISC_FOLDER", "what the launcher will make of a disc folder", RunCheckCommand},
     {"picture", "IN.png|IN.bmp OUT.bmp", "a PNG or BMP as the launcher's 8-bit splash picture", RunPictureCommand},
     {"build", "DISC.toml [--out DIR]", "a disc folder and its ISO image from a description, both checked", RunBuildCommand},
+    {"walk", "[--out DIR] [--install-wait SECONDS] DISC_FOLDER|IMAGE", "the disc tried under Wine, step by step, with screenshots", RunWalkCommand},
+    {"new", "DIR", "a starter: a commented disc.toml, a plain C installer and product", RunNewCommand},
 };
 
 int Usage(std::ostream& out, int status) {

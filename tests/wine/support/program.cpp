@@ -81,16 +81,20 @@ std::string StartFolder(const std::string& path, const std::string& currentDir) 
 }  // namespace
 
 Program::Program(const std::string& path, const std::string& currentDir, const std::string& arguments,
-                 Wait wait) {
+                 Wait wait, HANDLE job) {
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::string commandLine = CommandLineOf(path, arguments);
     const std::string folder = StartFolder(path, currentDir);
-    if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+    if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, job ? CREATE_SUSPENDED : 0, nullptr,
                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         process = info.hProcess;
         processId = info.dwProcessId;
+        if (job) {
+            AssignProcessToJobObject(job, process);
+            ResumeThread(info.hThread);
+        }
         CloseHandle(info.hThread);
         // Its windows exist once it waits for input the first time.
         if (wait == Wait::InputIdle) WaitForInputIdle(process, 10000);

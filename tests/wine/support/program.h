@@ -42,9 +42,10 @@ public:
 
     // Starts `path` with these arguments (none by default) in `currentDir`
     // (its own folder when empty), as a shell would. Started() tells
-    // whether CreateProcess succeeded.
+    // whether CreateProcess succeeded. With a job object, the program is in
+    // it from its first instruction on, and so is every program it starts.
     explicit Program(const std::string& path, const std::string& currentDir = "",
-                     const std::string& arguments = "", Wait wait = Wait::InputIdle);
+                     const std::string& arguments = "", Wait wait = Wait::InputIdle, HANDLE job = nullptr);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

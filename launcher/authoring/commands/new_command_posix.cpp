@@ -1,0 +1,112 @@
+// tapdisc new: a starter disc an author edits into their own: a commented
+// description, a plain C installer and product that keep the launcher's
+// contract, and a splash picture that shows where the regions are.
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "launcher/authoring/commands/host_commands.h"
+#include "launcher/authoring/starter/starter_files.h"
+#include "launcher/authoring/starter/starter_picture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int newMade = 0;
+constexpr int newRefused = 1;
+constexpr int newUsage = 2;
+
+// The folder the build lines write the two programs into; it goes to the
+// disc whole.
+constexpr const char* programsFolder = "install";
+constexpr const char* pictureName = "splash.bmp";
+
+std::string UsageText(const std::string& program) {
+    return "Usage: " + program +
+           " DIR\n"
+           "\n"
+           "Writes a starter disc into DIR, a new or empty folder:\n"
+           "  disc.toml                        the disc's description, every key commented\n"
+           "  setup.c, setup.rc, setup.manifest      the installer: copies the product and\n"
+           "                                   writes the registry value the launcher reads\n"
+           "  product.c, product.rc, product.manifest  the product: holds its marker while\n"
+           "                                   its window is open\n"
+           "  splash.bmp                       a splash picture showing the three regions\n"
+           "  install/                         where the two programs are built to\n"
+           "The C files need no header of this project; each names its two-line MinGW-w64\n"
+           "build at its top. Then: tapdisc build disc.toml, and tapdisc walk on the image.\n"
+           "\n"
+           "Exit status: 0 written, 1 refused (DIR holds files, or cannot be written),\n"
+           "2 usage error.\n";
+}
+
+bool Write(const fs::path& path, const char* bytes, size_t size, std::string& error) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes, static_cast<std::streamsize>(size));
+    file.close();
+    if (!file) error = "cannot write " + path.string();
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int RunNewCommand(const std::vector<std::string>& arguments, const std::string& program) {
+    std::string folder;
+    for (const std::string& a : arguments) {
+        if (a == "--help" || a == "-h") {
+            std::cout << UsageText(program);
+            return newMade;
+        }
+        if (a.size() > 1 && a[0] == '-') {
+            std::cerr << program << ": unknown option " << a << "\n(" << program << " --help tells how to use it)\n";
+            return newUsage;
+        }
+        if (!folder.empty()) {
+            std::cerr << program << ": one folder at a time\n(" << program << " --help tells how to use it)\n";
+            return newUsage;
+        }
+        folder = a;
+    }
+    if (folder.empty()) {
+        std::cerr << program << ": no folder given\n(" << program << " --help tells how to use it)\n";
+        return newUsage;
+    }
+
+    // Nothing of the author's is ever replaced.
+    const fs::path dir(folder);
+    std::error_code ec;
+    if (fs::exists(dir, ec) && (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec))) {
+        std::cerr << program << ": " << folder
+                  << " is not a new or empty folder; the starter is written only where it replaces nothing\n";
+        return newRefused;
+    }
+    fs::create_directories(dir / programsFolder, ec);
+    if (ec) {
+        std::cerr << program << ": cannot make " << (dir / programsFolder).string() << ": " << ec.message() << "\n";
+        return newRefused;
+    }
+    std::string error;
+    for (size_t i = 0; i < starterFiles_count && error.empty(); ++i) {
+        Write(dir / starterFiles[i].name, starterFiles[i].content, starterFiles[i].size, error);
+    }
+    const std::vector<unsigned char> picture = StarterPicture();
+    if (error.empty()) {
+        Write(dir / pictureName, reinterpret_cast<const char*>(picture.data()), picture.size(), error);
+    }
+    if (!error.empty()) {
+        std::cerr << program << ": " << error << "\n";
+        return newRefused;
+    }
+
+    std::cout << "A starter disc in " << folder << ":\n";
+    for (size_t i = 0; i < starterFiles_count; ++i) std::cout << "  " << starterFiles[i].name << "\n";
+    std::cout << "  " << pictureName << "\n  " << programsFolder << "/\n"
+              << "\nNext, in " << folder << ":\n"
+              << "  the two lines at the top of setup.c, then of product.c  (they build " << programsFolder
+              << "/setup.exe and " << programsFolder << "/Example.exe)\n"
+              << "  tapdisc build disc.toml\n"
+              << "  tapdisc walk out/example-product.iso\n";
+    return newMade;
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Walks a disc under Wine: its files go into drive D: of a private Wine
+# prefix (a CD-ROM drive), the launcher is started from D:\ as AutoRun
+# starts it, and the Windows build's disc_walk says what each start did and
+# whether the authoring check foresaw it:
+#
+#   scripts/walk-disc.sh [--demo] [--install-wait SECONDS] WINDOWS_BUILD DISC OUT
+#
+# DISC is a disc folder or an ISO image (read as Windows reads it: its Joliet
+# tree, Rock Ridge ignored). The screenshots (PNG) and the walk's report, walk.txt, go to
+# OUT. Inside a run of scripts/wine-env.sh (scripts/test.sh, scripts/run.sh,
+# scripts/with-wine.sh) it walks in that run's prefix; otherwise it makes the
+# prefix and a virtual screen of WINDOWS_BUILD for the walk and ends both.
+# With CDTOOLS_USE_DISPLAY set it walks slowly on $DISPLAY, without
+# screenshots. Exit status: 0 each step as foreseen, 1 not, 2 the walk could
+# not be made.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+walk_args=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --demo) walk_args+=(--demo); shift ;;
+        --install-wait) walk_args+=(--install-wait "$2"); shift 2 ;;
+        *) break ;;
+    esac
+done
+if [ $# -ne 3 ]; then
+    echo "usage: scripts/walk-disc.sh [--demo] [--install-wait SECONDS] WINDOWS_BUILD DISC OUT" >&2
+    exit 2
+fi
+[ -d "$1" ] || { echo "walk-disc: no Windows build folder $1" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+disc=$2
+out=$3
+for tool in wine Xvfb convert; do
+    command -v "$tool" >/dev/null || { echo "walk-disc: $tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+done
+
+walker=$build/bin/disc_walk.exe
+checker=$build/bin/tapcheck.exe
+for program in "$walker" "$checker"; do
+    if [ ! -f "$program" ]; then
+        echo "walk-disc: the Windows build has no $(basename "$program") ($program);" \
+             "build it: cmake --preset windows && cmake --build build/windows --target disc_walk" >&2
+        exit 2
+    fi
+done
+if [ -d "$disc" ]; then
+    kind=folder
+elif [ -f "$disc" ]; then
+    kind=image
+    command -v xorriso >/dev/null || { echo "walk-disc: xorriso is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+else
+    echo "walk-disc: no disc folder or image $disc" >&2
+    exit 2
+fi
+disc=$(cd "$(dirname "$disc")" && pwd)/$(basename "$disc")
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+. "$here/wine-env.sh"
+own_env=
+if [ -z "${CDTOOLS_WINE_READY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
+    # Not inside a run: one of our own, ended with this script.
+    own_env=1
+    trap wine_env_down EXIT
+    trap 'exit 130' INT TERM
+    unset CDTOOLS_USE_DISPLAY
+    wine_env_up "$build" >&2 || exit 2
+fi
+
+# The drive holds the disc's files and is empty again afterwards, as the
+# other tests find it.
+cdrom=$(readlink -f "$WINEPREFIX/dosdevices/d:")
+if [ ! -d "$cdrom" ]; then
+    echo "walk-disc: drive D: of $WINEPREFIX is not a folder" >&2
+    exit 2
+fi
+empty_cdrom() { find "$cdrom" -mindepth 1 -delete; }
+trap 'empty_cdrom; [ -z "$own_env" ] || wine_env_down' EXIT
+empty_cdrom
+if [ "$kind" = folder ]; then
+    cp -R "$disc/." "$cdrom/"
+else
+    # Rock Ridge ignored, as Windows ignores it: the Joliet names, or the
+    # plain ISO 9660 ones on an image without Joliet.
+    if ! xorriso -abort_on FAILURE -read_fs norock -osirrox on -indev "$disc" -extract / "$cdrom" \
+            >"$out/extract.log" 2>&1; then
+        echo "walk-disc: the image $disc could not be read:" >&2
+        cat "$out/extract.log" >&2
+        exit 2
+    fi
+    rm -f "$out/extract.log"
+    chmod -R u+w "$cdrom"
+fi
+
+rm -f "$out"/disc-*.png "$out"/disc-*.bmp "$out/walk.txt"
+if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
+    export CDTOOLS_ARTIFACTS=$out
+else
+    # On the user's own screen: slow enough to follow, no screenshots.
+    unset CDTOOLS_ARTIFACTS
+    export CDTOOLS_WALK_PAUSE_MS=${CDTOOLS_WALK_PAUSE_MS:-1500}
+fi
+export CDTOOLS_TAPCHECK=$checker
+
+# The walk names each screenshot as it saves it, a BMP file: it becomes a
+# PNG there and then, so the report names it at its step.
+to_png() {
+    local line name
+    while IFS= read -r line; do
+        line=${line%$'\r'}
+        case $line in
+            '  screenshot: '*.bmp)
+                name=${line##*\\}
+                name=${name%.bmp}
+                if convert "$out/$name.bmp" -strip "$out/$name.png"; then
+                    rm -f "$out/$name.bmp"
+                    echo "  screenshot: $out/$name.png"
+                else
+                    echo "  screenshot: $out/$name.bmp (not made a PNG)"
+                fi
+                ;;
+            *) printf '%s\n' "$line" ;;
+        esac
+    done
+}
+set +e
+wine "$walker" "${walk_args[@]}" 'D:' </dev/null | to_png | tee "$out/walk.txt"
+status=${PIPESTATUS[0]}
+set -e
+exit $status

@@ -1,0 +1,770 @@
+// Walks a disc as a user would, from its CD-ROM drive, and says at each
+// start of the launcher what happened and whether the authoring check,
+// asked on this machine just before, foresaw it:
+//   disc_walk.exe [--demo] [--install-wait SECONDS] [DRIVE]     (D: when not given)
+//
+// The first start (the product not installed): the installer, a message or
+// a silent end. An installer is watched, never touched: when the registry
+// value it should write appears, the next start's splash follows, then a
+// click in the start region, the product's marker, a start while the
+// product runs and the product's window closed. An installer that is still
+// running when the wait runs out (it waits for its user) ends the walk there.
+// --demo adds the demo disc's own steps: its installer's box, the install and
+// exit regions and the inspector.
+//
+// With CDTOOLS_ARTIFACTS set, a screenshot of the screen after each step is
+// saved there. The check is tapcheck.exe beside this program, or the one
+// CDTOOLS_TAPCHECK names. The walk stops at the first step that did not
+// happen as foreseen, and the program then ends with 1.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/demo_product.h"
+#include "launcher/core/launch_parameters.h"
+#include "launcher/core/launcher_services.h"
+#include "launcher/core/startup.h"
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/instance_markers.h"
+#include "platform/registry.h"
+#include "tests/wine/support/files.h"
+#include "tests/wine/support/input.h"
+#include "tests/wine/support/program.h"
+
+namespace ws = wine_support;
+
+namespace {
+
+constexpr DWORD startTimeout = 15000;
+constexpr DWORD defaultInstallWaitMs = 30000;
+
+// The installed program's path as the launcher reads it; empty when the
+// value is not there.
+std::string InstalledPath(const std::string& key, const std::string& valueName) {
+    Win32UserRegistry registry;
+    return QueryInstalledPath(registry, key, valueName).value_or("");
+}
+
+// An earlier walk's installation goes, so the first start finds the product
+// not installed. Only the demo's own product file (and the folder it leaves
+// empty) is removed as well: another installer's path may name any file.
+void Uninstall(const std::string& key, const std::string& valueName, bool demo) {
+    const std::string path = InstalledPath(key, valueName);
+    if (demo && !path.empty() && path[0] != '"') {
+        DeleteFileA(ProgramFileName(path, SystemCodePage()).c_str());
+        RemoveDirectoryA(ProgramFolder(path, SystemCodePage()).c_str());
+    }
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_USERS, key.c_str(), 0, KEY_SET_VALUE, &opened) == ERROR_SUCCESS) {
+        RegDeleteValueA(opened, valueName.c_str());
+        RegCloseKey(opened);
+    }
+}
+
+// Looked at without creating it, as the authoring check does.
+bool MarkerHeld(const std::string& name) {
+    return !name.empty() && Win32InstanceMarkers().Probe(name) == MarkerProbe::Present;
+}
+
+// The executable name a process started from this path runs under.
+std::string ExeNameOf(const std::string& path) {
+    const std::string file = ProgramFileName(path, SystemCodePage());
+    const size_t slash = file.find_last_of('\\');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+bool ReadPictureSize(const std::string& path, LONG& width, LONG& height) {
+    BYTE header[26] = {};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const bool read = std::fread(header, sizeof(header), 1, file) == 1;
+    std::fclose(file);
+    if (!read || header[0] != 'B' || header[1] != 'M') return false;
+    width = *reinterpret_cast<const LONG*>(header + 18);
+    height = *reinterpret_cast<const LONG*>(header + 22);
+    if (height < 0) height = -height;
+    return true;
+}
+
+bool NoProcessNamed(const std::string& name, DWORD timeoutMs) {
+    return ws::WaitUntil([&] { return ws::ProcessIdsNamed(name).empty(); }, timeoutMs);
+}
+
+// Every program a start of the launcher led to: the launcher, what it
+// started, and what those started in turn (a setup that hands over to
+// another program and ends), counted by the system as they start, so that
+// none that ends at once is missed.
+class StartJob {
+public:
+    StartJob() : job(CreateJobObjectA(nullptr, nullptr)) {}
+    ~StartJob() {
+        if (job) CloseHandle(job);
+    }
+    StartJob(const StartJob&) = delete;
+    StartJob& operator=(const StartJob&) = delete;
+
+    HANDLE Handle() const { return job; }
+    // Programs started in it so far, and those still running.
+    DWORD Started() const { return Accounting().TotalProcesses; }
+    DWORD Running() const { return Accounting().ActiveProcesses; }
+    std::vector<DWORD> RunningIds() const {
+        struct {
+            JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+            ULONG_PTR more[63];
+        } ids{};
+        ids.list.NumberOfAssignedProcesses = 64;
+        std::vector<DWORD> running;
+        if (job && QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
+            for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList && i < 64; ++i) {
+                running.push_back(static_cast<DWORD>(ids.list.ProcessIdList[i]));
+            }
+        }
+        return running;
+    }
+    void End() {
+        if (job) TerminateJobObject(job, 1);
+    }
+
+private:
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION Accounting() const {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        if (job) QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr);
+        return info;
+    }
+
+    HANDLE job;
+};
+
+// One value of the check's JSON report, found by its key: a string (its
+// escapes undone into the code page's bytes), or true/false/null as text.
+// Empty when the key is not there.
+std::string JsonValue(const std::string& json, const std::string& key) {
+    const std::string pattern = "\"" + key + "\":";
+    const size_t at = json.find(pattern);
+    if (at == std::string::npos) return {};
+    size_t i = at + pattern.size();
+    if (i >= json.size()) return {};
+    if (json[i] != '"') {
+        const size_t end = json.find_first_of(",}]", i);
+        return json.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    }
+    std::string value;
+    for (++i; i < json.size() && json[i] != '"'; ++i) {
+        const unsigned char c = static_cast<unsigned char>(json[i]);
+        if (c == '\\' && i + 1 < json.size()) {
+            const char escaped = json[++i];
+            if (escaped == 'u' && i + 4 < json.size()) {
+                value += static_cast<char>(std::strtoul(json.substr(i + 1, 4).c_str(), nullptr, 16));
+                i += 4;
+            } else {
+                value += escaped;
+            }
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < json.size()) {
+            // The report writes each byte above 0x7F as the character of
+            // that number.
+            value += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(json[++i]) & 0x3F));
+        } else {
+            value += static_cast<char>(c);
+        }
+    }
+    return value;
+}
+
+// What the check, run here just before a start, said the launcher will do.
+struct Foresight {
+    std::string outcome;            // as the check names it
+    std::string installer;          // the program file line 3 starts, when found
+    bool programExists = false;     // the installed program's file is there
+    std::string problem;            // the check could not be asked
+};
+
+// What a start of the launcher was seen to do.
+enum class Seen { Installer, Message, Silent, Splash, Hung };
+
+struct StartSeen {
+    Seen what = Seen::Hung;
+    std::string message;  // the launcher's message box text
+    HWND window = nullptr;
+};
+
+// A message's lines on one line of the report.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            while (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) ++i;
+            line += " / ";
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
+std::string Describe(const StartSeen& seen, const std::string& installer) {
+    switch (seen.what) {
+        case Seen::Installer: return "it started the installer " + installer;
+        case Seen::Message: return "it showed the message \"" + OneLine(seen.message) + "\"";
+        case Seen::Silent: return "it ended silently";
+        case Seen::Splash: return "it showed the splash picture";
+        case Seen::Hung: return "it still runs after " + std::to_string(startTimeout / 1000) + " s and shows nothing";
+    }
+    return {};
+}
+
+// The screenshot's name for what was seen.
+const char* ShotName(Seen what) {
+    switch (what) {
+        case Seen::Installer: return "installer";
+        case Seen::Message: return "message";
+        case Seen::Silent: return "silent";
+        case Seen::Splash: return "splash";
+        case Seen::Hung: return "hung";
+    }
+    return "start";
+}
+
+// Whether what was seen is what the check's outcome stands for.
+bool AsForeseen(const std::string& outcome, const StartSeen& seen) {
+    if (outcome == "starts-installer") return seen.what == Seen::Installer;
+    if (outcome == "shows-splash") return seen.what == Seen::Splash;
+    if (outcome == "ends-silently" || outcome == "brings-other-launcher-forward") return seen.what == Seen::Silent;
+    if (outcome == "refuses-parameter-file") return seen.what == Seen::Message && seen.message == badParameterFileText;
+    if (outcome == "installer-not-found" || outcome == "picture-not-found") {
+        return seen.what == Seen::Message && seen.message == fileNotFoundText;
+    }
+    return false;
+}
+
+class Walk {
+public:
+    Walk(std::string drive, std::string checker, DWORD installWaitMs, bool demo)
+        : drive(std::move(drive)), checker(std::move(checker)), installWaitMs(installWaitMs), demo(demo) {
+        const char* pause = std::getenv("CDTOOLS_WALK_PAUSE_MS");
+        pauseMs = pause ? static_cast<DWORD>(std::strtoul(pause, nullptr, 10)) : 0;
+    }
+
+    using Action = std::function<std::string()>;
+
+    // Runs the step unless the walk ended before; `body` answers an empty
+    // text when the step happened as foreseen, else what went wrong. The
+    // screenshot (none without a name; `body` may rename it) shows the
+    // screen after `body`; `after` then clears it for the next step.
+    void Step(const std::string& name, const std::string& what, const Action& body, const Action& after = {}) {
+        ++number;
+        const std::string title = "step " + std::to_string(number) + ": " + what;
+        if (failed || !stopped.empty()) {
+            std::printf("%s: not walked\n", title.c_str());
+            return;
+        }
+        std::printf("%s ...\n", title.c_str());
+        std::fflush(stdout);
+        shot = name;
+        std::string problem = body();
+        ws::Settle(300);
+        if (!shot.empty()) {
+            const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
+            if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
+        }
+        if (problem.empty() && after) problem = after();
+        if (problem.empty()) {
+            std::printf("  ok\n");
+            if (!stopped.empty()) std::printf("  the walk ends here: %s\n", stopped.c_str());
+        } else {
+            failed = true;
+            std::printf("  FAILED: %s\n  windows on the screen:\n%s", problem.c_str(), ws::DescribeTopWindows().c_str());
+        }
+        std::fflush(stdout);
+        if (pauseMs) Sleep(pauseMs);
+    }
+
+    // Whatever the walk's starts led to and left running ends: the
+    // launchers, an installer that still waits, the product.
+    void EndWhatRuns() {
+        for (auto& job : jobs) job->End();
+    }
+
+    bool Failed() const { return failed; }
+    const std::string& Stopped() const { return stopped; }
+    const std::string& Key() const { return key; }
+    const std::string& ValueName() const { return valueName; }
+
+    void Run() {
+        Step("", "the disc is in " + drive + ", a CD-ROM drive, with its parameter file", [&] { return Prepare(); });
+        Step("installer", "the first start, the product not installed", [&] { return FirstStart(); },
+             [&] { return demo ? DemoInstallerSaid() : std::string(); });
+        Step("splash", "the next start", [&] { return NextStart(); });
+        Step("product", "a click in the start region", [&] { return ClickStart(); });
+        Step("running", "a start while the product runs ends silently", [&] { return StartWhileRunning(); });
+        Step("", "closing the product's window drops its marker", [&] { return CloseProduct(); });
+        if (!demo) return;
+        Step("reinstall", "the install region runs the demo installer again", [&] { return Reinstall(); },
+             [&] { return DismissDemoInstaller(); });
+        Step("exit", "the exit region closes the launcher", [&] { return ExitRegion(); });
+        Step("inspector", "the inspector opens from the disc", [&] { return OpenInspector(); },
+             [&] { return CloseInspector(); });
+    }
+
+private:
+    std::string Launcher() const { return drive + launcherProgramFile; }
+
+    // The check, run on this machine, says what the launcher is about to do.
+    std::string Foresee(Foresight& foresight) {
+        const ws::CapturedRun run = ws::RunCapturingOutput(checker, "--json " + drive);
+        if (!run.ended) return "the authoring check did not end";
+        const std::string& report = run.standardOutput;
+        foresight.outcome = JsonValue(report, "outcome");
+        if (foresight.outcome.empty()) return "the authoring check gave no outcome for this machine";
+        const std::string installer = JsonValue(report, "program");
+        foresight.installer = installer == "null" ? std::string() : installer;
+        foresight.programExists = JsonValue(report, "installedProgramExists") == "true";
+        std::printf("  the authoring check foresees: %s\n", foresight.outcome.c_str());
+        return {};
+    }
+
+    std::string Prepare() {
+        if (GetDriveTypeA(drive.c_str()) != DRIVE_CDROM) return drive + " is not a CD-ROM drive";
+        if (!SetCurrentDirectoryA(drive.c_str())) return "cannot change to " + drive;
+        if (!ws::Exists(checker)) return "no authoring check " + checker + " to foresee the starts";
+        if (!ws::Exists(Launcher())) std::printf("  note: there is no %s on the disc\n", Launcher().c_str());
+        // A parameter file the launcher refuses is for the first start to
+        // show; the walk only needs the registry names to start afresh.
+        Win32FileOpener files;
+        paramsUsable = ReadLaunchParameters(files, SystemCodePage(), params);
+        if (ReadParameterHead(files, key, valueName)) {
+            Uninstall(key, valueName, demo);
+            if (!InstalledPath(key, valueName).empty()) return "an earlier installation's registry value could not be removed";
+        }
+        // Named from the current folder, the disc's root, as the launcher names it.
+        if (paramsUsable && !ReadPictureSize(params.splashFile, pictureWidth, pictureHeight)) {
+            pictureWidth = pictureHeight = 0;
+        }
+        return {};
+    }
+
+    // Starts the launcher from the disc's root, as AutoRun does, in a job of
+    // its own, and watches it until it ends or shows a window. Ended without
+    // one, it either started a program (the installer) or none.
+    StartSeen StartAndWatch(const Foresight& foresight, std::unique_ptr<ws::Program>& launcher) {
+        StartSeen seen;
+        if (!foresight.installer.empty()) installerExe = ExeNameOf(foresight.installer);
+        jobs.push_back(std::make_unique<StartJob>());
+        StartJob& job = *jobs.back();
+        launcher.reset(new ws::Program(Launcher(), drive, "", ws::Program::Wait::Nothing, job.Handle()));
+        if (!launcher->Started()) return seen;
+        const bool settled = ws::WaitUntil(
+            [&] {
+                for (HWND window : launcher->TopWindows()) {
+                    if (ws::IsMessageBox(window)) {
+                        seen.what = Seen::Message;
+                        seen.message = ws::MessageBoxText(window);
+                        seen.window = window;
+                        return true;
+                    }
+                    if (ws::WindowText(window) == splashWindowTitle) {
+                        seen.what = Seen::Splash;
+                        seen.window = window;
+                        return true;
+                    }
+                }
+                return !launcher->Running();
+            },
+            startTimeout);
+        if (!settled || seen.window) return seen;
+        // The launcher itself is the first program of its job.
+        seen.what = job.Started() > 1 ? Seen::Installer : Seen::Silent;
+        return seen;
+    }
+
+    // An installer left running by an earlier start (waiting for its user)
+    // is not one the click started.
+    void NoteInstallers() {
+        installersBefore = installerExe.empty() ? std::vector<DWORD>{} : ws::ProcessIdsNamed(installerExe);
+    }
+
+    bool NewInstaller() const {
+        if (installerExe.empty()) return false;
+        for (DWORD id : ws::ProcessIdsNamed(installerExe)) {
+            if (std::find(installersBefore.begin(), installersBefore.end(), id) == installersBefore.end()) return true;
+        }
+        return false;
+    }
+
+    std::string InstalledNow() const { return key.empty() ? std::string() : InstalledPath(key, valueName); }
+
+    // A start judged against the check's foresight; the screenshot is named
+    // after what was seen.
+    std::string JudgedStart(Foresight& foresight, StartSeen& seen, std::unique_ptr<ws::Program>& launcher) {
+        if (const std::string problem = Foresee(foresight); !problem.empty()) return problem;
+        seen = StartAndWatch(foresight, launcher);
+        if (!launcher->Started()) return "cannot start " + Launcher();
+        shot = ShotName(seen.what);
+        std::printf("  the launcher: %s\n", Describe(seen, foresight.installer).c_str());
+        if (!AsForeseen(foresight.outcome, seen)) {
+            return "not as the check foresaw (" + foresight.outcome + "): " + Describe(seen, foresight.installer);
+        }
+        return {};
+    }
+
+    // The launcher's own message box is closed after its screenshot (the
+    // step's own, taken here), as its user would; the launcher then ends.
+    void CloseLauncherMessage(const StartSeen& seen, ws::Program& launcher) {
+        if (seen.what != Seen::Message) return;
+        ws::Settle(300);
+        const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
+        if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
+        shot.clear();
+        PostMessageA(seen.window, WM_COMMAND, IDOK, 0);
+        launcher.WaitForExit(5000);
+    }
+
+    std::string FirstStart() {
+        Foresight foresight;
+        StartSeen seen;
+        std::unique_ptr<ws::Program> launcher;
+        std::string problem = JudgedStart(foresight, seen, launcher);
+        if (problem.empty() && seen.what == Seen::Installer) problem = WatchInstaller(*jobs.back());
+        if (problem.empty() && seen.what != Seen::Installer) {
+            // Nothing is installed, so there is no splash to walk to.
+            stopped = "the disc installed nothing";
+        }
+        if (launcher) CloseLauncherMessage(seen, *launcher);
+        return problem;
+    }
+
+    // Waits for the registry value the installer is to write, pressing
+    // nothing: an installer that waits for its user is left waiting.
+    std::string WatchInstaller(const StartJob& job) {
+        const DWORD start = GetTickCount();
+        std::string path;
+        const bool wrote = ws::WaitUntil(
+            [&] {
+                path = InstalledNow();
+                if (!path.empty()) return true;
+                // Everything it started has ended without writing: no sense
+                // waiting on.
+                return job.Running() == 0;
+            },
+            installWaitMs);
+        if (!path.empty()) {
+            std::printf("  the installer wrote the registry value within %.1f s of the launcher's end: %s\n",
+                        (GetTickCount() - start) / 1000.0, path.c_str());
+            if (!ws::Exists(ProgramFileName(path, SystemCodePage()))) {
+                std::printf("  note: there is no file %s (yet)\n", ProgramFileName(path, SystemCodePage()).c_str());
+            }
+            productMarker = InstalledBaseName(path, SystemCodePage());
+            productExe = ExeNameOf(path);
+            // Let it finish what it does after writing the value, up to its
+            // next wait for input or its end.
+            for (DWORD id : job.RunningIds()) {
+                if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id)) {
+                    WaitForInputIdle(process, 5000);
+                    CloseHandle(process);
+                }
+            }
+            DescribeInstallerWindows(job);
+            return {};
+        }
+        const std::string where = "HKEY_USERS\\" + key + ", value " + valueName;
+        if (!wrote) {
+            std::printf("  the installer still runs after %lu s and has not written %s: it waits for its user, "
+                        "and nothing in it is pressed\n",
+                        static_cast<unsigned long>(installWaitMs / 1000), where.c_str());
+            DescribeInstallerWindows(job);
+            stopped = "the installer still runs (see its screenshot); the product is not installed";
+            return {};
+        }
+        return "the installer ended without writing " + where + ": the launcher will start it again every time";
+    }
+
+    void DescribeInstallerWindows(const StartJob& job) {
+        for (DWORD id : job.RunningIds()) {
+            for (HWND window : ws::VisibleTopWindows(id)) {
+                std::printf("  the installer's window \"%s\"", ws::WindowText(window).c_str());
+                if (ws::IsMessageBox(window)) {
+                    std::printf(", a message box: \"%s\"", OneLine(ws::MessageBoxText(window)).c_str());
+                }
+                std::printf("\n");
+            }
+        }
+    }
+
+    std::string NextStart() {
+        Foresight foresight;
+        StartSeen seen;
+        std::string problem = JudgedStart(foresight, seen, splashLauncher);
+        productWillStart = foresight.programExists;
+        if (problem.empty() && seen.what == Seen::Splash) problem = CheckSplashPlace(seen.window);
+        if (problem.empty() && seen.what != Seen::Splash) stopped = "no splash, so no region to click";
+        if (splashLauncher) CloseLauncherMessage(seen, *splashLauncher);
+        return problem;
+    }
+
+    // The splash window at the screen's top-left corner, sized to the picture.
+    std::string CheckSplashPlace(HWND window) {
+        splash = window;
+        RECT rect{};
+        GetWindowRect(splash, &rect);
+        if (rect.left != 0 || rect.top != 0 || rect.right != pictureWidth || rect.bottom != pictureHeight) {
+            return "the splash window is at (" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
+                   std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + "), not over the picture";
+        }
+        ws::Settle(500);
+        return {};
+    }
+
+    // The splash window of a new start, for the demo's own steps.
+    std::string OpenSplash() {
+        splashLauncher.reset(new ws::Program(Launcher(), drive));
+        if (!splashLauncher->Started()) return "cannot start " + Launcher();
+        HWND window = splashLauncher->WaitForWindow(splashWindowTitle, startTimeout);
+        if (!window) return std::string("no window titled \"") + splashWindowTitle + "\"";
+        return CheckSplashPlace(window);
+    }
+
+    // The middle of the part of a region that the window shows; false when
+    // none of it shows.
+    bool PointIn(const HotRect& region, POINT& point) {
+        RECT client{};
+        GetClientRect(splash, &client);
+        const LONG left = region.left > client.left ? region.left : client.left;
+        const LONG top = region.top > client.top ? region.top : client.top;
+        const LONG right = region.right < client.right ? region.right : client.right;
+        const LONG bottom = region.bottom < client.bottom ? region.bottom : client.bottom;
+        if (right <= left || bottom <= top) return false;
+        point = POINT{left + (right - left) / 2, top + (bottom - top) / 2};
+        ClientToScreen(splash, &point);
+        return true;
+    }
+
+    void ClickIn(const HotRect& region) {
+        POINT point{};
+        if (!PointIn(region, point)) return;
+        ws::BringToFront(splash);
+        ws::ClickAt(point);
+    }
+
+    std::string ClickStart() {
+        POINT point{};
+        if (!PointIn(params.launchRect, point)) {
+            stopped = "the start region (line 5) is empty or outside what the window shows: nothing to click";
+            ws::BringToFront(splash);
+            ws::PressKey(VK_ESCAPE);
+            splashLauncher->WaitForExit(5000);
+            return {};
+        }
+        std::printf("  the check foresees: %s\n", productWillStart ? "the product starts" : "the installer starts instead, "
+                                                                                            "as the product's file is not there");
+        NoteInstallers();
+        ws::BringToFront(splash);
+        ws::ClickAt(point);
+        std::string message;
+        bool installerStarted = false;
+        const bool ended = ws::WaitUntil(
+            [&] {
+                if (NewInstaller()) installerStarted = true;
+                for (HWND window : splashLauncher->TopWindows()) {
+                    if (ws::IsMessageBox(window)) message = ws::MessageBoxText(window);
+                }
+                return !message.empty() || !splashLauncher->Running();
+            },
+            startTimeout);
+        if (!message.empty()) return "the launcher showed the message \"" + message + "\"";
+        // A program that does not look for messages early keeps the
+        // launcher's start call waiting, and the launcher hidden, for 30 s.
+        if (!ended) return "the launcher did not end within " + std::to_string(startTimeout / 1000) + " s of the click";
+        bool productSeen = false;
+        const bool marked = ws::WaitUntil(
+            [&] {
+                if (!productExe.empty() && !ws::ProcessIdsNamed(productExe).empty()) productSeen = true;
+                if (NewInstaller()) installerStarted = true;
+                return MarkerHeld(productMarker);
+            },
+            10000);
+        if (marked) {
+            std::printf("  the product runs and holds its marker \"%s\"\n", productMarker.c_str());
+            ws::Settle(700);
+            if (!productWillStart) return "the product started although the check foresaw the installer";
+            return {};
+        }
+        if (productSeen) {
+            return "the product " + productExe + " runs but holds no marker \"" + productMarker +
+                   "\": the launcher cannot see it run";
+        }
+        if (installerStarted && !productWillStart) {
+            std::printf("  the launcher started the installer instead, as foreseen\n");
+            stopped = "the product did not start";
+            return {};
+        }
+        return installerStarted ? "the launcher started the installer instead of the product"
+                                : "the product did not start";
+    }
+
+    std::string StartWhileRunning() {
+        Foresight foresight;
+        StartSeen seen;
+        std::unique_ptr<ws::Program> launcher;
+        std::string problem = JudgedStart(foresight, seen, launcher);
+        shot = "running";
+        if (!problem.empty()) return problem;
+        if (launcher->ExitCode() != 0) return "the launcher ended with " + std::to_string(launcher->ExitCode());
+        if (!MarkerHeld(productMarker)) return "the product is gone";
+        return {};
+    }
+
+    // As its user closes it: a close request to each of its windows.
+    std::string CloseProduct() {
+        for (DWORD id : ws::ProcessIdsNamed(productExe)) {
+            for (HWND window : ws::VisibleTopWindows(id)) PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+        if (!NoProcessNamed(productExe, 10000)) return "the product did not end when its window was closed";
+        if (MarkerHeld(productMarker)) return "the marker is still there";
+        return {};
+    }
+
+    // The demo installer's box once the value is written; pressed here, as
+    // the demo's installer is ours.
+    std::string DemoInstallerSaid() {
+        HWND box = ws::WaitForAnyWindow("Demo Setup", startTimeout);
+        if (!box || !ws::IsMessageBox(box)) return "no message box of the demo installer";
+        const std::string text = ws::MessageBoxText(box);
+        if (text.find("The demo installer ran") == std::string::npos) return "the demo installer said: " + text;
+        installerBox = box;
+        return DismissDemoInstaller();
+    }
+
+    std::string DismissDemoInstaller() {
+        ws::BringToFront(installerBox);
+        ws::PressKey(VK_RETURN);
+        if (!NoProcessNamed(installerExe, 10000)) return "the demo installer did not end after OK";
+        return {};
+    }
+
+    std::string Reinstall() {
+        if (const std::string problem = OpenSplash(); !problem.empty()) return problem;
+        ClickIn(params.installRect);
+        if (!splashLauncher->WaitForExit(startTimeout)) return "the launcher did not end after starting the installer";
+        HWND box = ws::WaitForAnyWindow("Demo Setup", startTimeout);
+        if (!box || !ws::IsMessageBox(box)) return "no message box of the demo installer";
+        if (ws::MessageBoxText(box).find("The demo installer ran") == std::string::npos) {
+            return "the demo installer said: " + ws::MessageBoxText(box);
+        }
+        installerBox = box;
+        return {};
+    }
+
+    std::string ExitRegion() {
+        if (const std::string problem = OpenSplash(); !problem.empty()) return problem;
+        ClickIn(params.exitRect);
+        if (!splashLauncher->WaitForExit(startTimeout)) return "the launcher did not end";
+        if (ws::WaitForAnyWindow("Demo Product", 1000) || ws::WaitForAnyWindow("Demo Setup", 500)) {
+            return "the exit region started a program";
+        }
+        return {};
+    }
+
+    std::string OpenInspector() {
+        inspector.reset(new ws::Program(drive + "Kestrix.exe", drive));
+        if (!inspector->Started()) return "cannot start " + drive + "Kestrix.exe";
+        inspectorWindow = inspector->WaitForWindow("Kestrix", startTimeout);
+        if (!inspectorWindow) return "no window titled \"Kestrix\"";
+        ws::Settle(700);
+        return {};
+    }
+
+    std::string CloseInspector() {
+        PostMessageA(inspectorWindow, WM_CLOSE, 0, 0);
+        if (!inspector->WaitForExit(10000)) return "the inspector did not close";
+        return {};
+    }
+
+    static constexpr const char* launcherProgramFile = "Tapstart.exe";
+
+    const std::string drive;
+    const std::string checker;
+    const DWORD installWaitMs;
+    const bool demo;
+    DWORD pauseMs = 0;
+    int number = 0;
+    bool failed = false;
+    std::string stopped;  // why the walk ends early, as foreseen
+    std::string shot;
+    LaunchParameters params;
+    bool paramsUsable = false;
+    std::string key;
+    std::string valueName;
+    LONG pictureWidth = 0;
+    LONG pictureHeight = 0;
+    std::string installerExe;
+    std::vector<DWORD> installersBefore;
+    std::string productExe;
+    std::string productMarker;
+    bool productWillStart = false;
+    std::unique_ptr<ws::Program> splashLauncher;
+    HWND splash = nullptr;
+    std::vector<std::unique_ptr<StartJob>> jobs;
+    HWND installerBox = nullptr;
+    std::unique_ptr<ws::Program> inspector;
+    HWND inspectorWindow = nullptr;
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: disc_walk.exe [--demo] [--install-wait SECONDS] [DRIVE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string drive = "D:";
+    bool demo = false;
+    DWORD installWaitMs = defaultInstallWaitMs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--demo") {
+            demo = true;
+        } else if (a == "--install-wait" && i + 1 < argc) {
+            char* end = nullptr;
+            const unsigned long seconds = std::strtoul(argv[++i], &end, 10);
+            if (*end || seconds == 0 || seconds > 3600) return Usage();
+            installWaitMs = static_cast<DWORD>(seconds * 1000);
+        } else if (!a.empty() && a[0] != '-') {
+            drive = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (drive.back() != '\\') drive += '\\';
+    std::string checker = ws::WindowsPathFromEnv("CDTOOLS_TAPCHECK");
+    if (checker.empty()) checker = ws::BinDir() + "\\tapcheck.exe";
+
+    bool failed = false;
+    std::string stopped, key, valueName;
+    {
+        Walk walk(drive, checker, installWaitMs, demo);
+        walk.Run();
+        walk.EndWhatRuns();
+        failed = walk.Failed();
+        stopped = walk.Stopped();
+        key = walk.Key();
+        valueName = walk.ValueName();
+    }
+    // Then the machine is left as the walk found it: the product not installed.
+    if (!key.empty()) Uninstall(key, valueName, demo);
+    if (failed) {
+        std::printf("the walk through the disc in %s FAILED\n", drive.c_str());
+    } else if (!stopped.empty()) {
+        std::printf("the walk through the disc in %s ended early, each step as foreseen: %s\n", drive.c_str(),
+                    stopped.c_str());
+    } else {
+        std::printf("the walk through the disc in %s is complete, each step as foreseen\n", drive.c_str());
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# tapdisc walk on one disc, inside the Windows build's Wine run (ctest under
+# scripts/test.sh or scripts/with-wine.sh):
+#   tapdisc_walk_test.sh CASE WINDOWS_BUILD TAPDISC
+# CASE: demo (the demo disc's image), waiting (an installer that waits for
+# its user), starter (tapdisc new, its two-line builds, tapdisc build),
+# unmarked (a product that holds no marker: the walk fails, and says why),
+# message (no installer: the launcher's message), quiet (an installer that
+# ends at once without writing the registry value).
+set -uo pipefail
+case=$1
+build=$(cd "$2" && pwd)
+tapdisc=$3
+if [ ! -x "$tapdisc" ]; then
+    echo "no $tapdisc: build the host preset first (cmake --preset host && cmake --build build/host --target tapdisc)"
+    exit 1
+fi
+out=$build/artifacts/walk-$case
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$out"
+
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+# The walk's report holds this text.
+says() { grep -qF -- "$1" "$work/report" || fail "the report does not say: $1"; }
+never_says() { ! grep -qF -- "$1" "$work/report" || fail "the report says: $1"; }
+# A screenshot of the whole screen was made for this step.
+shot() {
+    local png=$out/$1.png size
+    size=$(identify -format '%wx%h' "$png" 2>/dev/null) || { fail "no screenshot $png"; return; }
+    [ "$size" = 1024x768 ] || fail "$png is $size, not the screen"
+}
+walk() {
+    local expected=$1; shift
+    "$tapdisc" walk --windows-build "$build" --out "$out" "$@" >"$work/report" 2>&1
+    local status=$?
+    cat "$work/report"
+    [ "$status" -eq "$expected" ] || fail "tapdisc walk ended with $status, not $expected"
+}
+# A disc folder of the launcher and a parameter file for the walk tests'
+# own key, with the starter's picture.
+plain_disc() {
+    local disc=$1 key=$2
+    mkdir -p "$disc"
+    "$tapdisc" new "$work/picture" >/dev/null || fail "tapdisc new failed"
+    cp "$work/picture/splash.bmp" "$build/bin/Tapstart.exe" "$disc/"
+    printf '%s\r\nProgramPath\r\nsetup.exe\r\nsplash.bmp\r\n25 240 155 290\r\n325 240 455 290\r\n175 240 305 290\r\n' \
+        "$key" >"$disc/tapstart.txt"
+}
+
+case $case in
+demo)
+    walk 0 "$build/tapstart-demo.iso"
+    says "it started the installer D:\\setup.exe"
+    says 'the installer wrote the registry value'
+    says 'it showed the splash picture'
+    says 'the product runs and holds its marker "DemoApp"'
+    says 'the launcher: it ended silently'
+    says 'is complete, each step as foreseen'
+    for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
+    [ -s "$out/walk.txt" ] || fail "no walk.txt in $out"
+    ;;
+waiting)
+    disc=$work/disc
+    plain_disc "$disc" '.DEFAULT\Software\Walk Test\Waiting'
+    cp "$build/bin/waiting_setup.exe" "$disc/setup.exe"
+    log=$work/starts.log
+    export CDTOOLS_STANDIN_LOG="Z:${log//\//\\}"
+    walk 0 --install-wait 4 "$disc"
+    says "it started the installer D:\\setup.exe"
+    says 'the installer still runs after 4 s'
+    says 'nothing in it is pressed'
+    says 'the installer'"'"'s window "Waiting Setup", a message box: "Install the walk test'"'"'s product?"'
+    says 'step 3: the next start: not walked'
+    says 'ended early, each step as foreseen: the installer still runs'
+    shot disc-2-installer
+    # It was started once and its question never answered.
+    [ "$(grep -c 'setup.exe' "$log" 2>/dev/null)" = 1 ] || fail "the installer was not started exactly once: $(cat "$log" 2>/dev/null)"
+    ! grep -q answered "$log" 2>/dev/null || fail "something pressed in the installer: $(grep answered "$log")"
+    ;;
+starter)
+    starter="$work/My Product"
+    "$tapdisc" new "$starter" >/dev/null || fail "tapdisc new failed"
+    # Built by the two lines each C file names, and nothing else.
+    for source in setup.c product.c; do
+        lines=$(sed -n 's/^ \*   \(i686-w64-mingw32-.*\)$/\1/p' "$starter/$source")
+        [ "$(printf '%s\n' "$lines" | grep -c .)" = 2 ] || fail "$source does not name two build lines: $lines"
+        while IFS= read -r line; do
+            (cd "$starter" && bash -c "$line") || fail "$source: the build line failed: $line"
+        done <<<"$lines"
+    done
+    echo "programs = '$build/bin'" >>"$starter/disc.toml"
+    "$tapdisc" build "$starter/disc.toml" || fail "tapdisc build refused the starter"
+    image=$starter/out/example-product.iso
+    walk 0 "$image"
+    says "it started the installer D:\\install\\setup.exe"
+    says 'wrote the registry value within'
+    says 'C:\Program Files\Example Product\Example.exe'
+    says 'it showed the splash picture'
+    says 'the product runs and holds its marker "Example"'
+    says 'the launcher: it ended silently'
+    says 'step 6: closing the product'"'"'s window drops its marker ...'
+    says 'is complete, each step as foreseen'
+    never_says FAILED
+    for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
+    ;;
+unmarked)
+    # The stand-in installer records a product that never holds a marker.
+    disc=$work/disc
+    plain_disc "$disc" '.DEFAULT\Software\Walk Test\Unmarked'
+    cp "$build/bin/installer_standin.exe" "$disc/setup.exe"
+    printf '[Product]\r\nKey=.DEFAULT\\Software\\Walk Test\\Unmarked\r\nValue=ProgramPath\r\nPath=C:\\windows\\notepad.exe\r\n' \
+        >"$disc/setup.ini"
+    walk 1 "$disc"
+    says 'it showed the splash picture'
+    says 'FAILED: the product notepad.exe runs but holds no marker "notepad"'
+    says 'step 5: a start while the product runs ends silently: not walked'
+    shot disc-4-product
+    ;;
+message)
+    # No installer on the disc: the launcher's own message, foreseen.
+    disc=$work/disc
+    plain_disc "$disc" '.DEFAULT\Software\Walk Test\Message'
+    walk 0 "$disc"
+    says 'the authoring check foresees: installer-not-found'
+    says 'it showed the message "File not found. Please make sure the CD is inserted in the CD-ROM drive."'
+    says 'ended early, each step as foreseen: the disc installed nothing'
+    shot disc-2-message
+    ;;
+quiet)
+    # An installer that ends at once and writes nothing: seen to start all
+    # the same, and the walk fails on what it did not write.
+    disc=$work/disc
+    plain_disc "$disc" '.DEFAULT\Software\Walk Test\Quiet'
+    cp "$build/bin/installer_standin.exe" "$disc/setup.exe"
+    walk 1 "$disc"
+    says "it started the installer D:\\setup.exe"
+    says 'FAILED: the installer ended without writing HKEY_USERS\.DEFAULT\Software\Walk Test\Quiet, value ProgramPath'
+    never_says 'it ended silently'
+    shot disc-2-installer
+    ;;
+*)
+    echo "unknown case $case"
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "tapdisc walk, $case: as expected"
