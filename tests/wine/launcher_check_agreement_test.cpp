@@ -191,7 +191,9 @@ TEST_P(InstallerLineTest, TheCheckForeseesWhetherTheLauncherStartsIt) {
     } else {
         ASSERT_TRUE(disc.Files().Put(c.file, c.bytes));
         // A real installer beside it, which nothing must start in its place.
-        if (std::string(c.file) != "setup.exe") ASSERT_TRUE(disc.Installer());
+        if (std::string(c.file) != "setup.exe") {
+            ASSERT_TRUE(disc.Installer());
+        }
     }
 
     const Check check = CheckDisc();

@@ -158,7 +158,9 @@ TEST(TapcheckOnTarget, ReadsTheInstallersManifestAndVersionTextsFromRealPrograms
         const auto run = Check(disc);
         EXPECT_EQ(run.exitCode, 0u) << run.output;
         EXPECT_EQ(Says(run, "\"code\":\"installer-elevation\""), c.warning != nullptr) << run.output;
-        if (c.warning) EXPECT_TRUE(Says(run, c.warning)) << run.output;
+        if (c.warning) {
+            EXPECT_TRUE(Says(run, c.warning)) << run.output;
+        }
     }
 }
 
