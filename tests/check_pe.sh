@@ -4,7 +4,8 @@
 # KnownDLLs, and none of the calls that toolchain runtimes tend to pull in but
 # Windows XP does not have; and that a shipped file is no larger than the size
 # it is allowed on the disc. The files after --tool are console tools for
-# the disc's authors: checked for their imported DLLs only.
+# the disc's authors, run on the same machines: checked alike, as console
+# programs.
 #   tests/check_pe.sh FILE... [--tool FILE...]
 set -euo pipefail
 # Bytes allowed, by file name; other files have no limit.
@@ -48,7 +49,7 @@ for file in "$@"; do
             status=1
         fi
     done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$head")
-    while [ $tool -eq 0 ] && read -r name; do
+    while read -r name; do
         if grep -qE "$after_xp" <<<"$name"; then
             echo "$file: imports $name, which Windows XP lacks"
             status=1

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -32,6 +31,10 @@ std::optional<std::string> ReadAsUtf8(unsigned codePage, const std::string& byte
     return out;
 }
 
+// Plain C output: the C++ streams would bring the threads runtime, whose
+// calls XP lacks.
+void Write(FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }
+
 bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -42,20 +45,20 @@ bool IsFolder(const std::string& path) {
 int main(int argc, char** argv) {
     const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
-        std::cout << UsageText("tapcheck", "This build makes no previews (it has no PNG library); the Linux build,\n"
-                               "tapcheck, makes them from the same folder.",
-                               "Run on the machine the disc is meant for, this build also says what the\n"
-                               "launcher would decide there and why: the registry value, the product's\n"
-                               "marker and another running launcher. It only looks: it starts nothing,\n"
-                               "writes nothing and creates no marker.\n");
+        Write(stdout, UsageText("tapcheck", "This build makes no previews (it has no PNG library); the Linux build,\n"
+                                "tapcheck, makes them from the same folder.",
+                                "Run on the machine the disc is meant for, this build also says what the\n"
+                                "launcher would decide there and why: the registry value, the product's\n"
+                                "marker and another running launcher. It only looks: it starts nothing,\n"
+                                "writes nothing and creates no marker.\n"));
         return exitRuns;
     }
     if (options.error.empty() && !options.preview.empty()) {
-        std::cerr << "tapcheck: this build makes no previews; use the Linux build for --preview\n";
+        Write(stderr, "tapcheck: this build makes no previews; use the Linux build for --preview\n");
         return exitUsage;
     }
     if (!options.error.empty()) {
-        std::cerr << "tapcheck: " << options.error << "\n(tapcheck --help tells how to use it)\n";
+        Write(stderr, "tapcheck: " + options.error + "\n(tapcheck --help tells how to use it)\n");
         return exitUsage;
     }
     char full[MAX_PATH] = {};
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
     const DWORD attributes = length == 0 || length >= sizeof full ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(full);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         !SetCurrentDirectoryA(full)) {
-        std::cerr << "tapcheck: " << options.folder << " is not a folder\n";
+        Write(stderr, "tapcheck: " + options.folder + " is not a folder\n");
         return exitUsage;
     }
     std::string launcherFolder = full;
@@ -86,8 +89,8 @@ int main(int argc, char** argv) {
     TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
                           GetSystemMetrics(SM_CYSCREEN), IsFolder, &files};
     const RunResult result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
-    std::cout << result.output;
-    std::cerr << result.errors;
-    std::cout.flush();
+    Write(stdout, result.output);
+    Write(stderr, result.errors);
+    std::fflush(stdout);
     return result.status;
 }
