@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -41,6 +42,28 @@
 namespace ws = wine_support;
 
 namespace {
+
+// The report is read on the build machine, in UTF-8; what the walk sees
+// (window texts, the disc's names) is in the system's code page.
+void Say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    const int size = static_cast<int>(text.size());
+    const int wide = size ? MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0) : 0;
+    std::wstring utf16(static_cast<size_t>(wide), L'\0');
+    if (wide) MultiByteToWideChar(CP_ACP, 0, text.data(), size, utf16.data(), wide);
+    const int bytes = wide ? WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, nullptr, 0, nullptr, nullptr) : 0;
+    std::string utf8(static_cast<size_t>(bytes), '\0');
+    if (bytes) WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, utf8.data(), bytes, nullptr, nullptr);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
 
 constexpr DWORD startTimeout = 15000;
 constexpr DWORD defaultInstallWaitMs = 30000;
@@ -261,25 +284,25 @@ public:
         ++number;
         const std::string title = "step " + std::to_string(number) + ": " + what;
         if (failed || !stopped.empty()) {
-            std::printf("%s: not walked\n", title.c_str());
+            Say("%s: not walked\n", title.c_str());
             return;
         }
-        std::printf("%s ...\n", title.c_str());
+        Say("%s ...\n", title.c_str());
         std::fflush(stdout);
         shot = name;
         std::string problem = body();
         ws::Settle(300);
         if (!shot.empty()) {
             const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
-            if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
+            if (!path.empty()) Say("  screenshot: %s\n", path.c_str());
         }
         if (problem.empty() && after) problem = after();
         if (problem.empty()) {
-            std::printf("  ok\n");
-            if (!stopped.empty()) std::printf("  the walk ends here: %s\n", stopped.c_str());
+            Say("  ok\n");
+            if (!stopped.empty()) Say("  the walk ends here: %s\n", stopped.c_str());
         } else {
             failed = true;
-            std::printf("  FAILED: %s\n  windows on the screen:\n%s", problem.c_str(), ws::DescribeTopWindows().c_str());
+            Say("  FAILED: %s\n  windows on the screen:\n%s", problem.c_str(), ws::DescribeTopWindows().c_str());
         }
         std::fflush(stdout);
         if (pauseMs) Sleep(pauseMs);
@@ -325,7 +348,7 @@ private:
         const std::string installer = JsonValue(report, "program");
         foresight.installer = installer == "null" ? std::string() : installer;
         foresight.programExists = JsonValue(report, "installedProgramExists") == "true";
-        std::printf("  the authoring check foresees: %s\n", foresight.outcome.c_str());
+        Say("  the authoring check foresees: %s\n", foresight.outcome.c_str());
         return {};
     }
 
@@ -333,7 +356,7 @@ private:
         if (GetDriveTypeA(drive.c_str()) != DRIVE_CDROM) return drive + " is not a CD-ROM drive";
         if (!SetCurrentDirectoryA(drive.c_str())) return "cannot change to " + drive;
         if (!ws::Exists(checker)) return "no authoring check " + checker + " to foresee the starts";
-        if (!ws::Exists(Launcher())) std::printf("  note: there is no %s on the disc\n", Launcher().c_str());
+        if (!ws::Exists(Launcher())) Say("  note: there is no %s on the disc\n", Launcher().c_str());
         // A parameter file the launcher refuses is for the first start to
         // show; the walk only needs the registry names to start afresh.
         Win32FileOpener files;
@@ -406,7 +429,7 @@ private:
         seen = StartAndWatch(foresight, launcher);
         if (!launcher->Started()) return "cannot start " + Launcher();
         shot = ShotName(seen.what);
-        std::printf("  the launcher: %s\n", Describe(seen, foresight.installer).c_str());
+        Say("  the launcher: %s\n", Describe(seen, foresight.installer).c_str());
         if (!AsForeseen(foresight.outcome, seen)) {
             return "not as the check foresaw (" + foresight.outcome + "): " + Describe(seen, foresight.installer);
         }
@@ -419,7 +442,7 @@ private:
         if (seen.what != Seen::Message) return;
         ws::Settle(300);
         const std::string path = ws::SaveScreenshot("disc-" + std::to_string(number) + "-" + shot);
-        if (!path.empty()) std::printf("  screenshot: %s\n", path.c_str());
+        if (!path.empty()) Say("  screenshot: %s\n", path.c_str());
         shot.clear();
         PostMessageA(seen.window, WM_COMMAND, IDOK, 0);
         launcher.WaitForExit(5000);
@@ -454,10 +477,10 @@ private:
             },
             installWaitMs);
         if (!path.empty()) {
-            std::printf("  the installer wrote the registry value within %.1f s of the launcher's end: %s\n",
+            Say("  the installer wrote the registry value within %.1f s of the launcher's end: %s\n",
                         (GetTickCount() - start) / 1000.0, path.c_str());
             if (!ws::Exists(ProgramFileName(path, SystemCodePage()))) {
-                std::printf("  note: there is no file %s (yet)\n", ProgramFileName(path, SystemCodePage()).c_str());
+                Say("  note: there is no file %s (yet)\n", ProgramFileName(path, SystemCodePage()).c_str());
             }
             productMarker = InstalledBaseName(path, SystemCodePage());
             productExe = ExeNameOf(path);
@@ -474,7 +497,7 @@ private:
         }
         const std::string where = "HKEY_USERS\\" + key + ", value " + valueName;
         if (!wrote) {
-            std::printf("  the installer still runs after %lu s and has not written %s: it waits for its user, "
+            Say("  the installer still runs after %lu s and has not written %s: it waits for its user, "
                         "and nothing in it is pressed\n",
                         static_cast<unsigned long>(installWaitMs / 1000), where.c_str());
             DescribeInstallerWindows(job);
@@ -487,11 +510,11 @@ private:
     void DescribeInstallerWindows(const StartJob& job) {
         for (DWORD id : job.RunningIds()) {
             for (HWND window : ws::VisibleTopWindows(id)) {
-                std::printf("  the installer's window \"%s\"", ws::WindowText(window).c_str());
+                Say("  the installer's window \"%s\"", ws::WindowText(window).c_str());
                 if (ws::IsMessageBox(window)) {
-                    std::printf(", a message box: \"%s\"", OneLine(ws::MessageBoxText(window)).c_str());
+                    Say(", a message box: \"%s\"", OneLine(ws::MessageBoxText(window)).c_str());
                 }
-                std::printf("\n");
+                Say("\n");
             }
         }
     }
@@ -560,7 +583,7 @@ private:
             splashLauncher->WaitForExit(5000);
             return {};
         }
-        std::printf("  the check foresees: %s\n", productWillStart ? "the product starts" : "the installer starts instead, "
+        Say("  the check foresees: %s\n", productWillStart ? "the product starts" : "the installer starts instead, "
                                                                                             "as the product's file is not there");
         NoteInstallers();
         ws::BringToFront(splash);
@@ -589,7 +612,7 @@ private:
             },
             10000);
         if (marked) {
-            std::printf("  the product runs and holds its marker \"%s\"\n", productMarker.c_str());
+            Say("  the product runs and holds its marker \"%s\"\n", productMarker.c_str());
             ws::Settle(700);
             if (!productWillStart) return "the product started although the check foresaw the installer";
             return {};
@@ -599,7 +622,7 @@ private:
                    "\": the launcher cannot see it run";
         }
         if (installerStarted && !productWillStart) {
-            std::printf("  the launcher started the installer instead, as foreseen\n");
+            Say("  the launcher started the installer instead, as foreseen\n");
             stopped = "the product did not start";
             return {};
         }
@@ -759,12 +782,12 @@ int main(int argc, char** argv) {
     // Then the machine is left as the walk found it: the product not installed.
     if (!key.empty()) Uninstall(key, valueName, demo);
     if (failed) {
-        std::printf("the walk through the disc in %s FAILED\n", drive.c_str());
+        Say("the walk through the disc in %s FAILED\n", drive.c_str());
     } else if (!stopped.empty()) {
-        std::printf("the walk through the disc in %s ended early, each step as foreseen: %s\n", drive.c_str(),
+        Say("the walk through the disc in %s ended early, each step as foreseen: %s\n", drive.c_str(),
                     stopped.c_str());
     } else {
-        std::printf("the walk through the disc in %s is complete, each step as foreseen\n", drive.c_str());
+        Say("the walk through the disc in %s is complete, each step as foreseen\n", drive.c_str());
     }
     return failed ? 1 : 0;
 }
