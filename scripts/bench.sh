@@ -85,7 +85,7 @@ for pair in Tapstart.exe:96 Kestrix.exe:128 cpuinf32.dll:32; do
     dlls=$(i686-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')
     verdict=missed
     tests/check_pe.sh "$file" >>"$details" 2>&1 && verdict=met
-    printf '%s imports\t%s\t-\t-\tWindows'"'"' own DLLs, none of XP'"'"'s missing calls (tests/check_pe.sh)\t%s\n' \
+    printf '%s imports\t%s\t-\t-\tKnownDLLs only (msvcrt aside), none of XP'"'"'s missing calls (tests/check_pe.sh)\t%s\n' \
         "$name" "${dlls% }" "$verdict" >>"$rows"
 done
 
