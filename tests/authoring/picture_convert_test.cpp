@@ -41,7 +41,7 @@ Raster Paint(int32_t width, int32_t height, const Pixel& pixel) {
 }
 
 // A PNG as libpng writes it; samples row by row at the file's bit depth.
-struct PngSpec {
+struct PngLayout {
     int width = pictureWidth;
     int height = pictureHeight;
     int colourType = PNG_COLOR_TYPE_RGB;
@@ -59,7 +59,7 @@ void AppendBytes(png_structp png, png_bytep data, size_t size) {
     out->append(reinterpret_cast<const char*>(data), size);
 }
 
-std::string EncodePng(PngSpec spec) {
+std::string EncodePng(PngLayout layout) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -69,30 +69,30 @@ std::string EncodePng(PngSpec spec) {
         return {};
     }
     png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
+    if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
+    if (!layout.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.paletteAlpha.data(), int(layout.paletteAlpha.size()), nullptr);
     }
-    if (spec.transparentColour) png_set_tRNS(png, info, nullptr, 0, &*spec.transparentColour);
-    if (spec.background) png_set_bKGD(png, info, &*spec.background);
+    if (layout.transparentColour) png_set_tRNS(png, info, nullptr, 0, &*layout.transparentColour);
+    if (layout.background) png_set_bKGD(png, info, &*layout.background);
     png_write_info(png, info);
     const int channels = png_get_channels(png, info);
-    const size_t rowBytes = (size_t(spec.width) * channels * spec.bitDepth + 7) / 8;
-    std::vector<std::vector<png_byte>> rows(spec.height, std::vector<png_byte>(rowBytes, 0));
-    for (int y = 0; y < spec.height; ++y) {
-        for (int i = 0; i < spec.width * channels; ++i) {
-            const unsigned v = spec.samples[size_t(y) * spec.width * channels + i];
+    const size_t rowBytes = (size_t(layout.width) * channels * layout.bitDepth + 7) / 8;
+    std::vector<std::vector<png_byte>> rows(layout.height, std::vector<png_byte>(rowBytes, 0));
+    for (int y = 0; y < layout.height; ++y) {
+        for (int i = 0; i < layout.width * channels; ++i) {
+            const unsigned v = layout.samples[size_t(y) * layout.width * channels + i];
             png_byte* row = rows[y].data();
-            if (spec.bitDepth == 16) {
+            if (layout.bitDepth == 16) {
                 row[2 * i] = png_byte(v >> 8), row[2 * i + 1] = png_byte(v);
-            } else if (spec.bitDepth == 8) {
+            } else if (layout.bitDepth == 8) {
                 row[i] = png_byte(v);
             } else {
-                const int bit = i * spec.bitDepth;
-                row[bit / 8] |= png_byte(v << (8 - spec.bitDepth - bit % 8));
+                const int bit = i * layout.bitDepth;
+                row[bit / 8] |= png_byte(v << (8 - layout.bitDepth - bit % 8));
             }
         }
     }
@@ -125,20 +125,20 @@ std::vector<Input> PngInputs() {
     const Raster swatches = Paint(pictureWidth, pictureHeight, [](int32_t x, int32_t y) { return Swatch(SwatchAt(x, y)); });
 
     for (int depth : {1, 2, 4, 8}) {
-        PngSpec spec;
-        spec.colourType = PNG_COLOR_TYPE_PALETTE;
-        spec.bitDepth = depth;
+        PngLayout layout;
+        layout.colourType = PNG_COLOR_TYPE_PALETTE;
+        layout.bitDepth = depth;
         const int colours = std::min(1 << depth, 8);
-        for (int i = 0; i < colours; ++i) spec.palette.push_back({Swatch(i).red, Swatch(i).green, Swatch(i).blue});
+        for (int i = 0; i < colours; ++i) layout.palette.push_back({Swatch(i).red, Swatch(i).green, Swatch(i).blue});
         for (int32_t y = 0; y < pictureHeight; ++y)
-            for (int32_t x = 0; x < pictureWidth; ++x) spec.samples.push_back(SwatchAt(x, y) % colours);
-        inputs.push_back({"palette, " + std::to_string(depth) + " bits", EncodePng(spec),
+            for (int32_t x = 0; x < pictureWidth; ++x) layout.samples.push_back(SwatchAt(x, y) % colours);
+        inputs.push_back({"palette, " + std::to_string(depth) + " bits", EncodePng(layout),
                           Paint(pictureWidth, pictureHeight, [&](int32_t x, int32_t y) { return Swatch(SwatchAt(x, y) % colours); })});
     }
     for (int depth : {1, 2, 4, 8, 16}) {
-        PngSpec spec;
-        spec.colourType = PNG_COLOR_TYPE_GRAY;
-        spec.bitDepth = depth;
+        PngLayout layout;
+        layout.colourType = PNG_COLOR_TYPE_GRAY;
+        layout.bitDepth = depth;
         const unsigned top = (1u << depth) - 1;
         // 16 bits: 257 k + 100 is k in 8 bits.
         auto sample = [&](int32_t x, int32_t y) { return depth == 16 ? 257u * ((x * 40 + y * 9) % 256) + 100 : unsigned(x + 2 * y) % (top + 1); };
@@ -147,20 +147,20 @@ std::vector<Input> PngInputs() {
             return Rgb{v, v, v};
         };
         for (int32_t y = 0; y < pictureHeight; ++y)
-            for (int32_t x = 0; x < pictureWidth; ++x) spec.samples.push_back(sample(x, y));
-        inputs.push_back({"grey, " + std::to_string(depth) + " bits", EncodePng(spec), Paint(pictureWidth, pictureHeight, grey)});
+            for (int32_t x = 0; x < pictureWidth; ++x) layout.samples.push_back(sample(x, y));
+        inputs.push_back({"grey, " + std::to_string(depth) + " bits", EncodePng(layout), Paint(pictureWidth, pictureHeight, grey)});
     }
     for (bool interlaced : {false, true}) {
         for (int depth : {8, 16}) {
-            PngSpec spec;
-            spec.bitDepth = depth;
-            spec.interlaced = interlaced;
+            PngLayout layout;
+            layout.bitDepth = depth;
+            layout.interlaced = interlaced;
             for (int32_t y = 0; y < pictureHeight; ++y)
                 for (int32_t x = 0; x < pictureWidth; ++x)
                     for (uint8_t v : {Swatch(SwatchAt(x, y)).red, Swatch(SwatchAt(x, y)).green, Swatch(SwatchAt(x, y)).blue})
-                        spec.samples.push_back(depth == 16 ? std::min(257u * v + 127, 65535u) : v);
+                        layout.samples.push_back(depth == 16 ? std::min(257u * v + 127, 65535u) : v);
             inputs.push_back({std::string("RGB, ") + std::to_string(depth) + " bits" + (interlaced ? ", interlaced" : ""),
-                              EncodePng(spec), swatches});
+                              EncodePng(layout), swatches});
         }
     }
 
@@ -174,30 +174,30 @@ std::vector<Input> PngInputs() {
     const Rgb white{255, 255, 255}, named{20, 60, 180};
     for (int depth : {8, 16}) {
         for (bool withBackground : {false, true}) {
-            PngSpec spec;
-            spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-            spec.bitDepth = depth;
+            PngLayout layout;
+            layout.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+            layout.bitDepth = depth;
             const unsigned scale = depth == 16 ? 257 : 1;
-            if (withBackground) spec.background = png_color_16{0, png_uint_16(named.red * scale), png_uint_16(named.green * scale),
+            if (withBackground) layout.background = png_color_16{0, png_uint_16(named.red * scale), png_uint_16(named.green * scale),
                                                                png_uint_16(named.blue * scale), 0};
             for (int32_t y = 0; y < pictureHeight; ++y)
                 for (int32_t x = 0; x < pictureWidth; ++x) {
                     const Rgb c = Swatch(SwatchAt(x, y));
-                    for (unsigned v : {unsigned(c.red), unsigned(c.green), unsigned(c.blue), alphaAt(x, y)}) spec.samples.push_back(v * scale);
+                    for (unsigned v : {unsigned(c.red), unsigned(c.green), unsigned(c.blue), alphaAt(x, y)}) layout.samples.push_back(v * scale);
                 }
             const Rgb onto = withBackground ? named : white;
             inputs.push_back({"RGBA, " + std::to_string(depth) + " bits, onto " + (withBackground ? "the named colour" : "white"),
-                              EncodePng(spec),
+                              EncodePng(layout),
                               Paint(pictureWidth, pictureHeight, [&](int32_t x, int32_t y) { return blend(Swatch(SwatchAt(x, y)), onto, x, y); }), 1});
         }
     }
     {
-        PngSpec spec;
-        spec.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
-        spec.background = png_color_16{0, 0, 0, 0, 40};
+        PngLayout layout;
+        layout.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
+        layout.background = png_color_16{0, 0, 0, 0, 40};
         for (int32_t y = 0; y < pictureHeight; ++y)
-            for (int32_t x = 0; x < pictureWidth; ++x) spec.samples.insert(spec.samples.end(), {unsigned(x * 30), alphaAt(x, y)});
-        inputs.push_back({"grey and alpha onto a named grey", EncodePng(spec),
+            for (int32_t x = 0; x < pictureWidth; ++x) layout.samples.insert(layout.samples.end(), {unsigned(x * 30), alphaAt(x, y)});
+        inputs.push_back({"grey and alpha onto a named grey", EncodePng(layout),
                           Paint(pictureWidth, pictureHeight, [&](int32_t x, int32_t y) {
                               const uint8_t v = uint8_t(x * 30);
                               return blend({v, v, v}, {40, 40, 40}, x, y);
@@ -205,14 +205,14 @@ std::vector<Input> PngInputs() {
     }
     {
         // Entry 3 transparent, entry 6 half; the background named by index.
-        PngSpec spec;
-        spec.colourType = PNG_COLOR_TYPE_PALETTE;
-        for (int i = 0; i < 8; ++i) spec.palette.push_back({Swatch(i).red, Swatch(i).green, Swatch(i).blue});
-        spec.paletteAlpha = {255, 255, 255, 0, 255, 255, 128};
-        spec.background = png_color_16{1, 0, 0, 0, 0};
+        PngLayout layout;
+        layout.colourType = PNG_COLOR_TYPE_PALETTE;
+        for (int i = 0; i < 8; ++i) layout.palette.push_back({Swatch(i).red, Swatch(i).green, Swatch(i).blue});
+        layout.paletteAlpha = {255, 255, 255, 0, 255, 255, 128};
+        layout.background = png_color_16{1, 0, 0, 0, 0};
         for (int32_t y = 0; y < pictureHeight; ++y)
-            for (int32_t x = 0; x < pictureWidth; ++x) spec.samples.push_back(SwatchAt(x, y));
-        inputs.push_back({"palette with transparent entries", EncodePng(spec),
+            for (int32_t x = 0; x < pictureWidth; ++x) layout.samples.push_back(SwatchAt(x, y));
+        inputs.push_back({"palette with transparent entries", EncodePng(layout),
                           Paint(pictureWidth, pictureHeight, [&](int32_t x, int32_t y) {
                               const int i = SwatchAt(x, y);
                               if (i == 3) return Swatch(1);
@@ -222,12 +222,12 @@ std::vector<Input> PngInputs() {
                           }), 1});
     }
     {
-        PngSpec spec;
-        spec.colourType = PNG_COLOR_TYPE_GRAY;
-        spec.transparentColour = png_color_16{0, 0, 0, 0, 60};
+        PngLayout layout;
+        layout.colourType = PNG_COLOR_TYPE_GRAY;
+        layout.transparentColour = png_color_16{0, 0, 0, 0, 60};
         for (int32_t y = 0; y < pictureHeight; ++y)
-            for (int32_t x = 0; x < pictureWidth; ++x) spec.samples.push_back(x * 30);
-        inputs.push_back({"grey with a transparent value", EncodePng(spec), Paint(pictureWidth, pictureHeight, [](int32_t x, int32_t) {
+            for (int32_t x = 0; x < pictureWidth; ++x) layout.samples.push_back(x * 30);
+        inputs.push_back({"grey with a transparent value", EncodePng(layout), Paint(pictureWidth, pictureHeight, [](int32_t x, int32_t) {
                               const uint8_t v = x == 2 ? 255 : uint8_t(x * 30);
                               return Rgb{v, v, v};
                           })});
@@ -528,11 +528,11 @@ Raster Gradient(int32_t width, int32_t height) {
 }
 
 std::string RgbPng(const Raster& r) {
-    PngSpec spec;
-    spec.width = r.width;
-    spec.height = r.height;
-    spec.samples.assign(r.rgb.begin(), r.rgb.end());
-    return EncodePng(spec);
+    PngLayout layout;
+    layout.width = r.width;
+    layout.height = r.height;
+    layout.samples.assign(r.rgb.begin(), r.rgb.end());
+    return EncodePng(layout);
 }
 
 double Psnr(const Raster& a, const Raster& b) {
@@ -592,7 +592,7 @@ TEST(ConvertPicture, KeepsUpTo256ColoursAndQuantisesMore) {
 }
 
 TEST(ConvertPicture, RefusesWhatIsNoPictureItCanConvert) {
-    PngSpec wide;
+    PngLayout wide;
     wide.width = 40000;
     wide.height = 1;
     wide.colourType = PNG_COLOR_TYPE_GRAY;
