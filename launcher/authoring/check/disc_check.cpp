@@ -470,20 +470,10 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          std::to_string(uint32_t{1} << pic.bitCount) +
                          " colour entries: the palette takes whatever bytes follow the table; save the full table");
     }
-    if (!SystemDrawsBitCount(pic.bitCount)) {
-        pic.drawn = false;
-        if (window.ShowsPicture()) findings.Add(Severity::Warning, "picture-not-drawn", 4,
-                     "the system draws no pictures of " + std::to_string(pic.bitCount) +
-                         " bits per pixel: the window stays blank (its regions still act); make it an 8-bit picture "
-                         "with tapdisc picture IN OUT");
-    } else if (!pic.drawn && window.ShowsPicture()) {
-        findings.Add(Severity::Warning, "picture-not-drawn", 4,
-                     "the launcher draws nothing of this picture (no width or height, or no pixel data): the window "
-                     "stays blank");
-    } else if (plan.pixelBytes > image.Pixels().size) {
-        findings.Add(Severity::Warning, "picture-short", 4,
-                     "the pixel data is shorter than the picture's rows need: the missing rows show black");
-    }
+    const bool systemDraws = SystemDrawsBitCount(pic.bitCount);
+    if (!systemDraws) pic.drawn = false;
+    // A window that shows nothing gets its one error, not also the findings
+    // of what it would draw.
     if (!window.ShowsPicture()) {
         findings.Add(Severity::Error, "picture-window-empty", 4,
                      "the window of this " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
@@ -491,6 +481,18 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          "): once the product is installed the launcher shows " + notFound +
                          " and ends; the picture needs at least " + std::to_string(2 * windowBorder + 1) + " x " +
                          std::to_string(2 * windowBorder + 1) + " pixels");
+    } else if (!systemDraws) {
+        findings.Add(Severity::Warning, "picture-not-drawn", 4,
+                     "the system draws no pictures of " + std::to_string(pic.bitCount) +
+                         " bits per pixel: the window stays blank (its regions still act); make it an 8-bit picture "
+                         "with tapdisc picture IN OUT");
+    } else if (!pic.drawn) {
+        findings.Add(Severity::Warning, "picture-not-drawn", 4,
+                     "the launcher draws nothing of this picture (no width or height, or no pixel data): the window "
+                     "stays blank");
+    } else if (plan.pixelBytes > image.Pixels().size) {
+        findings.Add(Severity::Warning, "picture-short", 4,
+                     "the pixel data is shorter than the picture's rows need: the missing rows show black");
     }
     if (pic.width > smallScreenWidth || pic.height > smallScreenHeight) {
         findings.Add(Severity::Note, "picture-size", 4,
