@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "authoring/tool_run.h"
+#include "authoring/test_files.h"
 #include "launcher/authoring/disc/iso_image.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using namespace test_files;
 
-using Tree = std::map<std::string, std::string>;  // path ('/' apart) to bytes
+namespace {
 
 // A small 32-bit Windows program header: enough for anything that asks
 // whether a file is a program.
@@ -32,36 +32,7 @@ std::string ProgramBytes(const std::string& tag) {
     return pe + tag;
 }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-Tree TreeOf(const fs::path& root) {
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) tree[fs::relative(entry.path(), root).generic_string()] = Read(entry.path());
-    }
-    return tree;
-}
-
 using Outcome = ToolRun;
-
-// A command line of other tools (xorriso), output and errors together.
-Outcome Shell(const std::string& command) {
-    Outcome run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 // The author's side: a work folder with the description and its files.
 class Work {
@@ -316,8 +287,8 @@ protected:
         };
         std::vector<FolderFile> files;
         for (const auto& [path, content] : TreeOf(work.root / "folder")) files.push_back({path, content.size()});
-        const FolderReader readFolder = [&](const std::string& path, std::string& out) {
-            out = Read(work.root / "folder" / path);
+        const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& out) {
+            out = Read(work.root / "folder" / path).substr(offset, length);
             return true;
         };
         return CompareImage(ReadIsoImage(read), label, files, readFolder, read);
