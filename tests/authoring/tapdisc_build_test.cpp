@@ -171,6 +171,12 @@ TEST(TapdiscBuild, ABuildAgainReplacesTheDiscFolderButLeavesAFolderItDidNotMake)
     EXPECT_EQ(Read(work.root / "other/disc/keep.txt"), "mine");
 }
 
+std::string DottedKey(int parts) {
+    std::string key = "a";
+    for (int i = 1; i < parts; ++i) key += ".a";
+    return key;
+}
+
 struct Refusal {
     const char* name;
     std::string description;
@@ -206,6 +212,10 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"text outside the code page", With(basic, "Acme Test", "Acme \xE2\x98\x83"), {}, "product: the product's name holds a character"},
         {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
         {"unknown key", With(basic, "", "regions = 3"), {}, "disc.toml:10:11: no disc has the key \"regions\""},
+        // Once a stack overflow in the parser; refused on the text before it.
+        {"a key of 40,000 parts", With(basic, "", DottedKey(40000) + " = 1"), {}, "disc.toml: more than 64 KB"},
+        {"a key of 30,000 parts", With(basic, "", DottedKey(30000) + " = 1"), {}, "disc.toml:10:16: a key of more than 8 dotted parts"},
+        {"lists in lists", With(basic, "[4, 4, 30, 20]", "[[[[[[[[[4]]]]]]]]]"), {}, "disc.toml:7:17: lists or tables nested"},
         {"region not four numbers", With(basic, "[4, 4, 30, 20]", "[4, 4, 30]"), {}, "disc.toml:7:9: start: [left, top, right, bottom]"},
         {"launcher not built", With(basic, "programs = \"bin\"", "programs = \"nothing\""), {},
          "Tapstart.exe is not built: looked in "},
