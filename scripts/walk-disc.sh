@@ -51,10 +51,14 @@ if [ -d "$disc" ]; then
 elif [ -f "$disc" ]; then
     kind=image
     # The kit's own extraction: an image someone sent cannot write outside
-    # the drive's folder. tapdisc walk names itself; otherwise the host build's.
-    tapdisc=${CDTOOLS_TAPDISC:-$here/../build/host/bin/tapdisc}
-    if [ ! -x "$tapdisc" ]; then
-        echo "walk-disc: no tapdisc to read the image ($tapdisc); build it: cmake --preset host && cmake --build build/host --target tapdisc" >&2
+    # the drive's folder. tapdisc walk names itself; otherwise the release
+    # build's, else the host build's.
+    tapdisc=${CDTOOLS_TAPDISC:-}
+    for candidate in "$here/../build/release/bin/tapdisc" "$here/../build/host/bin/tapdisc"; do
+        [ -n "$tapdisc" ] || [ ! -x "$candidate" ] || tapdisc=$candidate
+    done
+    if [ -z "$tapdisc" ] || [ ! -x "$tapdisc" ]; then
+        echo "walk-disc: no tapdisc to read the image; build it: cmake --preset release && cmake --build build/release --target tapdisc" >&2
         exit 2
     fi
 else
