@@ -4,6 +4,8 @@
 
 #include <toml++/toml.h>
 
+#include "launcher/authoring/disc/image_date.h"
+
 namespace {
 
 std::string Spot(const std::string& file, const toml::source_region& where) {
@@ -24,6 +26,7 @@ enum class ValueForm {
     Region,  // [left, top, right, bottom]
     Flag,    // true or false
     Files,   // a list of paths
+    Date,    // a TOML date or date-time
 };
 
 // The description's keys, described once: how each is read and what the help
@@ -60,6 +63,9 @@ const std::vector<KeyRow>& Keys() {
         {RegionLine(2).descriptionKey, ValueForm::Region, nullptr, 2, " = [235, 330, 405, 420]\n"},
         {"inspector", ValueForm::Flag, nullptr, 0, " = true              Kestrix.exe and cpuinf32.dll on the disc\n"},
         {"extras", ValueForm::Files, nullptr, 0, " = [\"manual.pdf\", \"docs\"]   more files or folders for the root\n"},
+        {"date", ValueForm::Date, nullptr, 0,
+         " = 2026-12-01             every date in the image (optional; SOURCE_DATE_EPOCH\n"
+         "                                comes first; without both, the newest input's)\n"},
         {"programs", ValueForm::Path, &D::programs, 0,
          " = \"path/to/bin\"      where the built Tapstart.exe (and Kestrix.exe,\n"
          "                                cpuinf32.dll) are; default: this build's\n"},
@@ -114,6 +120,7 @@ private:
             }
             return;
         }
+        case ValueForm::Date: return Date(value);  // the image's, the one date
         }
     }
 
@@ -141,6 +148,29 @@ private:
             return Fail(value.source(), key + ": [left, top, right, bottom], four whole numbers in picture pixels");
         }
         out = HotRect{numbers[0], numbers[1], numbers[2], numbers[3]};
+    }
+
+    // A TOML date or date-time; without an offset it is UTC.
+    void Date(const toml::node& value) {
+        std::optional<toml::date> date;
+        toml::time time{};
+        int offsetMinutes = 0;
+        if (const auto* day = value.as_date()) {
+            date = day->get();
+        } else if (const auto* moment = value.as_date_time()) {
+            date = moment->get().date;
+            time = moment->get().time;
+            if (moment->get().offset) offsetMinutes = moment->get().offset->minutes;
+        }
+        const int64_t seconds =
+            date ? SecondsOfUtc(date->year, date->month, date->day, time.hour, time.minute, time.second) -
+                       int64_t{offsetMinutes} * 60
+                 : -1;
+        if (seconds < imageDateFirst || seconds > imageDateLast) {
+            return Fail(value.source(), "date: the image's date, such as 2026-12-01 or 2026-12-01T09:00:00Z, "
+                                        "from 1970 to 2999, without quotes");
+        }
+        d.date = seconds;
     }
 
     const std::string& file;
