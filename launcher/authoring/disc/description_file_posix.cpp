@@ -40,6 +40,16 @@ public:
         for (size_t i = 0; i < 3; ++i) {
             if (key == regionKeys[i]) return Region(key, value, d.regions[i]);
         }
+        if (key == "picture_size") return Size(value);
+        if (key == "picture_fit") {
+            const auto* text = value.as_string();
+            if (text != nullptr && (text->get() == "fill" || text->get() == "fit")) {
+                d.pictureSize.fit = text->get() == "fill" ? PictureFit::fill : PictureFit::fit;
+            } else {
+                Fail(where, "picture_fit: \"fill\" (the whole size, the picture's middle) or \"fit\" (all of the picture, within the size)");
+            }
+            return;
+        }
         if (key == "inspector") {
             if (const auto* flag = value.as_boolean()) {
                 d.inspector = flag->get();
@@ -90,6 +100,22 @@ private:
         out = HotRect{numbers[0], numbers[1], numbers[2], numbers[3]};
     }
 
+    void Size(const toml::node& value) {
+        const auto* list = value.as_array();
+        int64_t numbers[2] = {};
+        bool good = list != nullptr && list->size() == 2;
+        for (size_t i = 0; good && i < 2; ++i) {
+            const auto* number = (*list)[i].as_integer();
+            good = number != nullptr && number->get() >= 3 && number->get() <= maxScaledSide;
+            if (good) numbers[i] = number->get();
+        }
+        if (!good) {
+            return Fail(value.source(), "picture_size: [width, height] in pixels, each 3 to " + std::to_string(maxScaledSide));
+        }
+        d.pictureSize.width = static_cast<int>(numbers[0]);
+        d.pictureSize.height = static_cast<int>(numbers[1]);
+    }
+
     const std::string& file;
     DiscDescription& d;
     std::vector<std::string>& errors;
@@ -108,7 +134,10 @@ const char* const descriptionHelp =
     "  installer = \"setup.exe\"       line 3: a file, or a folder copied whole ...\n"
     "  program = \"setup.exe\"         ... and then the program in it\n"
     "  arguments = \"/lang=en\"        after the installer's name (optional)\n"
-    "  picture = \"splash.png\"        PNG or BMP, converted to the launcher's BMP\n"
+    "  picture = \"splash.png\"        PNG, JPEG or BMP, converted to the launcher's BMP\n"
+    "  picture_size = [640, 480]     scaled to this size for the disc (optional)\n"
+    "  picture_fit = \"fill\"          \"fill\" (the default): that size, the picture's\n"
+    "                                middle cut to it; \"fit\": all of it, within the size\n"
     "  start = [40, 330, 210, 420]   regions [left, top, right, bottom] in picture\n"
     "  exit = [430, 330, 600, 420]   pixels, right and bottom outside (each optional)\n"
     "  install = [235, 330, 405, 420]\n"

@@ -17,6 +17,7 @@
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/picture/read/picture_file.h"
 #include "launcher/authoring/picture/png_file.h"
 
 namespace fs = std::filesystem;
@@ -194,14 +195,13 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    std::string source;
-    std::vector<unsigned char> bmp;
+    std::vector<unsigned char> source, bmp;
     std::string why;
-    if (!ReadFile(d.picture, source)) {
-        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read"})});
+    if (!ReadPictureFile(d.picture, source, why)) {
+        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
         return outcome;
     }
-    if (!convert(std::vector<unsigned char>(source.begin(), source.end()), bmp, why)) {
+    if (!convert(source, bmp, why)) {
         refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
         return outcome;
     }
