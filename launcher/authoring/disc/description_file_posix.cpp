@@ -107,6 +107,8 @@ const char* const descriptionHelp =
     "  value_name = \"ProgramPath\"    line 2: its data is the installed program's path\n"
     "  installer = \"setup.exe\"       line 3: a file, or a folder copied whole ...\n"
     "  program = \"setup.exe\"         ... and then the program in it\n"
+    "                                (a package, product.msi, goes with msistart.exe,\n"
+    "                                which opens it with the Windows Installer)\n"
     "  arguments = \"/lang=en\"        after the installer's name (optional)\n"
     "  picture = \"splash.png\"        PNG or BMP, converted to the launcher's BMP\n"
     "  start = [40, 330, 210, 420]   regions [left, top, right, bottom] in picture\n"
@@ -115,7 +117,8 @@ const char* const descriptionHelp =
     "  inspector = true              Kestrix.exe and cpuinf32.dll on the disc\n"
     "  extras = [\"manual.pdf\", \"docs\"]   more files or folders for the root\n"
     "  programs = \"path/to/bin\"      where the built Tapstart.exe (and Kestrix.exe,\n"
-    "                                cpuinf32.dll) are; default: this build's\n";
+    "                                cpuinf32.dll, msistart.exe) are; default: this\n"
+    "                                build's\n";
 
 bool ReadDescription(const std::string& path, DiscDescription& description, std::vector<std::string>& errors) {
     description = DiscDescription{};

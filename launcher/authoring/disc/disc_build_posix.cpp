@@ -14,6 +14,7 @@
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/check/host_disc_folder.h"
 #include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/iso_image.h"
@@ -115,7 +116,7 @@ bool PrepareFolder(const fs::path& folder, std::string& why) {
 
 // Where a built program lies: the description's folder, else the first of
 // this build's folders that holds it.
-std::string FindProgram(const std::string& name, const BuildRequest& request, std::string& why) {
+std::string FindBuiltProgram(const std::string& name, const BuildRequest& request, std::string& why) {
     std::vector<std::string> folders = request.programFolders;
     if (!request.description.programs.empty()) folders = {request.description.programs};
     std::error_code error;
@@ -160,10 +161,15 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     // What the description names must be there before anything is written.
     std::vector<std::string> missing;
     BuiltPrograms built;
-    built.launcher = FindProgram(launcherProgramName, request, missing.emplace_back());
+    built.launcher = FindBuiltProgram(launcherProgramName, request, missing.emplace_back());
     if (d.inspector) {
-        built.inspector = FindProgram(inspectorProgramName, request, missing.emplace_back());
-        built.cpuLibrary = FindProgram(cpuLibraryName, request, missing.emplace_back());
+        built.inspector = FindBuiltProgram(inspectorProgramName, request, missing.emplace_back());
+        built.cpuLibrary = FindBuiltProgram(cpuLibraryName, request, missing.emplace_back());
+    }
+    // An installer package goes on the disc with the starter that opens it.
+    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
+    if (IsInstallerPackage(installerIsFolder ? d.program : d.installer)) {
+        built.packageStarter = FindBuiltProgram(packageStarterName, request, missing.emplace_back());
     }
     std::erase(missing, std::string());
     auto present = [&](const std::string& key, const std::string& path) {
@@ -179,7 +185,6 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
     const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
     if (!plan.problems.empty()) {
         std::vector<std::string> reasons;
