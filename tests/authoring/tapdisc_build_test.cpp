@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "authoring/tool_run.h"
@@ -222,6 +224,72 @@ TEST(TapdiscBuild, AnInstallerPackageMakesADiscThatOpensItThroughTheStarter) {
     EXPECT_FALSE(fs::exists(work.root / "out"));
 }
 
+// Every file and folder below `root` dated `when`.
+void Touch(const fs::path& root, fs::file_time_type when) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) fs::last_write_time(entry.path(), when);
+}
+
+// SOURCE_DATE_EPOCH for the tools this test starts, as long as it lives.
+class SourceDateEpoch {
+public:
+    explicit SourceDateEpoch(const char* value) {
+        if (value) setenv("SOURCE_DATE_EPOCH", value, 1);
+        else unsetenv("SOURCE_DATE_EPOCH");
+    }
+    ~SourceDateEpoch() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+// Two builds of one description in two folders, a second apart and with the
+// inputs' times changed between, where the rule says they do not count.
+TEST(TapdiscBuild, TheSameDescriptionAndInputsMakeTheSameImage) {
+    const std::string dated = With(basic, "", "date = 2026-12-01T09:30:00Z");
+    const auto image = [](const Work& work) { return Read(work.root / "out/acme-test.iso"); };
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(5);
+
+    SourceDateEpoch none(nullptr);
+    Work first, second;
+    const Outcome made = first.Build(dated);
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("dated:       2026-12-01 09:30:00 UTC, from the description's date"), std::string::npos)
+        << made.output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Touch(second.root, later);
+    ASSERT_EQ(second.Build(dated).status, 0);
+    ASSERT_FALSE(image(first).empty());
+    EXPECT_TRUE(image(first) == image(second)) << "the description's date";
+    // Another date is another image: the dates are in it.
+    ASSERT_EQ(second.Build(With(basic, "", "date = 2026-12-02")).status, 0);
+    EXPECT_FALSE(image(first) == image(second));
+
+    {
+        SourceDateEpoch epoch("1796117400");  // 2026-12-01 09:30 UTC, before the description's other date
+        ASSERT_EQ(second.Build(With(basic, "", "date = 2030-01-01")).status, 0);
+        EXPECT_TRUE(image(first) == image(second)) << "SOURCE_DATE_EPOCH";
+    }
+
+    // Without either, the newest input's time: alike when the inputs' times
+    // are alike, another when one input is newer.
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    const auto rebuild = [](const Work& work) { return RunTool("TAPDISC", "build '" + (work.root / "disc.toml").string() + "'"); };
+    for (Work* work : {&first, &second}) {
+        Write(work->root / "disc.toml", basic);
+        Touch(work->root, then);
+    }
+    const Outcome fromInputs = rebuild(first);
+    ASSERT_EQ(fromInputs.status, 0) << fromInputs.output;
+    EXPECT_NE(fromInputs.output.find("from the newest input"), std::string::npos) << fromInputs.output;
+    ASSERT_EQ(rebuild(second).status, 0);
+    EXPECT_TRUE(image(first) == image(second)) << "the inputs' times";
+    fs::last_write_time(second.root / "splash.bmp", later);
+    ASSERT_EQ(rebuild(second).status, 0);
+    EXPECT_FALSE(image(first) == image(second));
+
+    SourceDateEpoch broken("yesterday");
+    const Outcome refused = second.Build(basic);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("SOURCE_DATE_EPOCH is \"yesterday\""), std::string::npos) << refused.output;
+}
+
 struct Refusal {
     const char* name;
     std::string description;
@@ -257,6 +325,8 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"text outside the code page", With(basic, "Acme Test", "Acme \xE2\x98\x83"), {}, "product: the product's name holds a character"},
         {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
         {"unknown key", With(basic, "", "regions = 3"), {}, "disc.toml:10:11: no disc has the key \"regions\""},
+        {"date in quotes", With(basic, "", "date = \"2026-12-01\""), {}, "disc.toml:10:8: date: the image's date"},
+        {"date before 1970", With(basic, "", "date = 1969-12-31"), {}, "disc.toml:10:8: date: the image's date"},
         {"region not four numbers", With(basic, "[4, 4, 30, 20]", "[4, 4, 30]"), {}, "disc.toml:7:9: start: [left, top, right, bottom]"},
         {"launcher not built", With(basic, "programs = \"bin\"", "programs = \"nothing\""), {},
          "Tapstart.exe is not built: looked in "},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/disc/image_date.h"
 
 namespace {
 
@@ -93,3 +94,35 @@ TEST(DiscPlan, AnInstallerPackageGoesOnTheDiscWithTheStarterThatLineThreeNames) 
 }
 
 }  // namespace
+
+TEST(ImageDate, SourceDateEpochIsWholeSecondsWithinWhatAnImageCarries) {
+    const struct {
+        const char* text;
+        std::optional<int64_t> seconds;
+    } cases[] = {
+        {"0", 0}, {"1796117400", 1796117400}, {"32503679999", 32503679999},
+        {"32503680000", std::nullopt},  // the year 3000
+        {"", std::nullopt}, {"-1", std::nullopt}, {"1.5", std::nullopt}, {" 12", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseSourceDateEpoch(c.text), c.seconds) << c.text;
+}
+
+TEST(ImageDate, CalendarTimesAndTheirTimestrings) {
+    const struct {
+        int year, month, day, hour, minute, second;
+        int64_t seconds;
+        const char* timestring;
+    } cases[] = {
+        {1970, 1, 1, 0, 0, 0, 0, "1970010100000000"},
+        {2000, 2, 29, 23, 59, 59, 951868799, "2000022923595900"},
+        {2026, 12, 1, 9, 30, 0, 1796117400, "2026120109300000"},
+        {2100, 3, 1, 0, 0, 0, 4107542400, "2100030100000000"},  // 2100 has no 29 February
+        {2999, 12, 31, 23, 59, 59, imageDateLast, "2999123123595900"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SecondsOfUtc(c.year, c.month, c.day, c.hour, c.minute, c.second), c.seconds) << c.timestring;
+        EXPECT_EQ(XorrisoTimestring(c.seconds), c.timestring);
+    }
+    EXPECT_EQ(ReadableUtc(1796117400), "2026-12-01 09:30:00 UTC");
+}

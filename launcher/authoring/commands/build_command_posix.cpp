@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -78,6 +79,7 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
         return exitRefused;
     }
     request.programFolders = BuildFolders();
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) request.sourceDateEpoch = epoch;
     const BuildOutcome outcome = BuildDisc(request, [](const auto& input, auto& bmp, std::string& why) {
         return ConvertPicture(input, bmp, why);
     });

@@ -4,6 +4,8 @@
 
 #include <toml++/toml.h>
 
+#include "launcher/authoring/disc/image_date.h"
+
 namespace {
 
 std::string Spot(const std::string& file, const toml::source_region& where) {
@@ -48,6 +50,7 @@ public:
             }
             return;
         }
+        if (key == "date") return Date(value);
         if (key == "extras") {
             const auto* list = value.as_array();
             if (list == nullptr) return Fail(where, "extras: a list of files or folders, such as [\"manual.pdf\", \"docs\"]");
@@ -90,6 +93,29 @@ private:
         out = HotRect{numbers[0], numbers[1], numbers[2], numbers[3]};
     }
 
+    // A TOML date or date-time; without an offset it is UTC.
+    void Date(const toml::node& value) {
+        std::optional<toml::date> date;
+        toml::time time{};
+        int offsetMinutes = 0;
+        if (const auto* day = value.as_date()) {
+            date = day->get();
+        } else if (const auto* moment = value.as_date_time()) {
+            date = moment->get().date;
+            time = moment->get().time;
+            if (moment->get().offset) offsetMinutes = moment->get().offset->minutes;
+        }
+        const int64_t seconds =
+            date ? SecondsOfUtc(date->year, date->month, date->day, time.hour, time.minute, time.second) -
+                       int64_t{offsetMinutes} * 60
+                 : -1;
+        if (seconds < imageDateFirst || seconds > imageDateLast) {
+            return Fail(value.source(), "date: the image's date, such as 2026-12-01 or 2026-12-01T09:00:00Z, "
+                                        "from 1970 to 2999, without quotes");
+        }
+        d.date = seconds;
+    }
+
     const std::string& file;
     DiscDescription& d;
     std::vector<std::string>& errors;
@@ -116,6 +142,8 @@ const char* const descriptionHelp =
     "  install = [235, 330, 405, 420]\n"
     "  inspector = true              Kestrix.exe and cpuinf32.dll on the disc\n"
     "  extras = [\"manual.pdf\", \"docs\"]   more files or folders for the root\n"
+    "  date = 2026-12-01             every date in the image (optional; SOURCE_DATE_EPOCH\n"
+    "                                comes first; without both, the newest input's)\n"
     "  programs = \"path/to/bin\"      where the built Tapstart.exe (and Kestrix.exe,\n"
     "                                cpuinf32.dll, msistart.exe) are; default: this\n"
     "                                build's\n";

@@ -4,6 +4,7 @@
 // compared file by file (host builds only).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct BuildRequest {
     // in order, when the description names no folder for them.
     std::vector<std::string> programFolders;
     std::string program;  // "tapdisc build", for messages
+    // SOURCE_DATE_EPOCH when set: the image's date before the description's.
+    std::optional<std::string> sourceDateEpoch;
 };
 
 struct BuildOutcome {

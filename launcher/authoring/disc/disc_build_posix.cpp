@@ -1,6 +1,7 @@
 #include "launcher/authoring/disc/disc_build.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/disc/image_date.h"
 #include "launcher/authoring/disc/iso_image.h"
 #include "launcher/authoring/picture/png_file.h"
 
@@ -134,6 +136,49 @@ std::string FindBuiltProgram(const std::string& name, const BuildRequest& reques
     return {};
 }
 
+// A file's modification time in seconds since 1970; none when it cannot be
+// read.
+std::optional<int64_t> ModifiedAt(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<int64_t>(info.st_mtime);
+}
+
+// The image's one date: SOURCE_DATE_EPOCH when set, else the description's
+// date, else the newest of the inputs' modification times (so that a build
+// from unchanged files dates its image alike); false with a reason.
+bool ImageDate(const BuildRequest& request, const std::vector<std::string>& inputs, int64_t& seconds,
+               std::string& source, std::string& why) {
+    if (request.sourceDateEpoch) {
+        const auto epoch = ParseSourceDateEpoch(*request.sourceDateEpoch);
+        if (!epoch) {
+            why = "SOURCE_DATE_EPOCH is \"" + *request.sourceDateEpoch +
+                  "\": it must be whole seconds since 1970-01-01 UTC, up to the end of 2999";
+            return false;
+        }
+        seconds = *epoch;
+        source = "SOURCE_DATE_EPOCH";
+    } else if (request.description.date) {
+        seconds = *request.description.date;
+        source = "the description's date";
+    } else {
+        seconds = imageDateFirst;
+        for (const std::string& input : inputs) seconds = std::max(seconds, ModifiedAt(input).value_or(imageDateFirst));
+        seconds = std::min(seconds, imageDateLast);
+        source = "the newest input";
+    }
+    return true;
+}
+
+// Every file and folder below `root`, and the root, dated `seconds`.
+void DateTree(const fs::path& root, int64_t seconds) {
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    std::error_code error;
+    std::vector<fs::path> paths = {root};
+    for (const auto& entry : fs::recursive_directory_iterator(root, error)) paths.push_back(entry.path());
+    for (const fs::path& path : paths) utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 struct Refusal {
     BuildOutcome& outcome;
     const std::string& program;
@@ -232,6 +277,16 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         refuse(problems);
         return outcome;
     }
+    std::vector<std::string> dated = inputs;
+    for (const auto& [from, name] : copies) dated.push_back(from.string());
+    dated.push_back(built.inspector);
+    dated.push_back(built.cpuLibrary);
+    int64_t date = 0;
+    std::string dateSource;
+    if (!ImageDate(request, dated, date, dateSource, why)) {
+        refuse({why});
+        return outcome;
+    }
     if (!OnPath("xorriso")) {
         refuse({"xorriso is missing: it makes the image (scripts/setup.sh installs it; Debian package xorriso)"});
         return outcome;
@@ -289,8 +344,14 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     std::string made_output;
     // Level 1 with Joliet: Windows reads the Joliet names, older readers the
     // 8.3 names of the plain tree; names are taken as UTF-8 whatever the locale.
+    // One date for the volume and every file and folder, and xorriso's
+    // names in their sorted order, make the image a function of the folder's
+    // content.
+    DateTree(folder, date);
+    const std::string timestring = XorrisoTimestring(date);
     const std::string command = "xorriso -as mkisofs -quiet -iso-level 1 -J -input-charset UTF-8 -V " +
-                                ShellQuoted(d.label) + " -o " + ShellQuoted(partial.string()) + " " +
+                                ShellQuoted(d.label) + " --modification-date=" + timestring +
+                                " --set_all_file_dates " + timestring + " -o " + ShellQuoted(partial.string()) + " " +
                                 ShellQuoted(folder.string());
     if (Run(command, made_output) != 0 || !fs::is_regular_file(partial, error)) {
         fs::remove(partial, error);
@@ -337,6 +398,7 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     outcome.output += "\ndisc folder: " + outcome.folder + "\n";
     outcome.output += "disc image:  " + outcome.image + " (label " + d.label + ", " + std::to_string(listed.size()) +
                       " files, read back and compared)\n";
+    outcome.output += "dated:       " + ReadableUtc(date) + ", from " + dateSource + "\n";
     if (check.errors.empty()) outcome.output += "preview:     " + outcome.preview + "\n";
     outcome.status = exitRuns;
     return outcome;
