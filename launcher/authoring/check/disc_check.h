@@ -4,6 +4,7 @@
 // command resolved as the system resolves it, and every place where an
 // author's intent and the launcher's reading are likely to part.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -84,7 +85,7 @@ struct DiscReport {
     bool headRead = false;    // ReadParameterHead succeeded (start-up)
     bool paramsRead = false;  // ReadLaunchParameters succeeded (the dialog)
     LaunchParameters params;
-    std::string rectLines[3];  // lines 5 to 7 as read
+    std::array<std::string, parameterLineCount> lines;  // as read, before any parsing
     PictureCheck picture;
     InstallerCheck installer;
     bool launcherPresent = false;
@@ -103,7 +104,6 @@ inline constexpr const char* packageStarterName = "msistart.exe";
 inline constexpr size_t maxFullPath = 259;
 // What the product's marker is named, before its path is known.
 inline constexpr const char* markerRule = "the product's program file name without folder and extension, in its case";
-inline constexpr const char* regionNames[3] = {"launch", "exit", "install"};
 
 DiscReport CheckDisc(const DiscSetting& setting);
 

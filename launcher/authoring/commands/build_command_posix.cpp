@@ -25,7 +25,7 @@ std::string Usage(const std::string& program) {
            "names (DIR/LABEL.iso, in small letters), reads it back and compares every\n"
            "file. DIR is the description's folder's out/ unless --out names it.\n"
            "\n" +
-           std::string(descriptionHelp) +
+           DescriptionHelp() +
            "\n"
            "Exit status: 0 built, 1 refused (the reasons are printed), 2 usage error.\n";
 }
