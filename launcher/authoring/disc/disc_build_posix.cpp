@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/image_date.h"
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/iso_extract.h"
 #include "launcher/authoring/picture/png_file.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +32,23 @@ bool ReadFile(const fs::path& path, std::string& bytes) {
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// `length` bytes of a file from `offset`, fewer only at its end.
+bool ReadPiece(const fs::path& path, uint64_t offset, uint32_t length, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    bytes.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    close(fd);
+    bytes.resize(done);
+    return true;
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
@@ -359,28 +377,20 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    // Read back as Windows and plain readers read it, every file compared.
-    const int fd = open(partial.c_str(), O_RDONLY);
-    const ImageReader readImage = [fd](uint64_t offset, uint32_t length, std::string& bytes) {
-        bytes.assign(length, '\0');
-        uint32_t done = 0;
-        while (done < length) {
-            const ssize_t got = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
-            if (got <= 0) return false;
-            done += static_cast<uint32_t>(got);
-        }
-        return true;
-    };
+    // Read back as Windows and plain readers read it, every file compared a
+    // piece at a time.
+    ImageFile readBack;
+    std::string unreadable;
     std::vector<FolderFile> listed;
     for (const DiscName& name : names) {
-        if (!name.folder) listed.push_back({name.path, 0});
+        if (!name.folder) listed.push_back({name.path, fs::file_size(folder / name.path, error)});
     }
-    const FolderReader readFolder = [&](const std::string& path, std::string& bytes) {
-        return ReadFile(folder / path, bytes);
+    const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
+        return ReadPiece(folder / path, offset, length, bytes);
     };
-    const auto differences = fd < 0 ? std::vector<std::string>{"the image cannot be opened"}
-                                    : CompareImage(ReadIsoImage(readImage), d.label, listed, readFolder, readImage);
-    if (fd >= 0) close(fd);
+    const auto differences = !readBack.Open(partial.string(), unreadable)
+                                 ? std::vector<std::string>{unreadable}
+                                 : CompareImage(ReadIsoImage(readBack.Reader()), d.label, listed, readFolder, readBack.Reader());
     if (!differences.empty()) {
         fs::remove(partial, error);
         std::vector<std::string> reasons = {"the image read back differs from the disc folder; no image kept:"};
