@@ -1,9 +1,12 @@
 #include "launcher/authoring/disc/description_file.h"
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include <toml++/toml.h>
 
+#include "launcher/authoring/disc/description_limits.h"
 #include "launcher/authoring/disc/image_date.h"
 
 namespace {
@@ -17,6 +20,19 @@ std::string Resolve(const std::string& file, const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     const size_t slash = file.rfind('/');
     return slash == std::string::npos ? path : file.substr(0, slash + 1) + path;
+}
+
+// The file's text, a regular file's only, and no more of it than one byte
+// past the limit, so that the limit's check sees that it is beyond.
+bool ReadBounded(const std::string& path, std::string& text) {
+    std::ifstream in;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    in.open(path, std::ios::binary);
+    text.resize(descriptionSizeLimit + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
 }
 
 // What a key's value is and where it goes.
@@ -54,7 +70,10 @@ const std::vector<KeyRow>& Keys() {
          " = \"ProgramPath\"    line 2: its data is the installed program's path\n"},
         {DescriptionKey(&LaunchParameters::installerPath), ValueForm::Path, &D::installer, 0,
          " = \"setup.exe\"       line 3: a file, or a folder copied whole ...\n"},
-        {"program", ValueForm::Text, &D::program, 0, " = \"setup.exe\"         ... and then the program in it\n"},
+        {"program", ValueForm::Text, &D::program, 0,
+         " = \"setup.exe\"         ... and then the program in it\n"
+         "                                (a package, product.msi, goes with msistart.exe,\n"
+         "                                which opens it with the Windows Installer)\n"},
         {"arguments", ValueForm::Text, &D::arguments, 0, " = \"/lang=en\"        after the installer's name (optional)\n"},
         {DescriptionKey(&LaunchParameters::splashFile), ValueForm::Path, &D::picture, 0,
          " = \"splash.png\"        PNG, JPEG or BMP, converted to the launcher's BMP\n"},
@@ -74,7 +93,8 @@ const std::vector<KeyRow>& Keys() {
          "                                comes first; without both, the newest input's)\n"},
         {"programs", ValueForm::Path, &D::programs, 0,
          " = \"path/to/bin\"      where the built Tapstart.exe (and Kestrix.exe,\n"
-         "                                cpuinf32.dll) are; default: this build's\n"},
+         "                                cpuinf32.dll, msistart.exe) are; default: this\n"
+         "                                build's\n"},
     };
     return keys;
 }
@@ -222,9 +242,18 @@ std::string DescriptionHelp() {
 bool ReadDescription(const std::string& path, DiscDescription& description, std::vector<std::string>& errors) {
     description = DiscDescription{};
     description.file = path;
+    std::string text;
+    if (!ReadBounded(path, text)) {
+        errors.push_back(path + ": cannot be read as a file");
+        return false;
+    }
+    if (const std::string beyond = DescriptionBeyondLimits(text, path); !beyond.empty()) {
+        errors.push_back(beyond);
+        return false;
+    }
     toml::table table;
     try {
-        table = toml::parse_file(path);
+        table = toml::parse(text, path);
     } catch (const toml::parse_error& error) {
         const auto& where = error.source();
         if (where.begin.line == 0) {
