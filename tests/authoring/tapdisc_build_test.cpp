@@ -173,6 +173,28 @@ TEST(TapdiscBuild, ABuildAgainReplacesTheDiscFolderButLeavesAFolderItDidNotMake)
     EXPECT_EQ(Read(work.root / "other/disc/keep.txt"), "mine");
 }
 
+TEST(TapdiscBuild, AnInstallerPackageMakesADiscThatOpensItThroughTheStarter) {
+    Work work;
+    Write(work.root / "bin/msistart.exe", ProgramBytes("package starter"));
+    Write(work.root / "Acme Test.msi", "\xD0\xCF\x11\xE0 a package");
+    const Outcome run = work.Build(With(With(basic, "installer = \"setup.exe\"", "installer = \"Acme Test.msi\""), "",
+                                        "arguments = \"/qb\""));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("opens the installer package"), std::string::npos) << run.output;
+    const Tree disc = TreeOf(work.root / "out/disc");
+    EXPECT_EQ(disc.at("msistart.exe"), Read(work.root / "bin/msistart.exe"));
+    EXPECT_EQ(disc.at("Acme Test.msi"), Read(work.root / "Acme Test.msi"));
+    EXPECT_NE(disc.at("tapstart.txt").find("\r\nmsistart.exe \"Acme Test.msi\" /qb\r\n"), std::string::npos);
+
+    // Without the starter built, nothing is made.
+    fs::remove(work.root / "bin/msistart.exe");
+    fs::remove_all(work.root / "out");
+    const Outcome refused = work.Build(With(basic, "installer = \"setup.exe\"", "installer = \"Acme Test.msi\""));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("msistart.exe is not built"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(work.root / "out"));
+}
+
 std::string DottedKey(int parts) {
     std::string key = "a";
     for (int i = 1; i < parts; ++i) key += ".a";

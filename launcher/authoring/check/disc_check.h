@@ -97,6 +97,8 @@ struct DiscReport {
 };
 
 inline constexpr const char* launcherProgramName = "Tapstart.exe";
+// Our starter for an installer package: line 3 names it, then the package.
+inline constexpr const char* packageStarterName = "msistart.exe";
 // The longest full path (drive included) the system opens or starts for the
 // launcher: its 260-byte path buffer, less the terminating NUL.
 inline constexpr size_t maxFullPath = 259;

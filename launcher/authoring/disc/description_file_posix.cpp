@@ -43,6 +43,8 @@ enum class ValueForm {
     Flag,    // true or false
     Files,   // a list of paths
     Date,    // a TOML date or date-time
+    Size,    // [width, height]
+    Fit,     // "fill" or "fit"
 };
 
 // The description's keys, described once: how each is read and what the help
@@ -68,10 +70,17 @@ const std::vector<KeyRow>& Keys() {
          " = \"ProgramPath\"    line 2: its data is the installed program's path\n"},
         {DescriptionKey(&LaunchParameters::installerPath), ValueForm::Path, &D::installer, 0,
          " = \"setup.exe\"       line 3: a file, or a folder copied whole ...\n"},
-        {"program", ValueForm::Text, &D::program, 0, " = \"setup.exe\"         ... and then the program in it\n"},
+        {"program", ValueForm::Text, &D::program, 0,
+         " = \"setup.exe\"         ... and then the program in it\n"
+         "                                (a package, product.msi, goes with msistart.exe,\n"
+         "                                which opens it with the Windows Installer)\n"},
         {"arguments", ValueForm::Text, &D::arguments, 0, " = \"/lang=en\"        after the installer's name (optional)\n"},
         {DescriptionKey(&LaunchParameters::splashFile), ValueForm::Path, &D::picture, 0,
-         " = \"splash.png\"        PNG or BMP, converted to the launcher's BMP\n"},
+         " = \"splash.png\"        PNG, JPEG or BMP, converted to the launcher's BMP\n"},
+        {"picture_size", ValueForm::Size, nullptr, 0, " = [640, 480]     scaled to this size for the disc (optional)\n"},
+        {"picture_fit", ValueForm::Fit, nullptr, 0,
+         " = \"fill\"          \"fill\" (the default): that size, the picture's\n"
+         "                                middle cut to it; \"fit\": all of it, within the size\n"},
         {RegionLine(0).descriptionKey, ValueForm::Region, nullptr, 0,
          " = [40, 330, 210, 420]   regions [left, top, right, bottom] in picture\n"},
         {RegionLine(1).descriptionKey, ValueForm::Region, nullptr, 1,
@@ -84,7 +93,8 @@ const std::vector<KeyRow>& Keys() {
          "                                comes first; without both, the newest input's)\n"},
         {"programs", ValueForm::Path, &D::programs, 0,
          " = \"path/to/bin\"      where the built Tapstart.exe (and Kestrix.exe,\n"
-         "                                cpuinf32.dll) are; default: this build's\n"},
+         "                                cpuinf32.dll, msistart.exe) are; default: this\n"
+         "                                build's\n"},
     };
     return keys;
 }
@@ -137,6 +147,17 @@ private:
             return;
         }
         case ValueForm::Date: return Date(value);  // the image's, the one date
+        case ValueForm::Size: return Size(key, value);  // the picture's, the one size
+        case ValueForm::Fit: {
+            const auto* text = value.as_string();
+            if (text != nullptr && (text->get() == "fill" || text->get() == "fit")) {
+                d.pictureSize.fit = text->get() == "fill" ? PictureFit::fill : PictureFit::fit;
+            } else {
+                Fail(value.source(), key + ": \"fill\" (that size, the picture's middle cut to it) or \"fit\" "
+                                           "(all of the picture, within the size)");
+            }
+            return;
+        }
         }
     }
 
@@ -164,6 +185,22 @@ private:
             return Fail(value.source(), key + ": [left, top, right, bottom], four whole numbers in picture pixels");
         }
         out = HotRect{numbers[0], numbers[1], numbers[2], numbers[3]};
+    }
+
+    void Size(const std::string& key, const toml::node& value) {
+        const auto* list = value.as_array();
+        int numbers[2] = {};
+        bool good = list != nullptr && list->size() == 2;
+        for (size_t i = 0; good && i < 2; ++i) {
+            const auto* number = (*list)[i].as_integer();
+            good = number != nullptr && number->get() >= 3 && number->get() <= maxScaledSide;
+            if (good) numbers[i] = static_cast<int>(number->get());
+        }
+        if (!good) {
+            return Fail(value.source(), key + ": [width, height] in pixels, each 3 to " + std::to_string(maxScaledSide));
+        }
+        d.pictureSize.width = numbers[0];
+        d.pictureSize.height = numbers[1];
     }
 
     // A TOML date or date-time; without an offset it is UTC.

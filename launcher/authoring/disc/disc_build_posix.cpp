@@ -16,22 +16,17 @@
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/check/host_disc_folder.h"
 #include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/image_date.h"
 #include "launcher/authoring/disc/iso_extract.h"
+#include "launcher/authoring/picture/read/picture_file.h"
 #include "launcher/authoring/picture/png_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool ReadFile(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // `length` bytes of a file from `offset`, fewer only at its end.
 bool ReadPiece(const fs::path& path, uint64_t offset, uint32_t length, std::string& bytes) {
@@ -135,7 +130,7 @@ bool PrepareFolder(const fs::path& folder, std::string& why) {
 
 // Where a built program lies: the description's folder, else the first of
 // this build's folders that holds it.
-std::string FindProgram(const std::string& name, const BuildRequest& request, std::string& why) {
+std::string FindBuiltProgram(const std::string& name, const BuildRequest& request, std::string& why) {
     std::vector<std::string> folders = request.programFolders;
     if (!request.description.programs.empty()) folders = {request.description.programs};
     std::error_code error;
@@ -223,10 +218,15 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     // What the description names must be there before anything is written.
     std::vector<std::string> missing;
     BuiltPrograms built;
-    built.launcher = FindProgram(launcherProgramName, request, missing.emplace_back());
+    built.launcher = FindBuiltProgram(launcherProgramName, request, missing.emplace_back());
     if (d.inspector) {
-        built.inspector = FindProgram(inspectorProgramName, request, missing.emplace_back());
-        built.cpuLibrary = FindProgram(cpuLibraryName, request, missing.emplace_back());
+        built.inspector = FindBuiltProgram(inspectorProgramName, request, missing.emplace_back());
+        built.cpuLibrary = FindBuiltProgram(cpuLibraryName, request, missing.emplace_back());
+    }
+    // An installer package goes on the disc with the starter that opens it.
+    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
+    if (IsInstallerPackage(installerIsFolder ? d.program : d.installer)) {
+        built.packageStarter = FindBuiltProgram(packageStarterName, request, missing.emplace_back());
     }
     std::erase(missing, std::string());
     auto present = [&](const std::string& key, const std::string& path) {
@@ -242,7 +242,6 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
     const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
     if (!plan.problems.empty()) {
         std::vector<std::string> reasons;
@@ -257,14 +256,13 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    std::string source;
-    std::vector<unsigned char> bmp;
+    std::vector<unsigned char> source, bmp;
     std::string why;
-    if (!ReadFile(d.picture, source)) {
-        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read"})});
+    if (!ReadPictureFile(d.picture, source, why)) {
+        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
         return outcome;
     }
-    if (!convert(std::vector<unsigned char>(source.begin(), source.end()), bmp, why)) {
+    if (!convert(source, bmp, why)) {
         refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
         return outcome;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/picture/picture_scale.h"
 #include "launcher/core/launch_parameters.h"
 
 // Where a value stands in the description file, for messages.
@@ -28,7 +29,8 @@ struct DiscDescription {
     std::string installer;  // a file, or a folder holding the program
     std::string program;    // inside an installer folder: the program, '/' or '\' apart
     std::string arguments;
-    std::string picture;  // PNG or BMP
+    std::string picture;  // PNG, JPEG or BMP
+    PictureSize pictureSize;  // the size on the disc; none: the picture's own
     // launch, exit and install, as tapstart.txt orders them (RegionLine).
     std::array<std::optional<HotRect>, regionCount> regions;
     bool inspector = false;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "launcher/authoring/check/disc_check.h"
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/paths/windows_names.h"
 
 namespace {
@@ -300,6 +301,11 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
     } else {
         installerLine = installerName;
     }
+    const bool package = !installerLine.empty() && IsInstallerPackage(installerLine);
+    if (package) {
+        const bool spaced = installerLine.find(' ') != std::string::npos;
+        installerLine = std::string(packageStarterName) + " " + (spaced ? '"' + installerLine + '"' : installerLine);
+    }
     std::optional<std::string> installer;
     if (!installerLine.empty()) {
         installer = LineValue(installerKey, installerLine, "installer's name", true, problems);
@@ -324,6 +330,7 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
         plan.copies.push_back({programs.cpuLibrary, cpuLibraryName});
     }
     if (!d.installer.empty()) plan.copies.push_back({d.installer, installerName});
+    if (package) plan.copies.push_back({programs.packageStarter, packageStarterName});
     for (const std::string& extra : d.extras) plan.copies.push_back({extra, BaseName(extra)});
     return plan;
 }
