@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "authoring/test_files.h"
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/image/iso_image.h"
 
 namespace fs = std::filesystem;
 

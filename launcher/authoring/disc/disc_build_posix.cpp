@@ -20,7 +20,7 @@
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/image_date.h"
-#include "launcher/authoring/disc/iso_extract.h"
+#include "launcher/authoring/disc/image/iso_extract.h"
 #include "launcher/authoring/picture/read/picture_file.h"
 #include "launcher/authoring/picture/png_file.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/image/iso_image.h"
 
 #include <algorithm>
 #include <set>
