@@ -4,6 +4,7 @@
 
 #include <toml++/toml.h>
 
+#include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/disc/image_date.h"
 
 namespace {
@@ -51,6 +52,15 @@ public:
             return;
         }
         if (key == "date") return Date(value);
+        if (key == "code_page") {
+            const auto* number = value.as_integer();
+            if (number == nullptr || number->get() < 0 || AnsiCodePageName(static_cast<unsigned long>(number->get())) == nullptr) {
+                return Fail(where, std::string("code_page: one of Windows' ANSI code pages, ") + ansiCodePageList +
+                                       ", as a number (932 for Japanese)");
+            }
+            d.codePage = static_cast<unsigned long>(number->get());
+            return;
+        }
         if (key == "extras") {
             const auto* list = value.as_array();
             if (list == nullptr) return Fail(where, "extras: a list of files or folders, such as [\"manual.pdf\", \"docs\"]");
@@ -140,6 +150,8 @@ const char* const descriptionHelp =
     "  install = [235, 330, 405, 420]\n"
     "  inspector = true              Kestrix.exe and cpuinf32.dll on the disc\n"
     "  extras = [\"manual.pdf\", \"docs\"]   more files or folders for the root\n"
+    "  code_page = 932               the ANSI code page of the disc's texts (default\n"
+    "                                1252, Western; 874, 932, 936, 949, 950, 1250-1258)\n"
     "  date = 2026-12-01             every date in the image (optional; SOURCE_DATE_EPOCH\n"
     "                                comes first; without both, the newest input's)\n"
     "  programs = \"path/to/bin\"      where the built Tapstart.exe (and Kestrix.exe,\n"
