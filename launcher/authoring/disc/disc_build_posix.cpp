@@ -242,7 +242,10 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
+    const char* script = AnsiCodePageName(d.codePage);
+    const std::string pageName = std::to_string(d.codePage) + (script ? std::string(", ") + script : "");
+    const TextWriting writing{pageName, [&](const std::string& utf8) { return WriteFromUtf8(d.codePage, utf8); }};
+    const DiscPlan plan = PlanDisc(d, installerIsFolder, built, writing);
     if (!plan.problems.empty()) {
         std::vector<std::string> reasons;
         for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
@@ -338,9 +341,12 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     Options options;
     options.folder = folder.string();
     options.preview = outcome.preview;
-    const auto codePage = KnownCodePage(1252);
-    HostDiscFolder files(options.folder, *codePage, 1252);
-    const TextReading reading{"code page 1252", [](const std::string& bytes) { return ReadAsUtf8(1252, bytes); }};
+    // Read in the code page the texts were written in, as the launcher reads
+    // them on a system of that code page.
+    const auto codePage = KnownCodePage(d.codePage);
+    HostDiscFolder files(options.folder, *codePage, d.codePage);
+    const TextReading reading{"code page " + std::to_string(d.codePage),
+                              [&](const std::string& bytes) { return ReadAsUtf8(d.codePage, bytes); }};
     const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); },
                               reading};
     const RunResult check = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
