@@ -67,13 +67,15 @@ waiting)
     cp "$build/bin/waiting_setup.exe" "$disc/setup.exe"
     log=$work/starts.log
     export CDTOOLS_STANDIN_LOG="Z:${log//\//\\}"
-    walk 0 --install-wait 4 "$disc"
+    walk 3 --install-wait 4 "$disc"
     says "it started the installer D:\\setup.exe"
     says 'the installer still runs after 4 s'
     says 'nothing in it is pressed'
     says 'the installer'"'"'s window "Waiting Setup", a message box: "Install the walk test'"'"'s product?"'
     says 'step 3: the next start: not walked'
-    says 'ended early, each step as foreseen: the installer still runs'
+    says 'is INCOMPLETE: each step walked went as foreseen, but not every step could be walked: the installer still runs'
+    says "what to do: give line 3 the installer's silent switch"
+    says '--press-defaults'
     shot disc-2-installer
     # It was started once and its question never answered.
     [ "$(grep -c 'setup.exe' "$log" 2>/dev/null)" = 1 ] || fail "the installer was not started exactly once: $(cat "$log" 2>/dev/null)"
@@ -122,10 +124,11 @@ message)
     # No installer on the disc: the launcher's own message, foreseen.
     disc=$work/disc
     plain_disc "$disc" '.DEFAULT\Software\Walk Test\Message'
-    walk 0 "$disc"
+    walk 3 "$disc"
     says 'the authoring check foresees: installer-not-found'
     says 'it showed the message "File not found. Please make sure the CD is inserted in the CD-ROM drive."'
-    says 'ended early, each step as foreseen: the disc installed nothing'
+    says 'is INCOMPLETE: each step walked went as foreseen, but not every step could be walked: the disc installed nothing'
+    says 'what to do: the launcher starts no installer from this disc'
     shot disc-2-message
     ;;
 quiet)
