@@ -61,6 +61,16 @@ fi
 disc=$(cd "$(dirname "$disc")" && pwd)/$(basename "$disc")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+# Nothing in OUT is replaced: tapdisc walk removes its own earlier outputs
+# before it runs this, and refuses others'.
+taken=()
+for name in "$out"/disc-*.png "$out"/disc-*.bmp "$out"/walk.txt "$out"/extract.log; do
+    if [ -e "$name" ] || [ -L "$name" ]; then taken+=("$name"); fi
+done
+if [ ${#taken[@]} -gt 0 ]; then
+    echo "walk-disc: $out already holds ${taken[*]}; give the walk a folder without them" >&2
+    exit 2
+fi
 
 . "$here/wine-env.sh"
 own_env=
@@ -98,7 +108,6 @@ else
     chmod -R u+w "$cdrom"
 fi
 
-rm -f "$out"/disc-*.png "$out"/disc-*.bmp "$out/walk.txt"
 if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
     export CDTOOLS_ARTIFACTS=$out
 else

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "launcher/authoring/commands/host_commands.h"
+#include "launcher/authoring/walk/walk_out.h"
 #include "launcher/authoring/walk/walk_verdict.h"
 
 namespace {
@@ -78,7 +79,10 @@ std::string UsageText() {
            "running, with its screenshot, and the walk ends there, incomplete.\n"
            "\n"
            "  --out DIR             the screenshots (PNG) and the report walk.txt;\n"
-           "                        DISC.walk beside the disc by default\n"
+           "                        DISC.walk beside the disc by default. The walk\n"
+           "                        replaces only what an earlier walk wrote there (listed\n"
+           "                        in DIR/.tapdisc-walk) and refuses a DIR that is a\n"
+           "                        symbolic link or holds other files by its outputs' names\n"
            "  --install-wait S      how long to wait for the installer's registry value\n"
            "                        (default 30 seconds; with --press-defaults, for the\n"
            "                        installer to end, default 90 seconds)\n"
@@ -139,6 +143,13 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     const bool image = IsFile(disc);
     if (!image && !IsFolder(disc)) return usageError(disc + " is neither a disc folder nor an image file");
 
+    if (out.empty()) out = DefaultOut(disc, image);
+    // Refused before anything else is looked for, and nothing touched yet.
+    if (const WalkOutClaim look = ClaimWalkOut(out, WalkOutAct::Look); !look.claimed) {
+        std::cerr << program << ": " << look.refusal << "\n";
+        return walkNotMade;
+    }
+
     // BUILD/bin/tapdisc: the source tree is three folders up.
     const std::string root = AboveSelf(3);
     const std::string script = root + "/scripts/walk-disc.sh";
@@ -155,8 +166,14 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
             return walkNotMade;
         }
     }
-    if (out.empty()) out = DefaultOut(disc, image);
-    std::cout << program << ": the screenshots and the report go to " << out << "\n" << std::flush;
+    const WalkOutClaim claim = ClaimWalkOut(out);
+    if (!claim.claimed) {
+        std::cerr << program << ": " << claim.refusal << "\n";
+        return walkNotMade;
+    }
+    std::cout << program << ": the screenshots and the report go to " << out;
+    if (!claim.removed.empty()) std::cout << " (the earlier walk's " << claim.removed.size() << " files there replaced)";
+    std::cout << "\n" << std::flush;
 
     std::vector<std::string> command = {"bash", script};
     if (!installWait.empty()) command.insert(command.end(), {"--install-wait", installWait});
@@ -180,6 +197,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : walkNotMade;
+    if (std::string error; !RecordWalkOut(out, error)) std::cerr << program << ": " << error << "\n";
     std::cout << program << ": the screenshots and the report are in " << out << "\n";
     if (code == walkComplete || code == walkNotAsForeseen || code == walkIncomplete) return code;
     return walkNotMade;

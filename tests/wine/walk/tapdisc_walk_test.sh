@@ -6,8 +6,10 @@
 # its user), starter (tapdisc new, its two-line builds, tapdisc build),
 # unmarked (a product that holds no marker: the walk fails, and says why),
 # message (no installer: the launcher's message), quiet (an installer that
-# ends at once without writing the registry value).
+# ends at once without writing the registry value), wizard (a real NSIS
+# wizard installer, left waiting, then pressed through its pages).
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 case=$1
 build=$(cd "$2" && pwd)
 tapdisc=$3
@@ -49,6 +51,17 @@ plain_disc() {
         "$key" >"$disc/tapstart.txt"
 }
 
+# A C file of tapdisc new's starter built by the two lines it names, and
+# nothing else.
+build_by_its_lines() {
+    local starter=$1 source=$2 lines line
+    lines=$(sed -n 's/^ \*   \(i686-w64-mingw32-.*\)$/\1/p' "$starter/$source")
+    [ "$(printf '%s\n' "$lines" | grep -c .)" = 2 ] || fail "$source does not name two build lines: $lines"
+    while IFS= read -r line; do
+        (cd "$starter" && bash -c "$line") || fail "$source: the build line failed: $line"
+    done <<<"$lines"
+}
+
 case $case in
 demo)
     walk 0 "$build/tapstart-demo.iso"
@@ -84,14 +97,7 @@ waiting)
 starter)
     starter="$work/My Product"
     "$tapdisc" new "$starter" >/dev/null || fail "tapdisc new failed"
-    # Built by the two lines each C file names, and nothing else.
-    for source in setup.c product.c; do
-        lines=$(sed -n 's/^ \*   \(i686-w64-mingw32-.*\)$/\1/p' "$starter/$source")
-        [ "$(printf '%s\n' "$lines" | grep -c .)" = 2 ] || fail "$source does not name two build lines: $lines"
-        while IFS= read -r line; do
-            (cd "$starter" && bash -c "$line") || fail "$source: the build line failed: $line"
-        done <<<"$lines"
-    done
+    for source in setup.c product.c; do build_by_its_lines "$starter" "$source"; done
     echo "programs = '$build/bin'" >>"$starter/disc.toml"
     "$tapdisc" build "$starter/disc.toml" || fail "tapdisc build refused the starter"
     image=$starter/out/example-product.iso
@@ -142,6 +148,53 @@ quiet)
     says 'FAILED: the installer ended without writing HKEY_USERS\.DEFAULT\Software\Walk Test\Quiet, value ProgramPath'
     never_says 'it ended silently'
     shot disc-2-installer
+    ;;
+wizard)
+    # A real NSIS wizard (administrator rights asked for, licence, folder and
+    # progress pages) installs the starter's product; the disc is the
+    # starter's description with the wizard as its installer.
+    command -v makensis >/dev/null || { echo "no makensis: scripts/setup.sh installs nsis"; exit 1; }
+    product="$work/Wizard Product"
+    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
+    build_by_its_lines "$product" product.c
+    mkdir -p "$product/wizard"
+    makensis -V2 -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
+        "$here/installers/wizard.nsi" || fail "makensis failed"
+    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Wizard'|" \
+        -e 's|^installer = .*|installer = "wizard"|' "$product/disc.toml"
+    echo "programs = '$build/bin'" >>"$product/disc.toml"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    image=$product/out/example-product.iso
+
+    # Left alone, it waits on its first page: incomplete, and the report
+    # says what to do.
+    walk 3 --install-wait 5 "$image"
+    says 'the installer'"'"'s window "Walk Test Product Setup: License Agreement"'
+    says 'is INCOMPLETE'
+    says 'or walk it again with --press-defaults'
+    shot disc-2-installer
+
+    # Pressed through: each page's title, the button pressed and a
+    # screenshot, then the rest of the walk.
+    walk 0 --press-defaults "$image"
+    says 'page 1: "Walk Test Product Setup: License Agreement"; pressing its default button "I Agree"'
+    says 'page 2: "Walk Test Product Setup: Installation Folder"; pressing its default button "Install"'
+    says 'page 3: "Walk Test Product Setup: Completed"; pressing its default button "Close"'
+    says 'wrote the registry value within'
+    says 'C:\Program Files\Walk Test Product\Example.exe'
+    says 'the installer ended after 3 pages'
+    says 'it showed the splash picture'
+    says 'the product runs and holds its marker "Example"'
+    says 'the launcher: it ended silently'
+    says 'is complete, each step as foreseen'
+    never_says FAILED
+    for step in 2-page-1 2-page-2 2-page-3 3-splash 4-product 5-running; do shot "disc-$step"; done
+
+    # A page limit that runs out is told as such, and so is the time.
+    walk 3 --press-defaults --pages 2 "$image"
+    says 'another page, "Walk Test Product Setup: Completed", after 2 pages'
+    says 'not every step could be walked: the page limit (2) ran out'
+    says 'what to do: the installer shows more pages than --pages allows'
     ;;
 *)
     echo "unknown case $case"
