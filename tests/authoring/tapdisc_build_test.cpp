@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,16 +10,17 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "authoring/tool_run.h"
+#include "authoring/test_files.h"
 #include "launcher/authoring/disc/iso_image.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using namespace test_files;
 
-using Tree = std::map<std::string, std::string>;  // path ('/' apart) to bytes
+namespace {
 
 // A small 32-bit Windows program header: enough for anything that asks
 // whether a file is a program.
@@ -32,36 +34,7 @@ std::string ProgramBytes(const std::string& tag) {
     return pe + tag;
 }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-Tree TreeOf(const fs::path& root) {
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) tree[fs::relative(entry.path(), root).generic_string()] = Read(entry.path());
-    }
-    return tree;
-}
-
 using Outcome = ToolRun;
-
-// A command line of other tools (xorriso), output and errors together.
-Outcome Shell(const std::string& command) {
-    Outcome run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 // The author's side: a work folder with the description and its files.
 class Work {
@@ -200,6 +173,100 @@ TEST(TapdiscBuild, ABuildAgainReplacesTheDiscFolderButLeavesAFolderItDidNotMake)
     EXPECT_EQ(Read(work.root / "other/disc/keep.txt"), "mine");
 }
 
+TEST(TapdiscBuild, AnInstallerPackageMakesADiscThatOpensItThroughTheStarter) {
+    Work work;
+    Write(work.root / "bin/msistart.exe", ProgramBytes("package starter"));
+    Write(work.root / "Acme Test.msi", "\xD0\xCF\x11\xE0 a package");
+    const Outcome run = work.Build(With(With(basic, "installer = \"setup.exe\"", "installer = \"Acme Test.msi\""), "",
+                                        "arguments = \"/qb\""));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("opens the installer package"), std::string::npos) << run.output;
+    const Tree disc = TreeOf(work.root / "out/disc");
+    EXPECT_EQ(disc.at("msistart.exe"), Read(work.root / "bin/msistart.exe"));
+    EXPECT_EQ(disc.at("Acme Test.msi"), Read(work.root / "Acme Test.msi"));
+    EXPECT_NE(disc.at("tapstart.txt").find("\r\nmsistart.exe \"Acme Test.msi\" /qb\r\n"), std::string::npos);
+
+    // Without the starter built, nothing is made.
+    fs::remove(work.root / "bin/msistart.exe");
+    fs::remove_all(work.root / "out");
+    const Outcome refused = work.Build(With(basic, "installer = \"setup.exe\"", "installer = \"Acme Test.msi\""));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("msistart.exe is not built"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(work.root / "out"));
+}
+
+std::string DottedKey(int parts) {
+    std::string key = "a";
+    for (int i = 1; i < parts; ++i) key += ".a";
+    return key;
+}
+
+// Every file and folder below `root` dated `when`.
+void Touch(const fs::path& root, fs::file_time_type when) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) fs::last_write_time(entry.path(), when);
+}
+
+// SOURCE_DATE_EPOCH for the tools this test starts, as long as it lives.
+class SourceDateEpoch {
+public:
+    explicit SourceDateEpoch(const char* value) {
+        if (value) setenv("SOURCE_DATE_EPOCH", value, 1);
+        else unsetenv("SOURCE_DATE_EPOCH");
+    }
+    ~SourceDateEpoch() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+// Two builds of one description in two folders, a second apart and with the
+// inputs' times changed between, where the rule says they do not count.
+TEST(TapdiscBuild, TheSameDescriptionAndInputsMakeTheSameImage) {
+    const std::string dated = With(basic, "", "date = 2026-12-01T09:30:00Z");
+    const auto image = [](const Work& work) { return Read(work.root / "out/acme-test.iso"); };
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(5);
+
+    SourceDateEpoch none(nullptr);
+    Work first, second;
+    const Outcome made = first.Build(dated);
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("dated:       2026-12-01 09:30:00 UTC, from the description's date"), std::string::npos)
+        << made.output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Touch(second.root, later);
+    ASSERT_EQ(second.Build(dated).status, 0);
+    ASSERT_FALSE(image(first).empty());
+    EXPECT_TRUE(image(first) == image(second)) << "the description's date";
+    // Another date is another image: the dates are in it.
+    ASSERT_EQ(second.Build(With(basic, "", "date = 2026-12-02")).status, 0);
+    EXPECT_FALSE(image(first) == image(second));
+
+    {
+        SourceDateEpoch epoch("1796117400");  // 2026-12-01 09:30 UTC, before the description's other date
+        ASSERT_EQ(second.Build(With(basic, "", "date = 2030-01-01")).status, 0);
+        EXPECT_TRUE(image(first) == image(second)) << "SOURCE_DATE_EPOCH";
+    }
+
+    // Without either, the newest input's time: alike when the inputs' times
+    // are alike, another when one input is newer.
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    const auto rebuild = [](const Work& work) { return RunTool("TAPDISC", "build '" + (work.root / "disc.toml").string() + "'"); };
+    for (Work* work : {&first, &second}) {
+        Write(work->root / "disc.toml", basic);
+        Touch(work->root, then);
+    }
+    const Outcome fromInputs = rebuild(first);
+    ASSERT_EQ(fromInputs.status, 0) << fromInputs.output;
+    EXPECT_NE(fromInputs.output.find("from the newest input"), std::string::npos) << fromInputs.output;
+    ASSERT_EQ(rebuild(second).status, 0);
+    EXPECT_TRUE(image(first) == image(second)) << "the inputs' times";
+    fs::last_write_time(second.root / "splash.bmp", later);
+    ASSERT_EQ(rebuild(second).status, 0);
+    EXPECT_FALSE(image(first) == image(second));
+
+    SourceDateEpoch broken("yesterday");
+    const Outcome refused = second.Build(basic);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("SOURCE_DATE_EPOCH is \"yesterday\""), std::string::npos) << refused.output;
+}
+
 struct Refusal {
     const char* name;
     std::string description;
@@ -235,6 +302,12 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"text outside the code page", With(basic, "Acme Test", "Acme \xE2\x98\x83"), {}, "product: the product's name holds a character"},
         {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
         {"unknown key", With(basic, "", "regions = 3"), {}, "disc.toml:10:11: no disc has the key \"regions\""},
+        // Once a stack overflow in the parser; refused on the text before it.
+        {"a key of 40,000 parts", With(basic, "", DottedKey(40000) + " = 1"), {}, "disc.toml: more than 64 KB"},
+        {"a key of 30,000 parts", With(basic, "", DottedKey(30000) + " = 1"), {}, "disc.toml:10:16: a key of more than 8 dotted parts"},
+        {"lists in lists", With(basic, "[4, 4, 30, 20]", "[[[[[[[[[4]]]]]]]]]"), {}, "disc.toml:7:17: lists or tables nested"},
+        {"date in quotes", With(basic, "", "date = \"2026-12-01\""), {}, "disc.toml:10:8: date: the image's date"},
+        {"date before 1970", With(basic, "", "date = 1969-12-31"), {}, "disc.toml:10:8: date: the image's date"},
         {"region not four numbers", With(basic, "[4, 4, 30, 20]", "[4, 4, 30]"), {}, "disc.toml:7:9: start: [left, top, right, bottom]"},
         {"launcher not built", With(basic, "programs = \"bin\"", "programs = \"nothing\""), {},
          "Tapstart.exe is not built: looked in "},
@@ -316,8 +389,8 @@ protected:
         };
         std::vector<FolderFile> files;
         for (const auto& [path, content] : TreeOf(work.root / "folder")) files.push_back({path, content.size()});
-        const FolderReader readFolder = [&](const std::string& path, std::string& out) {
-            out = Read(work.root / "folder" / path);
+        const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& out) {
+            out = Read(work.root / "folder" / path).substr(offset, length);
             return true;
         };
         return CompareImage(ReadIsoImage(read), label, files, readFolder, read);

@@ -88,7 +88,7 @@ TEST(WalkOut, KnowsItsOutputsByName) {
     const struct {
         const char* name;
         bool output;
-    } cases[] = {{"walk.txt", true},       {"extract.log", true},  {"disc-2-installer.png", true},
+    } cases[] = {{"walk.txt", true},       {"extract.log", false},  {"disc-2-installer.png", true},
                  {"disc-3-page-1.bmp", true}, {"disc-.png", false}, {"disc-1.jpg", false},
                  {"notes.txt", false},     {"../walk.txt", false}, {"x/disc-1-a.png", false}};
     for (const auto& c : cases) EXPECT_EQ(IsWalkOutputName(c.name), c.output) << c.name;

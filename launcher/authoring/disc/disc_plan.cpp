@@ -5,6 +5,7 @@
 #include <map>
 
 #include "launcher/authoring/check/disc_check.h"
+#include "launcher/authoring/check/program_file.h"
 
 namespace {
 
@@ -64,12 +65,8 @@ std::optional<std::string> LineValue(const std::string& key, const std::string& 
     return ansi;
 }
 
-std::string RectLine(const HotRect& rect) {
-    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
-           std::to_string(rect.bottom);
-}
-
-std::string ParameterFile(const std::string (&lines)[4], const std::array<std::optional<HotRect>, 3>& regions) {
+std::string ParameterFile(const std::string (&lines)[textLineCount],
+                          const std::array<std::optional<HotRect>, regionCount>& regions) {
     std::string text;
     for (const std::string& line : lines) text += Line(line);
     // Lines after the last region are left out; a missing region before a
@@ -78,7 +75,7 @@ std::string ParameterFile(const std::string (&lines)[4], const std::array<std::o
     for (size_t i = 0; i < regions.size(); ++i) {
         if (regions[i]) last = i + 1;
     }
-    for (size_t i = 0; i < last; ++i) text += Line(regions[i] ? RectLine(*regions[i]) : "");
+    for (size_t i = 0; i < last; ++i) text += Line(regions[i] ? FormatHotRect(*regions[i]) : "");
     return text;
 }
 
@@ -155,6 +152,12 @@ std::string FoldCase(const std::string& path) {
     }
     return folded;
 }
+
+// The description's keys for the parameter file's text lines.
+constexpr const char* registryKeyKey = DescriptionKey(&LaunchParameters::registryKey);
+constexpr const char* valueNameKey = DescriptionKey(&LaunchParameters::valueName);
+constexpr const char* installerKey = DescriptionKey(&LaunchParameters::installerPath);
+constexpr const char* pictureKey = DescriptionKey(&LaunchParameters::splashFile);
 
 // Joliet holds a name of at most 64 characters and a path of at most 240
 // bytes (120 characters); ISO 9660 eight levels of folders, the root one.
@@ -281,15 +284,15 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
 
     const auto product = LineValue("product", d.product, "product's name", true, problems);
     const auto action = LineValue("action", d.action, "AutoPlay text", false, problems);
-    const auto key = LineValue("registry_key", d.registryKey, "registry key", true, problems);
-    const auto value = LineValue("value_name", d.valueName, "value name", true, problems);
+    const auto key = LineValue(registryKeyKey, d.registryKey, "registry key", true, problems);
+    const auto value = LineValue(valueNameKey, d.valueName, "value name", true, problems);
     const auto arguments = LineValue("arguments", d.arguments, "installer's arguments", false, problems);
 
     // Line 3: the installer as it lies on the disc, relative to the launcher.
     std::string installerLine;
     const std::string installerName = BaseName(d.installer);
     if (d.installer.empty()) {
-        problems.push_back({"installer", "no installer given"});
+        problems.push_back({installerKey, "no installer given"});
     } else if (installerIsFolder) {
         const auto parts = Parts(d.program);
         const bool inside = !parts.empty() && d.program[0] != '/' && d.program[0] != '\\' &&
@@ -309,19 +312,24 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
     } else {
         installerLine = installerName;
     }
+    const bool package = !installerLine.empty() && IsInstallerPackage(installerLine);
+    if (package) {
+        const bool spaced = installerLine.find(' ') != std::string::npos;
+        installerLine = std::string(packageStarterName) + " " + (spaced ? '"' + installerLine + '"' : installerLine);
+    }
     std::optional<std::string> installer;
     if (!installerLine.empty()) {
-        installer = LineValue("installer", installerLine, "installer's name", true, problems);
+        installer = LineValue(installerKey, installerLine, "installer's name", true, problems);
         if (installer && arguments && !arguments->empty()) *installer += " " + *arguments;
     }
 
     const std::string stem = StemName(d.picture);
-    if (d.picture.empty()) problems.push_back({"picture", "no splash picture given"});
+    if (d.picture.empty()) problems.push_back({pictureKey, "no splash picture given"});
     plan.pictureName = (stem.empty() ? "splash" : stem) + ".bmp";
-    const auto picture = LineValue("picture", plan.pictureName, "picture's name", true, problems);
+    const auto picture = LineValue(pictureKey, plan.pictureName, "picture's name", true, problems);
 
     if (problems.empty()) {
-        const std::string lines[4] = {*key, *value, *installer, *picture};
+        const std::string lines[textLineCount] = {*key, *value, *installer, *picture};
         plan.parameterFile = ParameterFile(lines, d.regions);
         plan.autorun = AutorunFile(*product, action->empty() ? "Install or start " + *product : *action);
         plan.readme = ReadmeFile(*product, d.inspector);
@@ -333,6 +341,7 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
         plan.copies.push_back({programs.cpuLibrary, cpuLibraryName});
     }
     if (!d.installer.empty()) plan.copies.push_back({d.installer, installerName});
+    if (package) plan.copies.push_back({programs.packageStarter, packageStarterName});
     for (const std::string& extra : d.extras) plan.copies.push_back({extra, BaseName(extra)});
     return plan;
 }

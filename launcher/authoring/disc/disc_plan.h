@@ -14,6 +14,7 @@ struct BuiltPrograms {
     std::string launcher;    // Tapstart.exe
     std::string inspector;   // Kestrix.exe, when the disc carries it
     std::string cpuLibrary;  // cpuinf32.dll, beside the inspector
+    std::string packageStarter;  // msistart.exe, when the installer is a package
 };
 
 // A file or folder copied onto the disc.
@@ -38,6 +39,8 @@ inline constexpr const char* cpuLibraryName = "cpuinf32.dll";
 
 // `installerIsFolder` tells a folder installer from a file one; the builder
 // knows it from the file system.
+// An installer package (IsInstallerPackage) goes on the disc with the package
+// starter, which line 3 then names, followed by the package.
 DiscPlan PlanDisc(const DiscDescription& description, bool installerIsFolder, const BuiltPrograms& programs);
 
 // UTF-8 text in the Western ANSI code page (1252), in which the disc's text

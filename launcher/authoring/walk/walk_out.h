@@ -12,7 +12,7 @@
 inline constexpr const char* walkOutList = ".tapdisc-walk";
 
 // Whether a file name is one the walk writes: disc-*.png, disc-*.bmp,
-// walk.txt, extract.log.
+// walk.txt.
 bool IsWalkOutputName(const std::string& name);
 
 struct WalkOutClaim {
