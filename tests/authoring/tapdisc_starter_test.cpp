@@ -163,6 +163,8 @@ TEST(TapdiscCommands, RefuseWhatTheyCannotDoWithUsageStatus) {
         {"walk --install-wait 0 " + disc, "--install-wait needs a number"},
         {"walk --install-wait soon " + disc, "--install-wait needs a number"},
         {"walk --out", "--out needs a value"},
+        {"walk --pages 5 " + disc, "--pages goes with --press-defaults"},
+        {"walk --press-defaults --pages 0 " + disc, "--pages needs a number from 1 to 1000"},
         // Said before any Wine is started.
         {"walk --windows-build " + nowhere + " " + disc, "the Windows build is missing: no " + nowhere},
     };

@@ -7,7 +7,8 @@
 # unmarked (a product that holds no marker: the walk fails, and says why),
 # message (no installer: the launcher's message), quiet (an installer that
 # ends at once without writing the registry value), wizard (a real NSIS
-# wizard installer, left waiting, then pressed through its pages).
+# wizard installer, left waiting, then pressed through its pages), package (a
+# real MSI package, through the kit's package starter).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case=$1
@@ -195,6 +196,32 @@ wizard)
     says 'another page, "Walk Test Product Setup: Completed", after 2 pages'
     says 'not every step could be walked: the page limit (2) ran out'
     says 'what to do: the installer shows more pages than --pages allows'
+    ;;
+package)
+    # A real installer package (wixl) installs the starter's product through
+    # its registry table; the kit puts its package starter on the disc as
+    # line 3, which hands the package to the system's Windows Installer.
+    command -v wixl >/dev/null || { echo "no wixl: scripts/setup.sh installs it"; exit 1; }
+    product="$work/Package Product"
+    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
+    build_by_its_lines "$product" product.c
+    cp "$here/installers/package.wxs" "$product/install/"
+    (cd "$product/install" && wixl -o ../product.msi package.wxs) || fail "wixl failed"
+    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Package'|" \
+        -e 's|^installer = .*|installer = "product.msi"|' -e '/^program = /d' "$product/disc.toml"
+    echo "programs = '$build/bin'" >>"$product/disc.toml"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the package's disc"; }
+    grep -qF '"msistart.exe product.msi"' "$work/build.log" || fail "line 3 is not the package starter's: $(cat "$work/build.log")"
+    walk 0 "$product/out/example-product.iso"
+    says 'it started the installer D:\msistart.exe'
+    says 'wrote the registry value within'
+    says 'C:\Program Files\Walk Test Package\Example.exe'
+    says 'it showed the splash picture'
+    says 'the product runs and holds its marker "Example"'
+    says 'the launcher: it ended silently'
+    says 'is complete, each step as foreseen'
+    never_says FAILED
+    for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
     ;;
 *)
     echo "unknown case $case"
