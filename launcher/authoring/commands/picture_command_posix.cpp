@@ -9,11 +9,10 @@
 #include <iterator>
 
 #include "launcher/authoring/commands/host_commands.h"
+#include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/picture/picture_convert.h"
 
 namespace {
-
-constexpr int exitWritten = 0, exitRefused = 1, exitUsage = 2;
 
 std::string Usage(const std::string& program) {
     return "usage: " + program + " IN.png|IN.bmp OUT.bmp\n"
@@ -53,7 +52,7 @@ int RunPictureCommand(const std::vector<std::string>& arguments, const std::stri
     for (const std::string& a : arguments) {
         if (a == "--help" || a == "-h") {
             std::cout << Usage(program);
-            return exitWritten;
+            return exitDone;
         }
     }
     if (arguments.size() != 2 || (!arguments[0].empty() && arguments[0][0] == '-' && arguments[0] != "-")) {
@@ -92,5 +91,5 @@ int RunPictureCommand(const std::vector<std::string>& arguments, const std::stri
     }
     std::cout << "wrote " << out << " (8 bits per pixel, 40-byte header, 256 colour entries, " << bmp.size()
               << " bytes)\n";
-    return exitWritten;
+    return exitDone;
 }

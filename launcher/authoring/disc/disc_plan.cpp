@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 
-#include "launcher/authoring/check/disc_check.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/authoring/disc/disc_description.h"
+#include "launcher/authoring/disc_files.h"
 
 // The built programs the disc carries, as host paths.
 struct BuiltPrograms {
@@ -30,11 +31,6 @@ struct DiscPlan {
     std::vector<DiscCopy> copies;
     std::vector<DescriptionProblem> problems;  // none: the plan can be built
 };
-
-inline constexpr const char* autorunFileName = "autorun.inf";
-inline constexpr const char* readmeFileName = "readme.txt";
-inline constexpr const char* inspectorProgramName = "Kestrix.exe";
-inline constexpr const char* cpuLibraryName = "cpuinf32.dll";
 
 // `installerIsFolder` tells a folder installer from a file one; the builder
 // knows it from the file system.
