@@ -8,3 +8,6 @@ inline constexpr const char* autorunFileName = "autorun.inf";
 inline constexpr const char* readmeFileName = "readme.txt";
 inline constexpr const char* inspectorProgramName = "Kestrix.exe";
 inline constexpr const char* cpuLibraryName = "cpuinf32.dll";
+// Our starter for an installer package: the installer line names it, then
+// the package.
+inline constexpr const char* packageStarterName = "msistart.exe";

@@ -6,25 +6,40 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "launcher/authoring/check/code_pages.h"
+#include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/report/check_run.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/image_date.h"
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/iso_extract.h"
+#include "launcher/authoring/picture/read/picture_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool ReadFile(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// `length` bytes of a file from `offset`, fewer only at its end.
+bool ReadPiece(const fs::path& path, uint64_t offset, uint32_t length, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    bytes.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    close(fd);
+    bytes.resize(done);
+    return true;
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
@@ -112,7 +127,7 @@ bool PrepareFolder(const fs::path& folder, std::string& why) {
 
 // Where a built program lies: the description's folder, else the first of
 // this build's folders that holds it.
-std::string FindProgram(const std::string& name, const BuildRequest& request, std::string& why) {
+std::string FindBuiltProgram(const std::string& name, const BuildRequest& request, std::string& why) {
     std::vector<std::string> folders = request.programFolders;
     if (!request.description.programs.empty()) folders = {request.description.programs};
     std::error_code error;
@@ -200,10 +215,15 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     // What the description names must be there before anything is written.
     std::vector<std::string> missing;
     BuiltPrograms built;
-    built.launcher = FindProgram(launcherProgramName, request, missing.emplace_back());
+    built.launcher = FindBuiltProgram(launcherProgramName, request, missing.emplace_back());
     if (d.inspector) {
-        built.inspector = FindProgram(inspectorProgramName, request, missing.emplace_back());
-        built.cpuLibrary = FindProgram(cpuLibraryName, request, missing.emplace_back());
+        built.inspector = FindBuiltProgram(inspectorProgramName, request, missing.emplace_back());
+        built.cpuLibrary = FindBuiltProgram(cpuLibraryName, request, missing.emplace_back());
+    }
+    // An installer package goes on the disc with the starter that opens it.
+    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
+    if (IsInstallerPackage(installerIsFolder ? d.program : d.installer)) {
+        built.packageStarter = FindBuiltProgram(packageStarterName, request, missing.emplace_back());
     }
     std::erase(missing, std::string());
     auto present = [&](const std::string& key, const std::string& path) {
@@ -219,8 +239,10 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
-    const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
+    const char* script = AnsiCodePageName(d.codePage);
+    const std::string pageName = std::to_string(d.codePage) + (script ? std::string(", ") + script : "");
+    const TextWriting writing{pageName, [&](const std::string& utf8) { return WriteFromUtf8(d.codePage, utf8); }};
+    const DiscPlan plan = PlanDisc(d, installerIsFolder, built, writing);
     if (!plan.problems.empty()) {
         std::vector<std::string> reasons;
         for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
@@ -234,14 +256,13 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    std::string source;
-    std::vector<unsigned char> bmp;
+    std::vector<unsigned char> source, bmp;
     std::string why;
-    if (!ReadFile(d.picture, source)) {
-        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read"})});
+    if (!ReadPictureFile(d.picture, source, why)) {
+        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
         return outcome;
     }
-    if (!convert(std::vector<unsigned char>(source.begin(), source.end()), bmp, why)) {
+    if (!convert(source, bmp, why)) {
         refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
         return outcome;
     }
@@ -317,7 +338,9 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     CheckRequest asked;
     asked.folder = folder.string();
     asked.preview = outcome.preview;
-    const CheckRun check = RunHostCheck(asked, 1252);
+    // Read in the code page the texts were written in, as the launcher reads
+    // them on a system of that code page.
+    const CheckRun check = RunHostCheck(asked, d.codePage);
     outcome.output += check.output;
     outcome.errors += check.errors;
     if (check.status != exitDone) {
@@ -344,28 +367,20 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    // Read back as Windows and plain readers read it, every file compared.
-    const int fd = open(partial.c_str(), O_RDONLY);
-    const ImageReader readImage = [fd](uint64_t offset, uint32_t length, std::string& bytes) {
-        bytes.assign(length, '\0');
-        uint32_t done = 0;
-        while (done < length) {
-            const ssize_t got = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
-            if (got <= 0) return false;
-            done += static_cast<uint32_t>(got);
-        }
-        return true;
-    };
+    // Read back as Windows and plain readers read it, every file compared a
+    // piece at a time.
+    ImageFile readBack;
+    std::string unreadable;
     std::vector<FolderFile> listed;
     for (const DiscName& name : names) {
-        if (!name.folder) listed.push_back({name.path, 0});
+        if (!name.folder) listed.push_back({name.path, fs::file_size(folder / name.path, error)});
     }
-    const FolderReader readFolder = [&](const std::string& path, std::string& bytes) {
-        return ReadFile(folder / path, bytes);
+    const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
+        return ReadPiece(folder / path, offset, length, bytes);
     };
-    const auto differences = fd < 0 ? std::vector<std::string>{"the image cannot be opened"}
-                                    : CompareImage(ReadIsoImage(readImage), d.label, listed, readFolder, readImage);
-    if (fd >= 0) close(fd);
+    const auto differences = !readBack.Open(partial.string(), unreadable)
+                                 ? std::vector<std::string>{unreadable}
+                                 : CompareImage(ReadIsoImage(readBack.Reader()), d.label, listed, readFolder, readBack.Reader());
     if (!differences.empty()) {
         fs::remove(partial, error);
         std::vector<std::string> reasons = {"the image read back differs from the disc folder; no image kept:"};

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 
+#include "launcher/authoring/check/program_file.h"
 
 namespace {
 
@@ -29,13 +31,6 @@ std::optional<std::vector<uint32_t>> CodePoints(const std::string& text) {
     return points;
 }
 
-// Code page 1252's bytes 0x80 to 0x9F; 0 where the code page has no character.
-const uint16_t windows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 std::string Line(const std::string& text) { return text + "\r\n"; }
 
 // A text that goes into one line of a disc file: bytes that end or cut a
@@ -44,9 +39,25 @@ bool BreaksLine(const std::string& text) {
     return text.find_first_of(std::string("\r\n\x1A\0", 4)) != std::string::npos;
 }
 
+// The first character of the text that the code page does not have, as
+// "X" (U+XXXX); "a character" when each has its place but not the whole.
+std::string Unwritable(const std::string& utf8, const TextWriting& writing) {
+    size_t at = 0;
+    for (const uint32_t point : CodePoints(utf8).value_or(std::vector<uint32_t>{})) {
+        const size_t length = point < 0x80 ? 1 : point < 0x800 ? 2 : point < 0x10000 ? 3 : 4;
+        const std::string character = utf8.substr(at, length);
+        at += length;
+        if (writing.fromUtf8(character)) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+        return "\"" + character + "\" (" + code + ")";
+    }
+    return "a character";
+}
+
 // The value in the disc's code page, or a problem for `key`.
 std::optional<std::string> LineValue(const std::string& key, const std::string& value, const char* what,
-                                     bool required, std::vector<DescriptionProblem>& problems) {
+                                     bool required, const TextWriting& writing, std::vector<DescriptionProblem>& problems) {
     if (value.empty()) {
         if (required) problems.push_back({key, std::string("no ") + what + " given"});
         return required ? std::nullopt : std::optional<std::string>("");
@@ -55,10 +66,15 @@ std::optional<std::string> LineValue(const std::string& key, const std::string& 
         problems.push_back({key, std::string("the ") + what + " holds a line break, Ctrl-Z or NUL, which would cut its line"});
         return std::nullopt;
     }
-    auto ansi = ToAnsi(value);
+    auto ansi = writing.fromUtf8(value);
     if (!ansi) {
-        problems.push_back({key, std::string("the ") + what +
-                                     " holds a character that the disc's ANSI code page (1252, Western) does not have"});
+        if (!CodePoints(value)) {
+            problems.push_back({key, std::string("the ") + what + " is not UTF-8 text"});
+        } else {
+            problems.push_back({key, std::string("the ") + what + " holds " + Unwritable(value, writing) +
+                                         ", which the disc's code page (" + writing.name +
+                                         ") does not have (the key code_page chooses another)"});
+        }
     }
     return ansi;
 }
@@ -165,22 +181,6 @@ constexpr size_t depthMax = 7;
 
 }  // namespace
 
-std::optional<std::string> ToAnsi(const std::string& utf8) {
-    const auto points = CodePoints(utf8);
-    if (!points) return std::nullopt;
-    std::string out;
-    for (const uint32_t point : *points) {
-        if (point < 0x80 || (point >= 0xA0 && point <= 0xFF)) {
-            out += static_cast<char>(point);
-            continue;
-        }
-        const uint16_t* found = std::find(std::begin(windows1252High), std::end(windows1252High), point);
-        if (point == 0 || found == std::end(windows1252High)) return std::nullopt;
-        out += static_cast<char>(0x80 + (found - windows1252High));
-    }
-    return out;
-}
-
 std::string BaseName(const std::string& path) {
     const auto parts = Parts(path);
     return parts.empty() ? std::string() : parts.back();
@@ -275,16 +275,17 @@ std::string FormatProblem(const DiscDescription& description, const DescriptionP
     return text + problem.message;
 }
 
-DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltPrograms& programs) {
+DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltPrograms& programs,
+                  const TextWriting& writing) {
     DiscPlan plan;
     auto& problems = plan.problems;
     for (const std::string& why : LabelProblems(d.label)) problems.push_back({"label", why});
 
-    const auto product = LineValue("product", d.product, "product's name", true, problems);
-    const auto action = LineValue("action", d.action, "AutoPlay text", false, problems);
-    const auto key = LineValue(registryKeyKey, d.registryKey, "registry key", true, problems);
-    const auto value = LineValue(valueNameKey, d.valueName, "value name", true, problems);
-    const auto arguments = LineValue("arguments", d.arguments, "installer's arguments", false, problems);
+    const auto product = LineValue("product", d.product, "product's name", true, writing, problems);
+    const auto action = LineValue("action", d.action, "AutoPlay text", false, writing, problems);
+    const auto key = LineValue(registryKeyKey, d.registryKey, "registry key", true, writing, problems);
+    const auto value = LineValue(valueNameKey, d.valueName, "value name", true, writing, problems);
+    const auto arguments = LineValue("arguments", d.arguments, "installer's arguments", false, writing, problems);
 
     // Line 3: the installer as it lies on the disc, relative to the launcher.
     std::string installerLine;
@@ -310,16 +311,21 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
     } else {
         installerLine = installerName;
     }
+    const bool package = !installerLine.empty() && IsInstallerPackage(installerLine);
+    if (package) {
+        const bool spaced = installerLine.find(' ') != std::string::npos;
+        installerLine = std::string(packageStarterName) + " " + (spaced ? '"' + installerLine + '"' : installerLine);
+    }
     std::optional<std::string> installer;
     if (!installerLine.empty()) {
-        installer = LineValue(installerKey, installerLine, "installer's name", true, problems);
+        installer = LineValue(installerKey, installerLine, "installer's name", true, writing, problems);
         if (installer && arguments && !arguments->empty()) *installer += " " + *arguments;
     }
 
     const std::string stem = StemName(d.picture);
     if (d.picture.empty()) problems.push_back({pictureKey, "no splash picture given"});
     plan.pictureName = (stem.empty() ? "splash" : stem) + ".bmp";
-    const auto picture = LineValue(pictureKey, plan.pictureName, "picture's name", true, problems);
+    const auto picture = LineValue(pictureKey, plan.pictureName, "picture's name", true, writing, problems);
 
     if (problems.empty()) {
         const std::string lines[textLineCount] = {*key, *value, *installer, *picture};
@@ -334,6 +340,7 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
         plan.copies.push_back({programs.cpuLibrary, cpuLibraryName});
     }
     if (!d.installer.empty()) plan.copies.push_back({d.installer, installerName});
+    if (package) plan.copies.push_back({programs.packageStarter, packageStarterName});
     for (const std::string& extra : d.extras) plan.copies.push_back({extra, BaseName(extra)});
     return plan;
 }

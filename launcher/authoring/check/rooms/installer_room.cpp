@@ -60,6 +60,41 @@ void CheckInstallerLine(const std::string& line, const CodePage& codePage, Findi
     }
 }
 
+// The package starter opens the package its arguments name first, beside it,
+// with the system's Windows Installer.
+void CheckPackage(const DiscSetting& setting, const ProgramSearch& search, Findings& findings) {
+    // Its first argument, quoted or up to a blank, as the starter reads it.
+    const std::string& arguments = search.arguments;
+    std::string name, rest;
+    if (!arguments.empty() && arguments[0] == '"') {
+        const size_t close = arguments.find('"', 1);
+        name = arguments.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        if (close != std::string::npos) rest = arguments.substr(close + 1);
+    } else {
+        const size_t blank = arguments.find_first_of(" \t");
+        name = arguments.substr(0, blank);
+        if (blank != std::string::npos) rest = arguments.substr(blank);
+    }
+    rest.erase(0, rest.find_first_not_of(" \t") == std::string::npos ? rest.size() : rest.find_first_not_of(" \t"));
+    const std::string folder = search.found.substr(0, search.found.find_last_of('\\') + 1);
+    if (name.empty() || !setting.isFile(folder + name)) {
+        findings.Add(Severity::Error, "installer-package", installerLine,
+                     name.empty() ? "line " + std::to_string(installerLine) + " starts " + packageStarterName +
+                                        " but names no installer package after it: it shows \"No installer "
+                                        "package is named\" instead of installing"
+                                  : "the installer package " + Quoted(folder + name) + " that " +
+                                        packageStarterName + " is to open is not there: it shows \"The installer "
+                                        "package ... is not there\" instead of installing");
+        return;
+    }
+    findings.Add(Severity::Note, "installer-package", installerLine,
+                 std::string("the launcher starts ") + packageStarterName + ", which opens the installer package " +
+                     Quoted(folder + name) + " with the system's Windows Installer (msiexec.exe from the system " +
+                     "folder)" + (rest.empty() ? "" : ", passing it " + Quoted(rest)) +
+                     ", and ends; on Windows Vista and later a package that installs for the whole machine shows " +
+                     "Windows' consent prompt before it installs");
+}
+
 }  // namespace
 
 void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& findings) {
@@ -108,10 +143,21 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     const ProgramFile program = ReadProgramFile(*opened.file, search.found);
     if (program.kind == ProgramKind::NotProgram) {
         check.startable = false;
+        const std::string base = search.found.substr(search.found.find_last_of('\\') + 1);
+        const std::string fix =
+            IsInstallerPackage(base)
+                ? "; an installer package is opened by our package starter: put " + std::string(packageStarterName) +
+                      " beside it and write line " + std::to_string(installerLine) + " as " + packageStarterName +
+                      " " + base + " (tapdisc build does both for installer = \"" + base + "\")"
+                : "";
         findings.Add(Severity::Error, "installer-kind", installerLine,
                      "the installer " + Quoted(search.found) + " is not a Windows program (" + program.why +
                          "), so the launcher's start call fails: when the product is not installed it shows " +
-                         notFound + "; an installer package needs a program on the disc that opens it");
+                         notFound + fix);
+        return;
+    }
+    if (IsFileNamed(search.found, packageStarterName)) {
+        CheckPackage(setting, search, findings);
         return;
     }
     const std::string elevation = ElevationReason(program, search.found);
