@@ -4,8 +4,9 @@
 # rules (core/) nothing of the dialogs or resources, nothing that ships
 # includes the tests, and the launcher ships nothing of its authoring kit.
 # Within the kit (launcher/authoring/) the commands stand on top; below them
-# the disc builder and the walk, then the check, then the picture work, each
-# on the launcher's core:  tests/check_layers.sh SOURCE_DIR
+# the disc builder and the walk, then the check, then the picture work and
+# Windows' name rules (paths/), each on the launcher's core:
+# tests/check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
 status=0
@@ -58,6 +59,7 @@ kit_check "the picture work includes the check, the disc, the walk, the starter 
 kit_check "the check includes the disc, the walk, the starter or the commands" \
     "$kit/check" "$kit/(disc|walk|starter|commands)"
 kit_check "the disc builder includes the walk, the starter or the commands" "$kit/disc" "$kit/(walk|starter|commands)"
+kit_check "the name rules include the rest of the kit" "$kit/paths" "$kit/(check|disc|walk|starter|picture|commands)"
 kit_check "the starter includes the check, the disc, the walk, the picture work or the commands" \
     "$kit/starter" "$kit/(check|disc|walk|picture|commands)"
 exit $status

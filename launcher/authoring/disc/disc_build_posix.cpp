@@ -18,7 +18,7 @@
 #include "launcher/authoring/check/report/check_run.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/image_date.h"
-#include "launcher/authoring/disc/iso_extract.h"
+#include "launcher/authoring/disc/image/iso_extract.h"
 #include "launcher/authoring/picture/read/picture_file.h"
 
 namespace fs = std::filesystem;

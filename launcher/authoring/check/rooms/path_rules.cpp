@@ -1,20 +1,6 @@
 #include "launcher/authoring/check/rooms/path_rules.h"
 
-namespace {
-
-// A device the system opens by name in any folder (CON, NUL, COM1, ...).
-bool IsDeviceName(std::string name) {
-    name = name.substr(0, name.find('.'));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$") {
-        return true;
-    }
-    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] >= '1' &&
-           name[3] <= '9';
-}
-
-}  // namespace
+#include "launcher/authoring/paths/windows_names.h"
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
