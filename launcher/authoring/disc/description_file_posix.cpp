@@ -6,6 +6,7 @@
 
 #include <toml++/toml.h>
 
+#include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/disc/description_limits.h"
 #include "launcher/authoring/disc/image_date.h"
 
@@ -45,6 +46,7 @@ enum class ValueForm {
     Date,    // a TOML date or date-time
     Size,    // [width, height]
     Fit,     // "fill" or "fit"
+    CodePage,  // an ANSI code page's number
 };
 
 // The description's keys, described once: how each is read and what the help
@@ -88,6 +90,9 @@ const std::vector<KeyRow>& Keys() {
         {RegionLine(2).descriptionKey, ValueForm::Region, nullptr, 2, " = [235, 330, 405, 420]\n"},
         {"inspector", ValueForm::Flag, nullptr, 0, " = true              Kestrix.exe and cpuinf32.dll on the disc\n"},
         {"extras", ValueForm::Files, nullptr, 0, " = [\"manual.pdf\", \"docs\"]   more files or folders for the root\n"},
+        {"code_page", ValueForm::CodePage, nullptr, 0,
+         " = 932               the ANSI code page of the disc's texts (default\n"
+         "                                1252, Western; 874, 932, 936, 949, 950, 1250-1258)\n"},
         {"date", ValueForm::Date, nullptr, 0,
          " = 2026-12-01             every date in the image (optional; SOURCE_DATE_EPOCH\n"
          "                                comes first; without both, the newest input's)\n"},
@@ -144,6 +149,16 @@ private:
                     Fail(item.source(), key + ": each item is a file or folder name in quotes");
                 }
             }
+            return;
+        }
+        case ValueForm::CodePage: {
+            const auto* number = value.as_integer();
+            if (number == nullptr || number->get() < 0 || number->get() > 65535 ||
+                AnsiCodePageName(static_cast<unsigned long>(number->get())) == nullptr) {
+                return Fail(value.source(), key + ": one of Windows' ANSI code pages, " + ansiCodePageList +
+                                                ", as a number (932 for Japanese)");
+            }
+            d.codePage = static_cast<unsigned long>(number->get());
             return;
         }
         case ValueForm::Date: return Date(value);  // the image's, the one date
