@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "launcher/authoring/commands/report_output.h"
+#include "launcher/authoring/check/report/report_output.h"
 #include "launcher/authoring/walk/foresight.h"
 #include "launcher/authoring/walk/walk_verdict.h"
 #include "launcher/authoring/walk/wizard_page.h"

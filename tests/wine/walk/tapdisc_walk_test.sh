@@ -222,6 +222,11 @@ package)
     says 'C:\Program Files\Walk Test Package\Example.exe'
     says 'it showed the splash picture'
     says 'the product runs and holds its marker "Example"'
+    says 'the launcher: it ended silently'
+    says 'is complete, each step as foreseen'
+    never_says FAILED
+    for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
+    ;;
 japanese)
     # Names, key and texts in Japanese; "so" (0x83 0x5C in code page 932) in
     # the key ends in the byte of a backslash. The installer stand-in
