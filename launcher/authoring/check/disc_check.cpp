@@ -6,7 +6,7 @@
 #include "launcher/authoring/check/autorun_check.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/registry_names.h"
-#include "launcher/authoring/commands/command_line.h"
+#include "launcher/core/program_search.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_image.h"
 #include "launcher/core/splash_window_size.h"
@@ -583,7 +583,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     const auto tooLong = [&](const std::string& name) {
         return FullPath(setting.launcherFolder, name, setting.codePage).size() > maxFullPath;
     };
-    const ProgramSearch search = FindProgram(check.command, setting.codePage, [&](const std::string& name) {
+    const ProgramSearch search = ProgramStartedBy(check.command, setting.codePage, [&](const std::string& name) {
         return !tooLong(name) && setting.isFile(name);
     });
     check.tried = search.tried;

@@ -1,7 +1,7 @@
 #include "launcher/authoring/check/target_decision.h"
 
 #include "launcher/authoring/check/program_file.h"
-#include "launcher/authoring/commands/command_line.h"
+#include "launcher/core/program_search.h"
 #include "launcher/core/startup.h"
 
 namespace {
@@ -74,7 +74,7 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         // Started as the launcher starts it: its command line, ".exe" added
         // where the name has none.
         const ProgramSearch search =
-            FindProgram(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
+            ProgramStartedBy(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
         d.installedProgramExists = !search.found.empty();
         d.installedProgram = search.found;
         d.installedProgramStarts = d.installedProgramExists;
