@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "authoring/test_files.h"
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/disc/image/iso_image.h"
 
 namespace fs = std::filesystem;
 
@@ -173,6 +174,44 @@ TEST(TapdiscBuild, ABuildAgainReplacesTheDiscFolderButLeavesAFolderItDidNotMake)
     EXPECT_EQ(Read(work.root / "other/disc/keep.txt"), "mine");
 }
 
+// UTF-8 and code page 932 (Shift JIS) spellings of the Japanese product's
+// texts; "so" (0x83 0x5C) ends in the byte of a backslash.
+const std::string sampleProduct = "\xE3\x82\xB5\xE3\x83\xB3\xE3\x83\x97\xE3\x83\xAB\xE8\xA3\xBD\xE5\x93\x81";
+const std::string sampleProduct932 = "\x83\x54\x83\x93\x83\x76\x83\x8B\x90\xBB\x95\x69";
+const std::string softwareHouse = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE5\xB7\xA5\xE6\x88\xBF";
+const std::string softwareHouse932 = "\x83\x5C\x83\x74\x83\x67\x8D\x48\x96\x5B";
+const std::string installFolder = "\xE3\x82\xA4\xE3\x83\xB3\xE3\x82\xB9\xE3\x83\x88\xE3\x83\xBC\xE3\x83\xAB";
+const std::string installFolder932 = "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83\x8B";
+
+TEST(TapdiscBuild, WritesAndChecksTheTextsInTheDescriptionsCodePage) {
+    Work work;
+    Write(work.root / installFolder / "setup.exe", ProgramBytes("installer"));
+    const Outcome run = work.Build(
+        "code_page = 932\n"
+        "label = \"SAMPLE_JP\"\n"
+        "product = \"" + sampleProduct + "\"\n"
+        "registry_key = '.DEFAULT\\Software\\" + softwareHouse + "\\" + sampleProduct + "'\n"
+        "value_name = \"ProgramPath\"\n"
+        "installer = \"" + installFolder + "\"\n"
+        "program = \"setup.exe\"\n"
+        "picture = \"splash.bmp\"\n"
+        "start = [4, 4, 30, 20]\n"
+        "programs = \"bin\"\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The launcher's reading, told in UTF-8, found the installer by its
+    // Japanese folder name.
+    EXPECT_NE(run.output.find("the launcher runs this disc as written"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(softwareHouse + "\\" + sampleProduct), std::string::npos) << run.output;
+    const Tree disc = TreeOf(work.root / "out/disc");
+    EXPECT_EQ(disc.at("tapstart.txt"), ".DEFAULT\\Software\\" + softwareHouse932 + "\\" + sampleProduct932 +
+                                           "\r\nProgramPath\r\n" + installFolder932 + "\\setup.exe\r\nsplash.bmp\r\n4 4 30 20\r\n");
+    EXPECT_NE(disc.at("autorun.inf").find("\r\nlabel=" + sampleProduct932 + "\r\naction=Install or start " + sampleProduct932 + "\r\n"),
+              std::string::npos);
+    // The readme's underline as wide as the name in bytes, two to a wide character.
+    EXPECT_EQ(disc.at("readme.txt").rfind(sampleProduct932 + "\r\n" + std::string(12, '=') + "\r\n", 0), 0u);
+    EXPECT_TRUE(disc.count(installFolder + "/setup.exe"));
+}
+
 TEST(TapdiscBuild, AnInstallerPackageMakesADiscThatOpensItThroughTheStarter) {
     Work work;
     Write(work.root / "bin/msistart.exe", ProgramBytes("package starter"));
@@ -299,7 +338,18 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"device name", With(basic, "", "extras = [\"docs\"]"), {{"docs/aux.txt", "x"}}, "docs/aux.txt: the name is a device name"},
         {"folders too deep", With(basic, "", "extras = [\"a\"]"), {{"a/b/c/d/e/f/g/h/deep.txt", "x"}},
          "a/b/c/d/e/f/g/h: more than 7 folders deep"},
-        {"text outside the code page", With(basic, "Acme Test", "Acme \xE2\x98\x83"), {}, "product: the product's name holds a character"},
+        {"text outside the code page", With(basic, "Acme Test", "Acme \xE2\x98\x83"), {},
+         "disc.toml:2:11: product: the product's name holds \"\xE2\x98\x83\" (U+2603), which the disc's code page "
+         "(1252, Western) does not have"},
+        {"Japanese in the Western code page", With(basic, "Acme Test", "\xE8\xA3\xBD\xE5\x93\x81"), {},
+         "(U+88FD), which the disc's code page (1252, Western)"},
+        {"Korean in the Japanese code page",
+         With(With(basic, "Acme Test", "\xED\x95\x9C"), "", "code_page = 932"), {}, "(932, Japanese) does not have"},
+        {"a yen sign, which code page 932 would make a backslash",
+         With(With(basic, "\\Acme\\Test", "\\Acme\\\xC2\xA5" "100"), "", "code_page = 932"), {},
+         "registry_key: the registry key holds \"\xC2\xA5\" (U+00A5)"},
+        {"code page that is not an ANSI one", With(basic, "", "code_page = 65001"), {},
+         "disc.toml:10:13: code_page: one of Windows' ANSI code pages, 874, 932, 936, 949, 950 and 1250 to 1258"},
         {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
         {"unknown key", With(basic, "", "regions = 3"), {}, "disc.toml:10:11: no disc has the key \"regions\""},
         // Once a stack overflow in the parser; refused on the text before it.
@@ -323,6 +373,35 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
     }
+}
+
+TEST(DiscText, IsWrittenInTheCodePageExactlyOrNotAtAll) {
+    const struct {
+        unsigned long codePage;
+        std::string utf8;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {1252, "Acme", "Acme"},
+        {1252, "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},  // e acute is Latin-1, the euro sign 0x80
+        {1252, "\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},    // curly quotes from 0x80 to 0x9F
+        {1252, "\xC2\x81", std::nullopt},                    // a C1 control the code page leaves out
+        {1252, "\xE2\x98\x83", std::nullopt},                // a snowman
+        {1252, "\xC3", std::nullopt},                        // cut short
+        {1252, "\xC0\xAF", std::nullopt},                    // overlong slash
+        {1252, "\xED\xA0\x80", std::nullopt},                // a surrogate
+        {932, sampleProduct, sampleProduct932},
+        {932, softwareHouse, softwareHouse932},
+        {932, "\xEF\xBD\xB1", "\xB1"},                      // a half-width katakana, one byte
+        {932, "\xC2\xA5", std::nullopt},                      // the yen sign, which would become 0x5C
+        {932, "\xED\x95\x9C", std::nullopt},                 // Korean
+        {936, "\xE7\xAE\x80\xE4\xBD\x93", "\xBC\xF2\xCC\xE5"},
+        {949, "\xED\x95\x9C\xEA\xB5\xAD", "\xC7\xD1\xB1\xB9"},
+        {950, "\xE7\xB9\x81\xE9\xAB\x94", "\xC1\x63\xC5\xE9"},
+        {1251, "\xD0\x9F\xD1\x80\xD0\xB8", "\xCF\xF0\xE8"},
+        {1253, "\xCE\xA9", "\xD9"},
+        {1253, "\xC3\xA9", std::nullopt},                      // no e acute in Greek
+    };
+    for (const auto& c : cases) EXPECT_EQ(WriteFromUtf8(c.codePage, c.utf8), c.bytes) << c.codePage << " " << c.utf8;
 }
 
 TEST(TapdiscBuild, UsageErrorsAreStatusTwo) {

@@ -6,6 +6,7 @@
 #include "launcher/authoring/check/autorun_check.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/registry_names.h"
+#include "launcher/authoring/paths/windows_names.h"
 #include "launcher/core/program_search.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_image.h"
@@ -355,18 +356,6 @@ std::string WhyWindowIsEmpty(const PictureCheck& pic, const SplashWindowSize& wi
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A device the system opens by name in any folder (CON, NUL, COM1, ...).
-bool IsDeviceName(std::string name) {
-    name = name.substr(0, name.find('.'));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$") {
-        return true;
-    }
-    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] >= '1' &&
-           name[3] <= '9';
-}
 
 // The names between separators, searched where characters begin.
 std::vector<std::string> PathParts(const std::string& path, const CodePage& codePage) {

@@ -80,8 +80,10 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
     }
     request.programFolders = BuildFolders();
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) request.sourceDateEpoch = epoch;
-    const BuildOutcome outcome = BuildDisc(request, [](const auto& input, auto& bmp, std::string& why) {
-        return ConvertPicture(input, bmp, why);
+    const PictureSize& size = request.description.pictureSize;
+    const BuildOutcome outcome = BuildDisc(request, [&size](const auto& input, auto& bmp, std::string& why) {
+        PictureConversion conversion;
+        return ConvertPicture(input, bmp, why, conversion, size);
     });
     std::cout << outcome.output;
     std::cerr << outcome.errors;

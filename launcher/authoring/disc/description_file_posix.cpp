@@ -6,6 +6,7 @@
 
 #include <toml++/toml.h>
 
+#include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/disc/description_limits.h"
 #include "launcher/authoring/disc/image_date.h"
 
@@ -43,6 +44,9 @@ enum class ValueForm {
     Flag,    // true or false
     Files,   // a list of paths
     Date,    // a TOML date or date-time
+    Size,    // [width, height]
+    Fit,     // "fill" or "fit"
+    CodePage,  // an ANSI code page's number
 };
 
 // The description's keys, described once: how each is read and what the help
@@ -74,7 +78,11 @@ const std::vector<KeyRow>& Keys() {
          "                                which opens it with the Windows Installer)\n"},
         {"arguments", ValueForm::Text, &D::arguments, 0, " = \"/lang=en\"        after the installer's name (optional)\n"},
         {DescriptionKey(&LaunchParameters::splashFile), ValueForm::Path, &D::picture, 0,
-         " = \"splash.png\"        PNG or BMP, converted to the launcher's BMP\n"},
+         " = \"splash.png\"        PNG, JPEG or BMP, converted to the launcher's BMP\n"},
+        {"picture_size", ValueForm::Size, nullptr, 0, " = [640, 480]     scaled to this size for the disc (optional)\n"},
+        {"picture_fit", ValueForm::Fit, nullptr, 0,
+         " = \"fill\"          \"fill\" (the default): that size, the picture's\n"
+         "                                middle cut to it; \"fit\": all of it, within the size\n"},
         {RegionLine(0).descriptionKey, ValueForm::Region, nullptr, 0,
          " = [40, 330, 210, 420]   regions [left, top, right, bottom] in picture\n"},
         {RegionLine(1).descriptionKey, ValueForm::Region, nullptr, 1,
@@ -82,6 +90,9 @@ const std::vector<KeyRow>& Keys() {
         {RegionLine(2).descriptionKey, ValueForm::Region, nullptr, 2, " = [235, 330, 405, 420]\n"},
         {"inspector", ValueForm::Flag, nullptr, 0, " = true              Kestrix.exe and cpuinf32.dll on the disc\n"},
         {"extras", ValueForm::Files, nullptr, 0, " = [\"manual.pdf\", \"docs\"]   more files or folders for the root\n"},
+        {"code_page", ValueForm::CodePage, nullptr, 0,
+         " = 932               the ANSI code page of the disc's texts (default\n"
+         "                                1252, Western; 874, 932, 936, 949, 950, 1250-1258)\n"},
         {"date", ValueForm::Date, nullptr, 0,
          " = 2026-12-01             every date in the image (optional; SOURCE_DATE_EPOCH\n"
          "                                comes first; without both, the newest input's)\n"},
@@ -140,7 +151,28 @@ private:
             }
             return;
         }
+        case ValueForm::CodePage: {
+            const auto* number = value.as_integer();
+            if (number == nullptr || number->get() < 0 || number->get() > 65535 ||
+                AnsiCodePageName(static_cast<unsigned long>(number->get())) == nullptr) {
+                return Fail(value.source(), key + ": one of Windows' ANSI code pages, " + ansiCodePageList +
+                                                ", as a number (932 for Japanese)");
+            }
+            d.codePage = static_cast<unsigned long>(number->get());
+            return;
+        }
         case ValueForm::Date: return Date(value);  // the image's, the one date
+        case ValueForm::Size: return Size(key, value);  // the picture's, the one size
+        case ValueForm::Fit: {
+            const auto* text = value.as_string();
+            if (text != nullptr && (text->get() == "fill" || text->get() == "fit")) {
+                d.pictureSize.fit = text->get() == "fill" ? PictureFit::fill : PictureFit::fit;
+            } else {
+                Fail(value.source(), key + ": \"fill\" (that size, the picture's middle cut to it) or \"fit\" "
+                                           "(all of the picture, within the size)");
+            }
+            return;
+        }
         }
     }
 
@@ -168,6 +200,22 @@ private:
             return Fail(value.source(), key + ": [left, top, right, bottom], four whole numbers in picture pixels");
         }
         out = HotRect{numbers[0], numbers[1], numbers[2], numbers[3]};
+    }
+
+    void Size(const std::string& key, const toml::node& value) {
+        const auto* list = value.as_array();
+        int numbers[2] = {};
+        bool good = list != nullptr && list->size() == 2;
+        for (size_t i = 0; good && i < 2; ++i) {
+            const auto* number = (*list)[i].as_integer();
+            good = number != nullptr && number->get() >= 3 && number->get() <= maxScaledSide;
+            if (good) numbers[i] = static_cast<int>(number->get());
+        }
+        if (!good) {
+            return Fail(value.source(), key + ": [width, height] in pixels, each 3 to " + std::to_string(maxScaledSide));
+        }
+        d.pictureSize.width = numbers[0];
+        d.pictureSize.height = numbers[1];
     }
 
     // A TOML date or date-time; without an offset it is UTC.

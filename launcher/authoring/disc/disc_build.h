@@ -10,8 +10,8 @@
 
 #include "launcher/authoring/disc/disc_description.h"
 
-// The picture's bytes (PNG or BMP) as the launcher's 8-bit BMP; false with a
-// reason.
+// The picture's bytes (PNG, JPEG or BMP) as the launcher's 8-bit BMP, at the
+// description's size; false with a reason.
 using PictureConverter =
     std::function<bool(const std::vector<unsigned char>& input, std::vector<unsigned char>& bmp, std::string& error)>;
 

@@ -20,19 +20,13 @@
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/image_date.h"
-#include "launcher/authoring/disc/iso_extract.h"
+#include "launcher/authoring/disc/image/iso_extract.h"
+#include "launcher/authoring/picture/read/picture_file.h"
 #include "launcher/authoring/picture/png_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool ReadFile(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // `length` bytes of a file from `offset`, fewer only at its end.
 bool ReadPiece(const fs::path& path, uint64_t offset, uint32_t length, std::string& bytes) {
@@ -248,7 +242,10 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
+    const char* script = AnsiCodePageName(d.codePage);
+    const std::string pageName = std::to_string(d.codePage) + (script ? std::string(", ") + script : "");
+    const TextWriting writing{pageName, [&](const std::string& utf8) { return WriteFromUtf8(d.codePage, utf8); }};
+    const DiscPlan plan = PlanDisc(d, installerIsFolder, built, writing);
     if (!plan.problems.empty()) {
         std::vector<std::string> reasons;
         for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
@@ -262,14 +259,13 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    std::string source;
-    std::vector<unsigned char> bmp;
+    std::vector<unsigned char> source, bmp;
     std::string why;
-    if (!ReadFile(d.picture, source)) {
-        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read"})});
+    if (!ReadPictureFile(d.picture, source, why)) {
+        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
         return outcome;
     }
-    if (!convert(std::vector<unsigned char>(source.begin(), source.end()), bmp, why)) {
+    if (!convert(source, bmp, why)) {
         refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
         return outcome;
     }
@@ -345,9 +341,12 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     Options options;
     options.folder = folder.string();
     options.preview = outcome.preview;
-    const auto codePage = KnownCodePage(1252);
-    HostDiscFolder files(options.folder, *codePage, 1252);
-    const TextReading reading{"code page 1252", [](const std::string& bytes) { return ReadAsUtf8(1252, bytes); }};
+    // Read in the code page the texts were written in, as the launcher reads
+    // them on a system of that code page.
+    const auto codePage = KnownCodePage(d.codePage);
+    HostDiscFolder files(options.folder, *codePage, d.codePage);
+    const TextReading reading{"code page " + std::to_string(d.codePage),
+                              [&](const std::string& bytes) { return ReadAsUtf8(d.codePage, bytes); }};
     const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); },
                               reading};
     const RunResult check = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
