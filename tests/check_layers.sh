@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that includes point down only: the platform layer includes nothing
 # of the programs, the two programs include nothing of each other, the
-# rules (core/) nothing of the dialogs or resources, and nothing that ships
-# includes the tests:  tests/check_layers.sh SOURCE_DIR
+# rules (core/) nothing of the dialogs or resources (but the resources'
+# headers: plain macros, numbers and texts, that the code shares with the
+# resource script), and nothing that ships includes the tests:
+#   tests/check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
 status=0
@@ -15,9 +17,12 @@ forbidden() {
         "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($pattern)/" "$folder" || true
 }
 
+# check WHAT FOLDER PATTERN [ALLOWED]: includes matching the extended
+# regular expression ALLOWED are let through.
 check() {
     local what=$1 found
     found=$(forbidden "$2" "$3")
+    if [ -n "${4:-}" ]; then found=$(grep -vE "$4" <<<"$found" || true); fi
     if [ -n "$found" ]; then
         echo "$what:"
         echo "$found"
@@ -30,6 +35,7 @@ check "the inspector includes the launcher's or the tests' headers" inspector 'l
 check "the launcher includes the inspector's or the tests' headers" launcher 'inspector|tests'
 for program in inspector launcher; do
     [ -d "$program/core" ] || continue
-    check "$program's rules include its dialogs or resources" "$program/core" "$program/(ui|res)"
+    check "$program's rules include its dialogs or resources" "$program/core" "$program/(ui|res)" \
+        "include[[:space:]]+\"$program/res/[a-z_]+\.h\""
 done
 exit $status
