@@ -25,9 +25,10 @@ case "${1:-}" in
 esac
 
 bash scripts/setup.sh
-# The kit first: the Windows build makes the demo disc with it.
-cmake --preset host >/dev/null
-cmake --build build/host -j "$(nproc)" --target tapdisc
+# The kit as authors run it (optimised); the host build's debug copy, which
+# the Windows build makes its own demo disc with, is the tests' business.
+cmake --preset release >/dev/null
+cmake --build build/release -j "$(nproc)" --target tapdisc tapcheck
 cmake --preset windows >/dev/null
 cmake --build build/windows -j "$(nproc)"
 disc=build/windows/disc
@@ -37,7 +38,7 @@ preview=build/windows/tapstart-demo-preview.png
 # The demo disc, made as a product's author makes one: the kit, from the
 # description and the files the Windows build put beside it, with the
 # check's report shown.
-build/host/bin/tapdisc build build/windows/demo-disc/disc.toml --out build/windows
+build/release/bin/tapdisc build build/windows/demo-disc/disc.toml --out build/windows
 
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM

@@ -10,7 +10,8 @@ pkgs=(cmake g++ make googletest libgtest-dev
       g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
       wine wine32:i386 xvfb xdotool imagemagick x11-utils
       fonts-wine
-      xorriso python3
+      locales
+      xorriso python3 wixl nsis
       clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev)
 for p in "${pkgs[@]}"; do
   have_pkg "$p" || need_pkgs+=("$p")

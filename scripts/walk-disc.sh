@@ -50,7 +50,17 @@ if [ -d "$disc" ]; then
     kind=folder
 elif [ -f "$disc" ]; then
     kind=image
-    command -v xorriso >/dev/null || { echo "walk-disc: xorriso is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+    # The kit's own extraction: an image someone sent cannot write outside
+    # the drive's folder. tapdisc walk names itself; otherwise the release
+    # build's, else the host build's.
+    tapdisc=${CDTOOLS_TAPDISC:-}
+    for candidate in "$here/../build/release/bin/tapdisc" "$here/../build/host/bin/tapdisc"; do
+        [ -n "$tapdisc" ] || [ ! -x "$candidate" ] || tapdisc=$candidate
+    done
+    if [ -z "$tapdisc" ] || [ ! -x "$tapdisc" ]; then
+        echo "walk-disc: no tapdisc to read the image; build it: cmake --preset release && cmake --build build/release --target tapdisc" >&2
+        exit 2
+    fi
 else
     echo "walk-disc: no disc folder or image $disc" >&2
     exit 2
@@ -85,14 +95,10 @@ if [ "$kind" = folder ]; then
 else
     # Rock Ridge ignored, as Windows ignores it: the Joliet names, or the
     # plain ISO 9660 ones on an image without Joliet.
-    if ! xorriso -abort_on FAILURE -read_fs norock -osirrox on -indev "$disc" -extract / "$cdrom" \
-            >"$out/extract.log" 2>&1; then
-        echo "walk-disc: the image $disc could not be read:" >&2
-        cat "$out/extract.log" >&2
+    if ! "$tapdisc" extract "$disc" "$cdrom" >/dev/null; then
+        echo "walk-disc: the image $disc could not be read (above); nothing walked" >&2
         exit 2
     fi
-    rm -f "$out/extract.log"
-    chmod -R u+w "$cdrom"
 fi
 
 rm -f "$out"/disc-*.png "$out"/disc-*.bmp "$out/walk.txt"

@@ -98,22 +98,37 @@ bool ReadParameterHead(FileOpener& files, std::string& registryKey, std::string&
     return !readFailed && !registryKey.empty() && !valueName.empty();
 }
 
-bool ReadLaunchParameters(FileOpener& files, const CodePage& codePage, LaunchParameters& params) {
+ParameterFileLines ReadParameterFileLines(FileOpener& files) {
+    ParameterFileLines text;
     OpenResult opened = files.OpenExclusive(parameterFileName);
-    if (opened.status != FileStatus::Ok) return false;
+    text.opened = opened.status == FileStatus::Ok;
+    if (!text.opened) return text;
     LineReader reader(*opened.file);
-    params.registryKey = reader.ReadLine();
-    params.valueName = reader.ReadLine();
-    params.installerPath = reader.ReadLine();
-    params.splashFile = reader.ReadLine();
-    for (HotRect* rect : {&params.launchRect, &params.exitRect, &params.installRect}) {
-        *rect = HotRect{};
-        ParseHotRect(reader.ReadLine(), *rect, codePage);
+    for (std::string& line : text.lines) line = reader.ReadLine();
+    text.readFailed = reader.Failed();
+    return text;
+}
+
+bool ReadLaunchParameters(FileOpener& files, const CodePage& codePage, LaunchParameters& params) {
+    ParameterFileLines text = ReadParameterFileLines(files);
+    if (!text.opened) return false;
+    bool complete = !text.readFailed;
+    for (const ParameterLine& line : parameterLines) {
+        std::string& read = text.lines[line.number - 1];
+        if (line.kind == LineKind::Text) {
+            params.*line.text = std::move(read);
+            complete = complete && !(params.*line.text).empty();
+        } else {
+            params.*line.region = HotRect{};
+            ParseHotRect(read, params.*line.region, codePage);
+        }
     }
-    const bool readFailed = reader.Failed();
-    opened.file.reset();
-    return !readFailed && !params.registryKey.empty() && !params.valueName.empty() &&
-           !params.installerPath.empty() && !params.splashFile.empty();
+    return complete;
+}
+
+std::string FormatHotRect(const HotRect& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
 }
 
 void ParseHotRect(std::string_view line, HotRect& rect, const CodePage& codePage) {

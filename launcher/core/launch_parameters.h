@@ -2,6 +2,8 @@
 // The launcher's parameter file "tapstart.txt": seven lines, read from the
 // current directory, opened exclusively, never written.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,13 +38,103 @@ struct LaunchParameters {
     HotRect installRect;
 };
 
+// The file's lines, described once: what each holds and what it is called
+// wherever it is shown or written (the check's report, its JSON, the disc
+// description), so that a line is added in this one table and its field.
+enum class LineKind { Text, Region };
+
+struct ParameterLine {
+    int number;                  // its place in the file, from 1
+    const char* label;           // for people: "registry key"
+    const char* jsonName;        // the field's name: "registryKey"
+    const char* descriptionKey;  // the disc description's key that gives it
+    LineKind kind;
+    bool inHead;  // read, and needed, at start-up too (ReadParameterHead)
+    std::string LaunchParameters::*text;  // Text lines: needed (non-empty) when the window opens
+    HotRect LaunchParameters::*region;    // Region lines: parsed by ParseHotRect, may be empty
+    const char* regionName;               // Region lines: "launch"
+};
+
+inline constexpr std::array<ParameterLine, 7> parameterLines = {{
+    {1, "registry key", "registryKey", "registry_key", LineKind::Text, true, &LaunchParameters::registryKey, nullptr,
+     nullptr},
+    {2, "value name", "valueName", "value_name", LineKind::Text, true, &LaunchParameters::valueName, nullptr, nullptr},
+    {3, "installer", "installerPath", "installer", LineKind::Text, false, &LaunchParameters::installerPath, nullptr,
+     nullptr},
+    {4, "splash picture", "splashFile", "picture", LineKind::Text, false, &LaunchParameters::splashFile, nullptr,
+     nullptr},
+    {5, "launch region", "launchRect", "start", LineKind::Region, false, nullptr, &LaunchParameters::launchRect,
+     "launch"},
+    {6, "exit region", "exitRect", "exit", LineKind::Region, false, nullptr, &LaunchParameters::exitRect, "exit"},
+    {7, "install region", "installRect", "install", LineKind::Region, false, nullptr, &LaunchParameters::installRect,
+     "install"},
+}};
+inline constexpr size_t parameterLineCount = parameterLines.size();
+
+// The text lines come first, then the regions, in the order a press tries
+// them: launch, exit, install.
+inline constexpr size_t textLineCount = 4;
+inline constexpr size_t regionCount = parameterLineCount - textLineCount;
+constexpr bool LinesInOrder() {
+    for (size_t i = 0; i < parameterLineCount; ++i) {
+        const ParameterLine& line = parameterLines[i];
+        if (line.number != static_cast<int>(i) + 1) return false;
+        if ((line.kind == LineKind::Text) != (i < textLineCount)) return false;
+        if ((line.text != nullptr) != (line.kind == LineKind::Text)) return false;
+        if ((line.region != nullptr) != (line.kind == LineKind::Region)) return false;
+        if (i > 0 && line.inHead && !parameterLines[i - 1].inHead) return false;
+    }
+    return parameterLines[0].inHead;
+}
+static_assert(LinesInOrder(), "text lines, the head first, then the regions");
+
+// The number of the line that fills a text field.
+constexpr int LineNumber(std::string LaunchParameters::*field) {
+    for (const ParameterLine& line : parameterLines) {
+        if (line.text == field) return line.number;
+    }
+    return 0;
+}
+
+// The disc description's key for a text field.
+constexpr const char* DescriptionKey(std::string LaunchParameters::*field) {
+    return parameterLines[LineNumber(field) - 1].descriptionKey;
+}
+
+// Region `index` (0 launch, 1 exit, 2 install): its line and its field.
+constexpr const ParameterLine& RegionLine(size_t index) { return parameterLines[textLineCount + index]; }
+inline HotRect& RegionAt(LaunchParameters& params, size_t index) { return params.*RegionLine(index).region; }
+inline const HotRect& RegionAt(const LaunchParameters& params, size_t index) {
+    return params.*RegionLine(index).region;
+}
+inline std::array<HotRect, regionCount> Regions(const LaunchParameters& params) {
+    std::array<HotRect, regionCount> regions;
+    for (size_t i = 0; i < regionCount; ++i) regions[i] = RegionAt(params, i);
+    return regions;
+}
+
+// A rectangle as its line is written: "left top right bottom", one space
+// apart, which ParseHotRect reads back unchanged.
+std::string FormatHotRect(const HotRect& rect);
+
+// The file's seven lines as the readers take them, from one exclusive
+// open; `opened` false when it could not be opened, `readFailed` when a
+// read failed for another reason than the end of the file.
+struct ParameterFileLines {
+    bool opened = false;
+    bool readFailed = false;
+    std::array<std::string, parameterLineCount> lines;
+};
+ParameterFileLines ReadParameterFileLines(FileOpener& files);
+
 // Lines 1 and 2. True when the file opened, read without a device error and
 // both lines are non-empty; the lines are stored either way.
 bool ReadParameterHead(FileOpener& files, std::string& registryKey, std::string& valueName);
 
-// All seven lines; lines 5 to 7 through ParseHotRect into rectangles that
-// start at 0, 0, 0, 0. True when the file opened, read without a device error
-// and lines 1 to 4 are non-empty; everything read is stored either way.
+// All seven lines; the region lines through ParseHotRect into rectangles
+// that start at 0, 0, 0, 0. True when the file opened, read without a device
+// error and the text lines are non-empty; everything read is stored either
+// way.
 bool ReadLaunchParameters(FileOpener& files, const CodePage& codePage, LaunchParameters& params);
 
 // Sets those fields of `rect` that `line` provides ("left top right bottom",

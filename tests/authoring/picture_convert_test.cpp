@@ -3,6 +3,9 @@
 // loader; and the tapdisc picture command around it.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <turbojpeg.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +21,7 @@
 #include "fakes/bmp_builder.h"
 #include "fakes/fake_files.h"
 #include "launcher/authoring/picture/picture_convert.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 #include "launcher/authoring/picture/preview.h"
 #include "launcher/core/splash_image.h"
 #include "tool_run.h"
@@ -541,6 +545,25 @@ double Psnr(const Raster& a, const Raster& b) {
     return 10 * std::log10(255.0 * 255.0 * double(a.rgb.size()) / sum);
 }
 
+// A JPEG as libjpeg-turbo writes it.
+std::string EncodeJpeg(const Raster& r, int subsampling, int flags = 0, int quality = 95) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> grey;
+    const bool isGrey = subsampling == TJSAMP_GRAY;
+    if (isGrey) {
+        for (size_t i = 0; i < r.rgb.size(); i += 3) grey.push_back(r.rgb[i + 1]);
+    }
+    const int ok = tjCompress2(handle, isGrey ? grey.data() : r.rgb.data(), r.width, 0, r.height,
+                               isGrey ? TJPF_GRAY : TJPF_RGB, &out, &size, subsampling, quality, flags);
+    EXPECT_EQ(ok, 0) << tjGetErrorStr2(handle);
+    std::string file(reinterpret_cast<char*>(out), size);
+    tjFree(out);
+    tjDestroy(handle);
+    return file;
+}
+
 TEST(ConvertPicture, QuantisesManyColoursWithErrorDiffusion) {
     const Raster source = Gradient(256, 128);
     std::vector<unsigned char> bmp;
@@ -617,6 +640,7 @@ TEST(ConvertPicture, RefusesWhatIsNoPictureItCanConvert) {
     runsAt2Bits.pixels = std::string("\x04\x12\0\1", 4);
     BmpFile v2 = bmp;
     v2.headerSize = 20;
+    const std::string photo = EncodeJpeg(Gradient(64, 64), TJSAMP_420);
     struct Case {
         const char* name;
         std::string file;
@@ -624,7 +648,9 @@ TEST(ConvertPicture, RefusesWhatIsNoPictureItCanConvert) {
     };
     const std::vector<Case> cases = {
         {"empty", "", "empty"},
-        {"text", "just some words\n", "not a PNG or BMP picture"},
+        {"JPEG cut short", photo.substr(0, photo.size() / 2), "the JPEG picture is damaged"},
+        {"JPEG header only", photo.substr(0, 20), "the JPEG picture cannot be read"},
+        {"text", "just some words\n", "not a PNG, JPEG or BMP picture; save it as one"},
         {"PNG signature only", png.substr(0, 8), "cannot be read"},
         {"PNG cut in its pixels", png.substr(0, png.size() / 2), "truncated"},
         {"PNG with a damaged chunk", png.substr(0, 40) + "xxxx" + png.substr(44), "cannot be read"},
@@ -640,9 +666,127 @@ TEST(ConvertPicture, RefusesWhatIsNoPictureItCanConvert) {
         SCOPED_TRACE(c.name);
         std::vector<unsigned char> out = {42};
         std::string error;
-        EXPECT_FALSE(ConvertPicture(Bytes(c.file), out, error));
+        PictureConversion conversion;
+        EXPECT_FALSE(ConvertPicture(Bytes(c.file), out, error, conversion));
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
         EXPECT_EQ(out, std::vector<unsigned char>{42}) << "nothing written on a refusal";
+    }
+}
+
+
+TEST(ConvertPicture, RoundsSixteenBitSamplesAfterLayingThemOntoTheBackground) {
+    // Levels where cutting and rounding part, laid at full and part cover.
+    const unsigned levels[] = {0, 128, 200, 385, 32767, 32896, 40000, 65407, 65535};
+    const unsigned alphas[] = {65535, 32768, 1000};
+    const png_color_16 background{0, 1000, 30000, 65000, 0};
+    PngLayout layout;
+    layout.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.bitDepth = 16;
+    layout.width = int(std::size(levels));
+    layout.height = int(std::size(alphas));
+    layout.background = background;
+    Raster want(layout.width, layout.height);
+    for (int y = 0; y < layout.height; ++y) {
+        for (int x = 0; x < layout.width; ++x) {
+            const unsigned colour[3] = {levels[x], 65535 - levels[x], levels[(x + 3) % layout.width]};
+            const unsigned onto[3] = {background.red, background.green, background.blue};
+            for (int c = 0; c < 3; ++c) {
+                layout.samples.push_back(colour[c]);
+                const double laid = (double(colour[c]) * alphas[y] + double(onto[c]) * (65535 - alphas[y])) / 65535;
+                want.At(x, y)[c] = uint8_t(std::lround(laid * 255 / 65535));
+            }
+            layout.samples.push_back(alphas[y]);
+        }
+    }
+    std::vector<unsigned char> bmp;
+    std::string error;
+    PictureConversion conversion;
+    ASSERT_TRUE(ConvertPicture(Bytes(EncodePng(layout)), bmp, error, conversion)) << error;
+    EXPECT_TRUE(conversion.exact);
+    const Loaded loaded = LoadAsTheLauncher(bmp);
+    ASSERT_TRUE(loaded.loaded);
+    ExpectSamePixels(loaded.shown, want, 0);
+}
+
+TEST(ConvertPicture, ReadsJpegPhotographs) {
+    // Many colours, each close to its neighbours, as a photograph has.
+    const Raster source = Gradient(96, 64);
+    Raster grey = source;
+    for (size_t i = 0; i < grey.rgb.size(); i += 3) grey.rgb[i] = grey.rgb[i + 2] = grey.rgb[i + 1];
+    struct Case {
+        const char* name;
+        int subsampling;
+        int flags;
+        const Raster& want;
+    };
+    const Case cases[] = {
+        {"4:4:4", TJSAMP_444, 0, source},
+        {"4:2:0", TJSAMP_420, 0, source},
+        {"progressive", TJSAMP_444, TJFLAG_PROGRESSIVE, source},
+        {"grey", TJSAMP_GRAY, 0, grey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bmp;
+        std::string error;
+        PictureConversion conversion;
+        ASSERT_TRUE(ConvertPicture(Bytes(EncodeJpeg(c.want, c.subsampling, c.flags)), bmp, error, conversion)) << error;
+        EXPECT_EQ(conversion.width, 96);
+        EXPECT_EQ(conversion.height, 64);
+        const Loaded loaded = LoadAsTheLauncher(bmp);
+        ASSERT_TRUE(loaded.loaded);
+        EXPECT_GT(Psnr(c.want, loaded.shown), 30.0);
+    }
+}
+
+// Three upright bands, red, green and blue, on a picture twice as wide as high.
+Raster Bands(int32_t width, int32_t height) {
+    return Paint(width, height, [&](int32_t x, int32_t) {
+        const int band = x * 3 / width;
+        return Rgb{uint8_t(band == 0 ? 220 : 0), uint8_t(band == 1 ? 220 : 0), uint8_t(band == 2 ? 220 : 0)};
+    });
+}
+
+TEST(ConvertPicture, ScalesToTheSizeAskedFilledOrFitted) {
+    const std::string png = RgbPng(Bands(300, 150));
+    // Large enough for the JPEG decoder to shrink it first.
+    const std::string jpeg = EncodeJpeg(Bands(1200, 600), TJSAMP_444);
+    struct Case {
+        const char* name;
+        const std::string& file;
+        PictureSize size;
+        int width, height;
+        // The colour at the middle of the left, centre and right thirds.
+        Rgb left, centre, right;
+    };
+    const Rgb red{220, 0, 0}, green{0, 220, 0}, blue{0, 0, 220};
+    const Case cases[] = {
+        {"fill takes the middle", png, {30, 60, PictureFit::fill}, 30, 60, green, green, green},
+        {"fill, wider than the picture", png, {90, 30, PictureFit::fill}, 90, 30, red, green, blue},
+        {"fit keeps all of it", png, {60, 60, PictureFit::fit}, 60, 30, red, green, blue},
+        {"fit, enlarged", png, {600, 600, PictureFit::fit}, 600, 300, red, green, blue},
+        {"a JPEG shrunk by its decoder first", jpeg, {100, 50, PictureFit::fill}, 100, 50, red, green, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bmp;
+        std::string error;
+        PictureConversion conversion;
+        ASSERT_TRUE(ConvertPicture(Bytes(c.file), bmp, error, conversion, c.size)) << error;
+        EXPECT_EQ(conversion.width, c.width);
+        EXPECT_EQ(conversion.height, c.height);
+        EXPECT_EQ(conversion.sourceWidth * 150, conversion.sourceHeight * 300) << "the file's own size";
+        const Loaded loaded = LoadAsTheLauncher(bmp);
+        ASSERT_TRUE(loaded.loaded);
+        ASSERT_EQ(loaded.shown.width, c.width);
+        const Rgb thirds[3] = {c.left, c.centre, c.right};
+        for (int i = 0; i < 3; ++i) {
+            const uint8_t* got = loaded.shown.At(c.width * (2 * i + 1) / 6, c.height / 2);
+            const Rgb& want = thirds[i];
+            EXPECT_NEAR(got[0], want.red, 12) << "third " << i;
+            EXPECT_NEAR(got[1], want.green, 12) << "third " << i;
+            EXPECT_NEAR(got[2], want.blue, 12) << "third " << i;
+        }
     }
 }
 
@@ -686,6 +830,67 @@ TEST(TapdiscPicture, WritesThePictureAndSaysHowItWent) {
     EXPECT_TRUE(LoadAsTheLauncher(scratch.Read("many.bmp")).loaded);
 }
 
+// A PNG chunk: length, type, data, and the CRC over type and data.
+std::string PngChunk(const std::string& type, const std::string& data) {
+    std::string out;
+    for (int i = 3; i >= 0; --i) out += char((data.size() >> (8 * i)) & 0xFF);
+    const std::string body = type + data;
+    out += body;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    for (int i = 3; i >= 0; --i) out += char((crc >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// A PNG that claims far more rows than its few bytes could ever unpack to.
+std::string OverclaimingPng(uint32_t width, uint32_t height) {
+    std::string header;
+    for (uint32_t v : {width, height})
+        for (int i = 3; i >= 0; --i) header += char((v >> (8 * i)) & 0xFF);
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, not interlaced
+    const std::string rows(2 * (size_t(width) * 3 + 1), '\0');
+    std::string packed(compressBound(uLong(rows.size())), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", packed) + PngChunk("IEND", "");
+}
+
+TEST(TapdiscPicture, RefusesWhatWouldReadWithoutEndOrTakeMemoryBeforeLooking) {
+    const Scratch scratch;
+    const std::string fifo = scratch.path + "/pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // 5000 x 5000 run-length coded in a few hundred bytes: runs of 255
+    // pixels cannot cover it, only the decoder's fill of what they skip.
+    BmpFile runs;
+    runs.width = runs.height = 5000;
+    runs.bitCount = 8;
+    runs.compression = 1;
+    runs.colourTable = std::string(1024, '\x20');
+    for (int i = 0; i < 200; ++i) runs.pixels += std::string("\xff\x01", 2);
+    runs.pixels += std::string("\x00\x01", 2);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a device that reads without end", "/dev/zero", "not a regular file"},
+        {"a FIFO no one writes to", fifo, "not a regular file"},
+        {"a folder", scratch.path, "a folder"},
+        {"a PNG of 4096 x 4096 in a few hundred bytes", scratch.Save("claims.png", OverclaimingPng(4096, 4096)),
+         "more than a file of"},
+        {"a run-length BMP of 5000 x 5000 in 1 KB", scratch.Save("runs.bmp", runs.Build()), "too short for 5000 x 5000"},
+        {"a PNG beyond the pixels read", scratch.Save("wide.png", OverclaimingPng(32000, 32000)), "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Tapdisc("picture " + c.path + " " + scratch.path + "/out.bmp");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    EXPECT_NE(access((scratch.path + "/out.bmp").c_str(), F_OK), 0) << "nothing written on a refusal";
+}
+
 TEST(TapdiscPicture, RefusesWithAReasonAndTellsUsage) {
     const Scratch scratch;
     const std::string text = scratch.Save("notes.png", "not a picture");
@@ -696,12 +901,12 @@ TEST(TapdiscPicture, RefusesWithAReasonAndTellsUsage) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"picture", 2, "usage: tapdisc picture IN.png|IN.bmp OUT.bmp"},
+        {"picture", 2, "usage: tapdisc picture [--size WIDTHxHEIGHT [--fit]] IN OUT.bmp"},
         {"picture " + good, 2, "usage:"},
         {"picture " + good + " a.bmp b.bmp", 2, "usage:"},
         {"picture --frobnicate " + good, 2, "usage:"},
         {"picture --help", 0, "bKGD"},
-        {"picture " + text + " " + scratch.path + "/out.bmp", 1, "not a PNG or BMP picture"},
+        {"picture " + text + " " + scratch.path + "/out.bmp", 1, "not a PNG, JPEG or BMP picture"},
         {"picture " + scratch.path + "/missing.png " + scratch.path + "/out.bmp", 1, "cannot read"},
         {"picture " + good + " " + scratch.path + "/no/such/folder/out.bmp", 1, "cannot write"},
     };

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,16 +10,18 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "authoring/tool_run.h"
-#include "launcher/authoring/disc/iso_image.h"
+#include "authoring/test_files.h"
+#include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/disc/image/iso_image.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using namespace test_files;
 
-using Tree = std::map<std::string, std::string>;  // path ('/' apart) to bytes
+namespace {
 
 // A small 32-bit Windows program header: enough for anything that asks
 // whether a file is a program.
@@ -32,36 +35,7 @@ std::string ProgramBytes(const std::string& tag) {
     return pe + tag;
 }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-Tree TreeOf(const fs::path& root) {
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) tree[fs::relative(entry.path(), root).generic_string()] = Read(entry.path());
-    }
-    return tree;
-}
-
 using Outcome = ToolRun;
-
-// A command line of other tools (xorriso), output and errors together.
-Outcome Shell(const std::string& command) {
-    Outcome run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 // The author's side: a work folder with the description and its files.
 class Work {
@@ -200,6 +174,138 @@ TEST(TapdiscBuild, ABuildAgainReplacesTheDiscFolderButLeavesAFolderItDidNotMake)
     EXPECT_EQ(Read(work.root / "other/disc/keep.txt"), "mine");
 }
 
+// UTF-8 and code page 932 (Shift JIS) spellings of the Japanese product's
+// texts; "so" (0x83 0x5C) ends in the byte of a backslash.
+const std::string sampleProduct = "\xE3\x82\xB5\xE3\x83\xB3\xE3\x83\x97\xE3\x83\xAB\xE8\xA3\xBD\xE5\x93\x81";
+const std::string sampleProduct932 = "\x83\x54\x83\x93\x83\x76\x83\x8B\x90\xBB\x95\x69";
+const std::string softwareHouse = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE5\xB7\xA5\xE6\x88\xBF";
+const std::string softwareHouse932 = "\x83\x5C\x83\x74\x83\x67\x8D\x48\x96\x5B";
+const std::string installFolder = "\xE3\x82\xA4\xE3\x83\xB3\xE3\x82\xB9\xE3\x83\x88\xE3\x83\xBC\xE3\x83\xAB";
+const std::string installFolder932 = "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83\x8B";
+
+TEST(TapdiscBuild, WritesAndChecksTheTextsInTheDescriptionsCodePage) {
+    Work work;
+    Write(work.root / installFolder / "setup.exe", ProgramBytes("installer"));
+    const Outcome run = work.Build(
+        "code_page = 932\n"
+        "label = \"SAMPLE_JP\"\n"
+        "product = \"" + sampleProduct + "\"\n"
+        "registry_key = '.DEFAULT\\Software\\" + softwareHouse + "\\" + sampleProduct + "'\n"
+        "value_name = \"ProgramPath\"\n"
+        "installer = \"" + installFolder + "\"\n"
+        "program = \"setup.exe\"\n"
+        "picture = \"splash.bmp\"\n"
+        "start = [4, 4, 30, 20]\n"
+        "programs = \"bin\"\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The launcher's reading, told in UTF-8, found the installer by its
+    // Japanese folder name.
+    EXPECT_NE(run.output.find("the launcher runs this disc as written"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(softwareHouse + "\\" + sampleProduct), std::string::npos) << run.output;
+    const Tree disc = TreeOf(work.root / "out/disc");
+    EXPECT_EQ(disc.at("tapstart.txt"), ".DEFAULT\\Software\\" + softwareHouse932 + "\\" + sampleProduct932 +
+                                           "\r\nProgramPath\r\n" + installFolder932 + "\\setup.exe\r\nsplash.bmp\r\n4 4 30 20\r\n");
+    EXPECT_NE(disc.at("autorun.inf").find("\r\nlabel=" + sampleProduct932 + "\r\naction=Install or start " + sampleProduct932 + "\r\n"),
+              std::string::npos);
+    // The readme's underline as wide as the name in bytes, two to a wide character.
+    EXPECT_EQ(disc.at("readme.txt").rfind(sampleProduct932 + "\r\n" + std::string(12, '=') + "\r\n", 0), 0u);
+    EXPECT_TRUE(disc.count(installFolder + "/setup.exe"));
+}
+
+TEST(TapdiscBuild, AnInstallerPackageMakesADiscThatOpensItThroughTheStarter) {
+    Work work;
+    Write(work.root / "bin/msistart.exe", ProgramBytes("package starter"));
+    Write(work.root / "Acme Test.msi", "\xD0\xCF\x11\xE0 a package");
+    const Outcome run = work.Build(With(With(basic, "installer = \"setup.exe\"", "installer = \"Acme Test.msi\""), "",
+                                        "arguments = \"/qb\""));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("opens the installer package"), std::string::npos) << run.output;
+    const Tree disc = TreeOf(work.root / "out/disc");
+    EXPECT_EQ(disc.at("msistart.exe"), Read(work.root / "bin/msistart.exe"));
+    EXPECT_EQ(disc.at("Acme Test.msi"), Read(work.root / "Acme Test.msi"));
+    EXPECT_NE(disc.at("tapstart.txt").find("\r\nmsistart.exe \"Acme Test.msi\" /qb\r\n"), std::string::npos);
+
+    // Without the starter built, nothing is made.
+    fs::remove(work.root / "bin/msistart.exe");
+    fs::remove_all(work.root / "out");
+    const Outcome refused = work.Build(With(basic, "installer = \"setup.exe\"", "installer = \"Acme Test.msi\""));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("msistart.exe is not built"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(work.root / "out"));
+}
+
+std::string DottedKey(int parts) {
+    std::string key = "a";
+    for (int i = 1; i < parts; ++i) key += ".a";
+    return key;
+}
+
+// Every file and folder below `root` dated `when`.
+void Touch(const fs::path& root, fs::file_time_type when) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) fs::last_write_time(entry.path(), when);
+}
+
+// SOURCE_DATE_EPOCH for the tools this test starts, as long as it lives.
+class SourceDateEpoch {
+public:
+    explicit SourceDateEpoch(const char* value) {
+        if (value) setenv("SOURCE_DATE_EPOCH", value, 1);
+        else unsetenv("SOURCE_DATE_EPOCH");
+    }
+    ~SourceDateEpoch() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+// Two builds of one description in two folders, a second apart and with the
+// inputs' times changed between, where the rule says they do not count.
+TEST(TapdiscBuild, TheSameDescriptionAndInputsMakeTheSameImage) {
+    const std::string dated = With(basic, "", "date = 2026-12-01T09:30:00Z");
+    const auto image = [](const Work& work) { return Read(work.root / "out/acme-test.iso"); };
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(5);
+
+    SourceDateEpoch none(nullptr);
+    Work first, second;
+    const Outcome made = first.Build(dated);
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("dated:       2026-12-01 09:30:00 UTC, from the description's date"), std::string::npos)
+        << made.output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Touch(second.root, later);
+    ASSERT_EQ(second.Build(dated).status, 0);
+    ASSERT_FALSE(image(first).empty());
+    EXPECT_TRUE(image(first) == image(second)) << "the description's date";
+    // Another date is another image: the dates are in it.
+    ASSERT_EQ(second.Build(With(basic, "", "date = 2026-12-02")).status, 0);
+    EXPECT_FALSE(image(first) == image(second));
+
+    {
+        SourceDateEpoch epoch("1796117400");  // 2026-12-01 09:30 UTC, before the description's other date
+        ASSERT_EQ(second.Build(With(basic, "", "date = 2030-01-01")).status, 0);
+        EXPECT_TRUE(image(first) == image(second)) << "SOURCE_DATE_EPOCH";
+    }
+
+    // Without either, the newest input's time: alike when the inputs' times
+    // are alike, another when one input is newer.
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    const auto rebuild = [](const Work& work) { return RunTool("TAPDISC", "build '" + (work.root / "disc.toml").string() + "'"); };
+    for (Work* work : {&first, &second}) {
+        Write(work->root / "disc.toml", basic);
+        Touch(work->root, then);
+    }
+    const Outcome fromInputs = rebuild(first);
+    ASSERT_EQ(fromInputs.status, 0) << fromInputs.output;
+    EXPECT_NE(fromInputs.output.find("from the newest input"), std::string::npos) << fromInputs.output;
+    ASSERT_EQ(rebuild(second).status, 0);
+    EXPECT_TRUE(image(first) == image(second)) << "the inputs' times";
+    fs::last_write_time(second.root / "splash.bmp", later);
+    ASSERT_EQ(rebuild(second).status, 0);
+    EXPECT_FALSE(image(first) == image(second));
+
+    SourceDateEpoch broken("yesterday");
+    const Outcome refused = second.Build(basic);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("SOURCE_DATE_EPOCH is \"yesterday\""), std::string::npos) << refused.output;
+}
+
 struct Refusal {
     const char* name;
     std::string description;
@@ -232,9 +338,26 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"device name", With(basic, "", "extras = [\"docs\"]"), {{"docs/aux.txt", "x"}}, "docs/aux.txt: the name is a device name"},
         {"folders too deep", With(basic, "", "extras = [\"a\"]"), {{"a/b/c/d/e/f/g/h/deep.txt", "x"}},
          "a/b/c/d/e/f/g/h: more than 7 folders deep"},
-        {"text outside the code page", With(basic, "Acme Test", "Acme \xE2\x98\x83"), {}, "product: the product's name holds a character"},
+        {"text outside the code page", With(basic, "Acme Test", "Acme \xE2\x98\x83"), {},
+         "disc.toml:2:11: product: the product's name holds \"\xE2\x98\x83\" (U+2603), which the disc's code page "
+         "(1252, Western) does not have"},
+        {"Japanese in the Western code page", With(basic, "Acme Test", "\xE8\xA3\xBD\xE5\x93\x81"), {},
+         "(U+88FD), which the disc's code page (1252, Western)"},
+        {"Korean in the Japanese code page",
+         With(With(basic, "Acme Test", "\xED\x95\x9C"), "", "code_page = 932"), {}, "(932, Japanese) does not have"},
+        {"a yen sign, which code page 932 would make a backslash",
+         With(With(basic, "\\Acme\\Test", "\\Acme\\\xC2\xA5" "100"), "", "code_page = 932"), {},
+         "registry_key: the registry key holds \"\xC2\xA5\" (U+00A5)"},
+        {"code page that is not an ANSI one", With(basic, "", "code_page = 65001"), {},
+         "disc.toml:10:13: code_page: one of Windows' ANSI code pages, 874, 932, 936, 949, 950 and 1250 to 1258"},
         {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
         {"unknown key", With(basic, "", "regions = 3"), {}, "disc.toml:10:11: no disc has the key \"regions\""},
+        // Once a stack overflow in the parser; refused on the text before it.
+        {"a key of 40,000 parts", With(basic, "", DottedKey(40000) + " = 1"), {}, "disc.toml: more than 64 KB"},
+        {"a key of 30,000 parts", With(basic, "", DottedKey(30000) + " = 1"), {}, "disc.toml:10:16: a key of more than 8 dotted parts"},
+        {"lists in lists", With(basic, "[4, 4, 30, 20]", "[[[[[[[[[4]]]]]]]]]"), {}, "disc.toml:7:17: lists or tables nested"},
+        {"date in quotes", With(basic, "", "date = \"2026-12-01\""), {}, "disc.toml:10:8: date: the image's date"},
+        {"date before 1970", With(basic, "", "date = 1969-12-31"), {}, "disc.toml:10:8: date: the image's date"},
         {"region not four numbers", With(basic, "[4, 4, 30, 20]", "[4, 4, 30]"), {}, "disc.toml:7:9: start: [left, top, right, bottom]"},
         {"launcher not built", With(basic, "programs = \"bin\"", "programs = \"nothing\""), {},
          "Tapstart.exe is not built: looked in "},
@@ -250,6 +373,35 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
     }
+}
+
+TEST(DiscText, IsWrittenInTheCodePageExactlyOrNotAtAll) {
+    const struct {
+        unsigned long codePage;
+        std::string utf8;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {1252, "Acme", "Acme"},
+        {1252, "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},  // e acute is Latin-1, the euro sign 0x80
+        {1252, "\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},    // curly quotes from 0x80 to 0x9F
+        {1252, "\xC2\x81", std::nullopt},                    // a C1 control the code page leaves out
+        {1252, "\xE2\x98\x83", std::nullopt},                // a snowman
+        {1252, "\xC3", std::nullopt},                        // cut short
+        {1252, "\xC0\xAF", std::nullopt},                    // overlong slash
+        {1252, "\xED\xA0\x80", std::nullopt},                // a surrogate
+        {932, sampleProduct, sampleProduct932},
+        {932, softwareHouse, softwareHouse932},
+        {932, "\xEF\xBD\xB1", "\xB1"},                      // a half-width katakana, one byte
+        {932, "\xC2\xA5", std::nullopt},                      // the yen sign, which would become 0x5C
+        {932, "\xED\x95\x9C", std::nullopt},                 // Korean
+        {936, "\xE7\xAE\x80\xE4\xBD\x93", "\xBC\xF2\xCC\xE5"},
+        {949, "\xED\x95\x9C\xEA\xB5\xAD", "\xC7\xD1\xB1\xB9"},
+        {950, "\xE7\xB9\x81\xE9\xAB\x94", "\xC1\x63\xC5\xE9"},
+        {1251, "\xD0\x9F\xD1\x80\xD0\xB8", "\xCF\xF0\xE8"},
+        {1253, "\xCE\xA9", "\xD9"},
+        {1253, "\xC3\xA9", std::nullopt},                      // no e acute in Greek
+    };
+    for (const auto& c : cases) EXPECT_EQ(WriteFromUtf8(c.codePage, c.utf8), c.bytes) << c.codePage << " " << c.utf8;
 }
 
 TEST(TapdiscBuild, UsageErrorsAreStatusTwo) {
@@ -316,8 +468,8 @@ protected:
         };
         std::vector<FolderFile> files;
         for (const auto& [path, content] : TreeOf(work.root / "folder")) files.push_back({path, content.size()});
-        const FolderReader readFolder = [&](const std::string& path, std::string& out) {
-            out = Read(work.root / "folder" / path);
+        const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& out) {
+            out = Read(work.root / "folder" / path).substr(offset, length);
             return true;
         };
         return CompareImage(ReadIsoImage(read), label, files, readFolder, read);

@@ -112,12 +112,12 @@ TEST(TapdiscNew, WritesAStarterWhoseFilesAgreeWithEachOtherAndTheDescriptionForm
     EXPECT_EQ(image.Width(), starterPictureWidth);
     EXPECT_EQ(image.Height(), starterPictureHeight);
     EXPECT_EQ(fs::path(description.picture), dir / "splash.bmp");
-    for (size_t i = 0; i < 3; ++i) {
-        ASSERT_TRUE(description.regions[i].has_value()) << regionKeys[i];
+    for (size_t i = 0; i < regionCount; ++i) {
+        ASSERT_TRUE(description.regions[i].has_value()) << RegionLine(i).descriptionKey;
         const HotRect& r = *description.regions[i];
         const HotRect& drawn = starterRegions[i];
         EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom), std::tie(drawn.left, drawn.top, drawn.right, drawn.bottom))
-            << regionKeys[i];
+            << RegionLine(i).descriptionKey;
         // Clear of the window's border, which hides the last two columns and rows.
         EXPECT_GT(r.left, 0);
         EXPECT_LT(r.right, starterPictureWidth - 2);

@@ -22,7 +22,7 @@
 #include "bench/host_bench.h"
 #include "launcher/authoring/picture/palette_quantise.h"
 #include "launcher/authoring/picture/picture_convert.h"
-#include "launcher/authoring/picture/picture_read.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 #include "launcher/authoring/picture/png_file.h"
 
 namespace {

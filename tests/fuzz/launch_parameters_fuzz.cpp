@@ -18,12 +18,12 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-// The file's first seven lines, read from the whole text at once.
+// The file's lines, read from the whole text at once.
 std::vector<std::string> WholeTextLines(const std::string& text) {
     const std::string body = text.substr(0, text.find('\x1A'));
     std::vector<std::string> lines;
     size_t start = 0;
-    while (lines.size() < 7) {
+    while (lines.size() < parameterLineCount) {
         if (start > body.size()) {
             lines.emplace_back();
             continue;

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzz targets' seed corpora: small parameter files and BMP files
-of each kind the loader reads. Run from anywhere; rewrites corpus/."""
+of each kind the loader reads. Run from anywhere; rewrites corpus/.
+The picture reader's JPEG and PNG seeds (corpus/picture_read_fuzz/*.jpg,
+*.png) were written once with ImageMagick and are kept as they are."""
 import os
 import struct
 

@@ -1,6 +1,7 @@
-// The conversion's BMP reader over any bytes, then, for pictures small
-// enough to keep a run fast, the quantiser and the launcher's BMP of the
-// result: every index names a palette entry, and the file written loads.
+// The conversion's readers (PNG, JPEG and BMP, chosen by the first bytes as
+// the tool chooses) over any bytes, then, for pictures small enough to keep
+// a run fast, the quantiser and the launcher's BMP of the result: every
+// index names a palette entry, and the file written loads.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "launcher/authoring/picture/launcher_bmp.h"
 #include "launcher/authoring/picture/palette_quantise.h"
-#include "launcher/authoring/picture/picture_read.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 #include "launcher/core/splash_image.h"
 #include "tests/fakes/fake_files.h"
 
@@ -25,7 +26,10 @@ constexpr int64_t quantiseLimit = 1 << 14;  // pixels
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Raster raster;
     std::string error;
-    if (!ReadBmpPicture(data, size, raster, error)) {
+    PictureReadSize wanted;
+    // Now and then as a picture to be scaled, which lets JPEG shrink.
+    if (size > 0 && data[size - 1] % 4 == 0) wanted.atLeastWidth = wanted.atLeastHeight = 4;
+    if (!ReadPicture(data, size, raster, error, wanted)) {
         Check(!error.empty());
         return 0;
     }

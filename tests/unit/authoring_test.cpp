@@ -642,7 +642,7 @@ TEST(DecodeSplash, ShowsWhatTheLauncherDraws) {
 
 TEST(ComposePreview, PutsTheLabelOutsideARegionTooSmallForIt) {
     Raster picture(100, 60);
-    const HotRect regions[3] = {{10, 30, 16, 36}, {}, {}};
+    const std::array<HotRect, regionCount> regions = {HotRect{10, 30, 16, 36}, HotRect{}, HotRect{}};
     const Raster shown = ComposePreview(picture, 98, 58, regions);
     EXPECT_EQ(shown.width, 98);
     EXPECT_EQ(Pixel(shown, 10, 30), "0,200,0");

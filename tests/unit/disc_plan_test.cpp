@@ -1,25 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/disc/image_date.h"
 
 namespace {
-
-TEST(DiscPlan, TextGoesIntoTheWesternCodePageOrIsRefused) {
-    const struct {
-        const char* utf8;
-        std::optional<std::string> ansi;
-    } cases[] = {
-        {"Acme", "Acme"},
-        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},   // e acute is Latin-1, the euro sign 0x80
-        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},     // curly quotes from 0x80 to 0x9F
-        {"\xC2\x81", std::nullopt},                     // a C1 control the code page leaves out
-        {"\xE2\x98\x83", std::nullopt},                 // a snowman
-        {"\xC3", std::nullopt},                         // cut short
-        {"\xC0\xAF", std::nullopt},                     // overlong slash
-        {"\xED\xA0\x80", std::nullopt},                 // a surrogate
-    };
-    for (const auto& c : cases) EXPECT_EQ(ToAnsi(c.utf8), c.ansi) << c.utf8;
-}
 
 TEST(DiscPlan, ShortNamesAreThoseThatPlainReadersSeeUnchanged) {
     const struct {
@@ -35,24 +21,99 @@ TEST(DiscPlan, ShortNamesAreThoseThatPlainReadersSeeUnchanged) {
     for (const auto& c : cases) EXPECT_EQ(IsShortName(c.name, c.folder), c.shortName) << c.name;
 }
 
-TEST(DiscPlan, RegionsLeftOutAreEmptyLinesUpToTheLastGiven) {
+// A code page of ASCII alone, enough for these texts.
+const TextWriting ascii{"ASCII", [](const std::string& utf8) -> std::optional<std::string> {
+                            for (char c : utf8) {
+                                if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+                            }
+                            return utf8;
+                        }};
+
+// A description complete but for what a test sets.
+DiscDescription Described(const char* installer, const char* picture) {
     DiscDescription d;
     d.label = "L";
     d.product = "P";
     d.registryKey = ".DEFAULT\\K";
     d.valueName = "V";
-    d.installer = "/in/setup.exe";
-    d.picture = "/in/art/Splash Screen.png";
-    const BuiltPrograms built{"/bin/Tapstart.exe", "", ""};
-    EXPECT_EQ(PlanDisc(d, false, built).parameterFile, ".DEFAULT\\K\r\nV\r\nsetup.exe\r\nSplash Screen.bmp\r\n");
+    d.installer = installer;
+    d.picture = picture;
+    return d;
+}
+
+TEST(DiscPlan, RegionsLeftOutAreEmptyLinesUpToTheLastGiven) {
+    DiscDescription d = Described("/in/setup.exe", "/in/art/Splash Screen.png");
+    const BuiltPrograms built{"/bin/Tapstart.exe", "", "", ""};
+    EXPECT_EQ(PlanDisc(d, false, built, ascii).parameterFile, ".DEFAULT\\K\r\nV\r\nsetup.exe\r\nSplash Screen.bmp\r\n");
     d.regions[1] = HotRect{1, 2, 3, 4};
-    EXPECT_EQ(PlanDisc(d, false, built).parameterFile,
+    EXPECT_EQ(PlanDisc(d, false, built, ascii).parameterFile,
               ".DEFAULT\\K\r\nV\r\nsetup.exe\r\nSplash Screen.bmp\r\n\r\n1 2 3 4\r\n");
     d.registryKey = "line\nbreak";
-    const DiscPlan broken = PlanDisc(d, false, built);
+    const DiscPlan broken = PlanDisc(d, false, built, ascii);
     ASSERT_EQ(broken.problems.size(), 1u);
     EXPECT_EQ(broken.problems[0].key, "registry_key");
     EXPECT_EQ(broken.parameterFile, "");
 }
 
+TEST(DiscPlan, AnInstallerPackageGoesOnTheDiscWithTheStarterThatLineThreeNames) {
+    DiscDescription d = Described("", "/in/splash.png");
+    const BuiltPrograms built{"/bin/Tapstart.exe", "", "", "/bin/msistart.exe"};
+    const struct {
+        const char* installer;
+        const char* program;
+        const char* arguments;
+        const char* line3;
+    } cases[] = {
+        {"/in/product.msi", "", "", "msistart.exe product.msi"},
+        {"/in/My Product.MSI", "", "/qb ALLUSERS=1", "msistart.exe \"My Product.MSI\" /qb ALLUSERS=1"},
+        {"/in/Install", "pkg/product.msi", "", "msistart.exe Install\\pkg\\product.msi"},
+        {"/in/setup.exe", "", "/S", "setup.exe /S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.installer);
+        d.installer = c.installer;
+        d.program = c.program;
+        d.arguments = c.arguments;
+        const DiscPlan plan = PlanDisc(d, *c.program != '\0', built, ascii);
+        ASSERT_TRUE(plan.problems.empty()) << plan.problems[0].message;
+        EXPECT_EQ(plan.parameterFile, ".DEFAULT\\K\r\nV\r\n" + std::string(c.line3) + "\r\nsplash.bmp\r\n");
+        const bool starter = std::any_of(plan.copies.begin(), plan.copies.end(), [](const DiscCopy& copy) {
+            return copy.source == "/bin/msistart.exe" && copy.name == "msistart.exe";
+        });
+        EXPECT_EQ(starter, std::string(c.line3).rfind("msistart.exe", 0) == 0);
+    }
+}
+
 }  // namespace
+
+TEST(ImageDate, SourceDateEpochIsWholeSecondsWithinWhatAnImageCarries) {
+    const struct {
+        const char* text;
+        std::optional<int64_t> seconds;
+    } cases[] = {
+        {"0", 0}, {"1796117400", 1796117400}, {"32503679999", 32503679999},
+        {"32503680000", std::nullopt},  // the year 3000
+        {"", std::nullopt}, {"-1", std::nullopt}, {"1.5", std::nullopt}, {" 12", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseSourceDateEpoch(c.text), c.seconds) << c.text;
+}
+
+TEST(ImageDate, CalendarTimesAndTheirTimestrings) {
+    const struct {
+        int year, month, day, hour, minute, second;
+        int64_t seconds;
+        const char* timestring;
+    } cases[] = {
+        {1970, 1, 1, 0, 0, 0, 0, "1970010100000000"},
+        {2000, 2, 29, 23, 59, 59, 951868799, "2000022923595900"},
+        {2026, 12, 1, 9, 30, 0, 1796117400, "2026120109300000"},
+        {2100, 3, 1, 0, 0, 0, 4107542400, "2100030100000000"},  // 2100 has no 29 February
+        {2999, 12, 31, 23, 59, 59, imageDateLast, "2999123123595900"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SecondsOfUtc(c.year, c.month, c.day, c.hour, c.minute, c.second), c.seconds) << c.timestring;
+        EXPECT_EQ(XorrisoTimestring(c.seconds), c.timestring);
+    }
+    EXPECT_EQ(ReadableUtc(1796117400), "2026-12-01 09:30:00 UTC");
+}

@@ -113,6 +113,18 @@ TEST(HotRect, ContainsIsHalfOpen) {
     EXPECT_TRUE((HotRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}).Contains(INT32_MIN, 0));
 }
 
+// The disc kit writes region lines with FormatHotRect; the launcher must
+// read back what was written, the range's ends included.
+TEST(FormatHotRect, WritesALineParseHotRectReadsBackUnchanged) {
+    const SingleByteCodePage western;
+    for (const HotRect& rect : {HotRect{40, 380, 200, 430}, HotRect{}, HotRect{-5, 0, 100, 50},
+                                HotRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}}) {
+        const std::string line = FormatHotRect(rect);
+        EXPECT_EQ(Parse(line, western), rect) << line;
+    }
+    EXPECT_EQ(FormatHotRect(HotRect{-5, 0, 100, 50}), "-5 0 100 50");
+}
+
 class ParameterFile : public ::testing::Test {
 protected:
     FakeFiles files;

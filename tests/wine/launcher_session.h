@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "launcher/core/launch_parameters.h"
 #include "tests/wine/support/file_tree.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/launcher_disc.h"
@@ -32,8 +33,7 @@ constexpr RECT exitRegion{140, 20, 220, 50};
 constexpr RECT installRegion{20, 70, 100, 100};
 
 inline std::string RectLine(const RECT& r) {
-    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-           std::to_string(r.bottom);
+    return FormatHotRect(HotRect{r.left, r.top, r.right, r.bottom});
 }
 
 // The seven lines, with the installer line and picture given.

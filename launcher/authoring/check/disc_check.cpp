@@ -7,6 +7,7 @@
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/registry_names.h"
 #include "launcher/authoring/commands/command_line.h"
+#include "launcher/authoring/paths/windows_names.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_image.h"
 #include "launcher/core/splash_window_size.h"
@@ -15,8 +16,10 @@
 namespace {
 
 constexpr uint8_t ctrlZ = 0x1A;
-constexpr const char* lineNames[7] = {"registry key", "value name", "installer", "splash picture",
-                                      "launch region", "exit region", "install region"};
+constexpr int keyLine = LineNumber(&LaunchParameters::registryKey);
+constexpr int valueLine = LineNumber(&LaunchParameters::valueName);
+constexpr int installerLine = LineNumber(&LaunchParameters::installerPath);
+constexpr int pictureLine = LineNumber(&LaunchParameters::splashFile);
 
 class Findings {
 public:
@@ -59,13 +62,8 @@ private:
     const DiscSetting& where;
 };
 
-std::string RectText(const HotRect& r) {
-    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-           std::to_string(r.bottom);
-}
-
 // The file's bytes, for what the line reader hides: where a Ctrl-Z or a NUL
-// stood, a carriage return without a line feed, what lies past line 7.
+// stood, a carriage return without a line feed, what lies past the last line.
 struct RawFile {
     bool read = false;
     std::string bytes;
@@ -119,13 +117,13 @@ void CheckBytes(const RawFile& raw, Findings& findings) {
     const std::vector<std::string> lines = SplitLines(body);
     if (stop != std::string::npos) {
         const int line = static_cast<int>(std::count(bytes.begin(), bytes.begin() + stop, '\n')) + 1;
-        if (line <= 7) {
+        if (line <= static_cast<int>(parameterLineCount)) {
             findings.Add(Severity::Warning, "ctrl-z", line,
                          "a Ctrl-Z byte (0x1A) ends the text here: line " + std::to_string(line) +
                              " stops before it and every later line reads as empty");
         }
     }
-    for (size_t i = 0; i < lines.size() && i < 7; ++i) {
+    for (size_t i = 0; i < lines.size() && i < parameterLineCount; ++i) {
         const int line = static_cast<int>(i) + 1;
         const std::string& text = lines[i];
         if (text.find('\0') != std::string::npos) {
@@ -135,7 +133,7 @@ void CheckBytes(const RawFile& raw, Findings& findings) {
     }
     // A CR is dropped only right before an LF; any other CR stays in a value
     // (a file with CR-only line ends is one long line).
-    for (size_t i = 0; i < lines.size() && i < 7; ++i) {
+    for (size_t i = 0; i < lines.size() && i < parameterLineCount; ++i) {
         const std::string& text = lines[i];
         const bool endedByLf = i + 1 < lines.size() || (!body.empty() && body.back() == '\n');
         const size_t keep = text.size() - (endedByLf && !text.empty() && text.back() == '\r' ? 1 : 0);
@@ -146,38 +144,40 @@ void CheckBytes(const RawFile& raw, Findings& findings) {
         }
     }
     bool extra = false;
-    for (size_t i = 7; i < lines.size(); ++i) {
+    for (size_t i = parameterLineCount; i < lines.size(); ++i) {
         if (lines[i].find_first_not_of(" \t\r") != std::string::npos) extra = true;
     }
     if (extra) {
         findings.Add(Severity::Warning, "extra-lines", 0,
-                     "the file has text after line 7: the launcher never reads it (there are no comments)");
+                     "the file has text after line " + std::to_string(parameterLineCount) +
+                         ": the launcher never reads it (there are no comments)");
     }
 }
 
 void CheckSpaces(const LaunchParameters& p, Findings& findings) {
-    const std::string* values[4] = {&p.registryKey, &p.valueName, &p.installerPath, &p.splashFile};
-    static const char* const effects[4] = {
+    // What white space does to each text line's value.
+    static const char* const effects[textLineCount] = {
         "it is part of the key path, which then names another key than the installer writes",
         "it is part of the value name, which then names another value than the installer writes",
         "it is part of the installer command",
         "Windows drops spaces at the end of a file name, but it is probably not meant",
     };
-    for (int i = 0; i < 4; ++i) {
-        const std::string& v = *values[i];
+    for (size_t i = 0; i < textLineCount; ++i) {
+        const ParameterLine& line = parameterLines[i];
+        const std::string& v = p.*line.text;
         if (v.empty() || v.find_first_not_of(' ') == std::string::npos) {
             if (!v.empty()) {
-                findings.Add(Severity::Warning, "blank-line", i + 1,
+                findings.Add(Severity::Warning, "blank-line", line.number,
                              std::string("the line holds only spaces: it counts as present, and ") + effects[i]);
             }
             continue;
         }
         if (v.back() == ' ' || v.back() == '\t') {
-            findings.Add(Severity::Warning, "trailing-space", i + 1,
+            findings.Add(Severity::Warning, "trailing-space", line.number,
                          std::string("the line ends with white space: ") + effects[i]);
         }
         if (v.front() == ' ' || v.front() == '\t') {
-            findings.Add(Severity::Warning, "leading-space", i + 1,
+            findings.Add(Severity::Warning, "leading-space", line.number,
                          std::string("the line begins with white space: ") + effects[i]);
         }
     }
@@ -236,14 +236,13 @@ HotRect Intersect(const HotRect& a, const HotRect& b) {
 }
 
 void CheckRegions(const DiscReport& report, Findings& findings) {
-    const HotRect* rects[3] = {&report.params.launchRect, &report.params.exitRect, &report.params.installRect};
     const PictureCheck& pic = report.picture;
     const HotRect picture{0, 0, pic.width, pic.height};
-    for (int i = 0; i < 3; ++i) {
-        const int line = 5 + i;
-        const std::string& text = report.rectLines[i];
-        const HotRect& r = *rects[i];
-        const std::string name = regionNames[i];
+    for (size_t i = 0; i < regionCount; ++i) {
+        const int line = RegionLine(i).number;
+        const std::string& text = report.lines[line - 1];
+        const HotRect& r = RegionAt(report.params, i);
+        const std::string name = RegionLine(i).regionName;
         if (text.empty()) {
             findings.Add(Severity::Note, "no-region", line, "no " + name + " region: no click does this");
             continue;
@@ -252,11 +251,11 @@ void CheckRegions(const DiscReport& report, Findings& findings) {
         if (!IsCanonicalRect(text, hint)) {
             findings.Add(Severity::Warning, "rect-format", line,
                          Quoted(text) + " is not four numbers one space apart (" + hint +
-                             "); the launcher reads it as " + RectText(r));
+                             "); the launcher reads it as " + FormatHotRect(r));
         }
         if (IsEmpty(r)) {
             findings.Add(Severity::Warning, "rect-empty", line,
-                         "the " + name + " region " + RectText(r) +
+                         "the " + name + " region " + FormatHotRect(r) +
                              " contains no point (right must exceed left, bottom must exceed top): no click hits it");
             continue;
         }
@@ -265,30 +264,31 @@ void CheckRegions(const DiscReport& report, Findings& findings) {
         const HotRect clickable = ClickableArea(r, pic);
         if (IsEmpty(clickable)) {
             findings.Add(Severity::Warning, "rect-outside", line,
-                         "the " + name + " region " + RectText(r) + " lies outside what the window shows (" +
+                         "the " + name + " region " + FormatHotRect(r) + " lies outside what the window shows (" +
                              std::to_string(pic.visibleWidth) + " x " + std::to_string(pic.visibleHeight) +
                              " of the picture): no click hits it");
         } else if (!(Intersect(r, picture) == r)) {
             findings.Add(Severity::Warning, "rect-outside", line,
-                         "the " + name + " region " + RectText(r) + " reaches beyond the picture (" +
+                         "the " + name + " region " + FormatHotRect(r) + " reaches beyond the picture (" +
                              std::to_string(pic.width) + " x " + std::to_string(pic.height) +
-                             "); only " + RectText(clickable) + " can be clicked");
+                             "); only " + FormatHotRect(clickable) + " can be clicked");
         } else if (!(clickable == r)) {
             findings.Add(Severity::Warning, "rect-border", line,
-                         "the " + name + " region " + RectText(r) +
+                         "the " + name + " region " + FormatHotRect(r) +
                              " reaches under the window's border, which hides the picture's last " +
-                             std::to_string(2 * windowBorder) + " columns and rows; only " + RectText(clickable) +
+                             std::to_string(2 * windowBorder) + " columns and rows; only " + FormatHotRect(clickable) +
                              " can be clicked");
         }
     }
-    for (int a = 0; a < 3; ++a) {
-        for (int b = a + 1; b < 3; ++b) {
-            HotRect both = Intersect(*rects[a], *rects[b]);
+    for (size_t a = 0; a < regionCount; ++a) {
+        for (size_t b = a + 1; b < regionCount; ++b) {
+            HotRect both = Intersect(RegionAt(report.params, a), RegionAt(report.params, b));
             if (pic.Shown()) both = ClickableArea(both, pic);
             if (IsEmpty(both)) continue;
-            findings.Add(Severity::Warning, "rect-overlap", 5 + b,
-                         std::string("the ") + regionNames[a] + " and " + regionNames[b] + " regions overlap in " +
-                             RectText(both) + ": a click there acts as " + regionNames[a] +
+            const char* first = RegionLine(a).regionName;
+            findings.Add(Severity::Warning, "rect-overlap", RegionLine(b).number,
+                         std::string("the ") + first + " and " + RegionLine(b).regionName + " regions overlap in " +
+                             FormatHotRect(both) + ": a click there acts as " + first +
                              " (the regions are tried in the order launch, exit, install)");
         }
     }
@@ -357,18 +357,6 @@ std::string WhyWindowIsEmpty(const PictureCheck& pic, const SplashWindowSize& wi
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// A device the system opens by name in any folder (CON, NUL, COM1, ...).
-bool IsDeviceName(std::string name) {
-    name = name.substr(0, name.find('.'));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$") {
-        return true;
-    }
-    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] >= '1' &&
-           name[3] <= '9';
-}
-
 // The names between separators, searched where characters begin.
 std::vector<std::string> PathParts(const std::string& path, const CodePage& codePage) {
     std::vector<std::string> parts(1);
@@ -412,7 +400,7 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
         foreign = "a path from the drive's root (the current drive's, whichever it is)";
     }
     if (!foreign.empty()) {
-        findings.Add(Severity::Warning, "picture-path", 4,
+        findings.Add(Severity::Warning, "picture-path", pictureLine,
                      "the picture is named with " + foreign + ": a disc names its own files; name it relative to "
                      "the CD's root folder");
     }
@@ -420,7 +408,7 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     const std::string full = FullPath(setting.launcherFolder, name, setting.codePage);
     if (full.size() > maxFullPath) {
         pic.why = "its full path is too long";
-        findings.Add(Severity::Error, "path-too-long", 4,
+        findings.Add(Severity::Error, "path-too-long", pictureLine,
                      "the picture's full path " + Quoted(full) + " has " + std::to_string(full.size()) +
                          " characters, more than the " + std::to_string(maxFullPath) +
                          " the system opens: once the product is installed the launcher shows " + notFound +
@@ -431,7 +419,7 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     pic.loaded = image.Load(setting.files, name);
     if (!pic.loaded) {
         pic.why = WhyNotLoaded(setting.files, name);
-        findings.Add(Severity::Error, "picture-unloadable", 4,
+        findings.Add(Severity::Error, "picture-unloadable", pictureLine,
                      "the picture " + Quoted(name) + " does not load: " + pic.why +
                          "; once the product is installed the launcher shows " + notFound + " and ends");
         return;
@@ -451,21 +439,21 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     pic.drawn = plan.drawable;
 
     if (!pic.palette) {
-        findings.Add(Severity::Warning, "picture-no-palette", 4,
+        findings.Add(Severity::Warning, "picture-no-palette", pictureLine,
                      "the picture has " + std::to_string(pic.bitCount) +
                          " bits per pixel: the palette step ignores it, so on a 256-colour display it is shown in "
                          "the system's colours; make it an 8-bit picture with tapdisc picture IN OUT to keep its "
                          "own");
     }
     if ((pic.compression == 3 || pic.compression == 6) && !image.Masks()) {
-        findings.Add(Severity::Warning, "picture-masks", 4,
+        findings.Add(Severity::Warning, "picture-masks", pictureLine,
                      "the picture announces colour masks that the launcher does not take (four masks, no room for "
                      "them before the pixels, or a bit count without masks): it is drawn with the standard layout "
                      "(5-5-5 at 16 bits, blue-green-red at 32), so other masks show wrong colours");
     }
     const uint32_t clrUsed = Get32(info, 32);
     if (pic.bitCount <= 8 && clrUsed != 0 && clrUsed < (uint32_t{1} << pic.bitCount)) {
-        findings.Add(Severity::Warning, "picture-colour-table", 4,
+        findings.Add(Severity::Warning, "picture-colour-table", pictureLine,
                      "the picture stores " + std::to_string(clrUsed) + " colours, but the launcher always reads " +
                          std::to_string(uint32_t{1} << pic.bitCount) +
                          " colour entries: the palette takes whatever bytes follow the table; save the full table");
@@ -475,37 +463,37 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     // A window that shows nothing gets its one error, not also the findings
     // of what it would draw.
     if (!window.ShowsPicture()) {
-        findings.Add(Severity::Error, "picture-window-empty", 4,
+        findings.Add(Severity::Error, "picture-window-empty", pictureLine,
                      "the window of this " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
                          " picture would show none of it (" + WhyWindowIsEmpty(pic, window) +
                          "): once the product is installed the launcher shows " + notFound +
                          " and ends; the picture needs at least " + std::to_string(2 * windowBorder + 1) + " x " +
                          std::to_string(2 * windowBorder + 1) + " pixels");
     } else if (!systemDraws) {
-        findings.Add(Severity::Warning, "picture-not-drawn", 4,
+        findings.Add(Severity::Warning, "picture-not-drawn", pictureLine,
                      "the system draws no pictures of " + std::to_string(pic.bitCount) +
                          " bits per pixel: the window stays blank (its regions still act); make it an 8-bit picture "
                          "with tapdisc picture IN OUT");
     } else if (!pic.drawn) {
-        findings.Add(Severity::Warning, "picture-not-drawn", 4,
+        findings.Add(Severity::Warning, "picture-not-drawn", pictureLine,
                      "the launcher draws nothing of this picture (no width or height, or no pixel data): the window "
                      "stays blank");
     } else if (plan.pixelBytes > image.Pixels().size) {
-        findings.Add(Severity::Warning, "picture-short", 4,
+        findings.Add(Severity::Warning, "picture-short", pictureLine,
                      "the pixel data is shorter than the picture's rows need: the missing rows show black");
     }
     if (pic.width > smallScreenWidth || pic.height > smallScreenHeight) {
-        findings.Add(Severity::Note, "picture-size", 4,
+        findings.Add(Severity::Note, "picture-size", pictureLine,
                      "the window is " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
                          ": on a " + std::to_string(smallScreenWidth) + " x " + std::to_string(smallScreenHeight) +
                          " screen its right or bottom part is off the screen");
     }
     if (pic.topDown) {
-        findings.Add(Severity::Note, "picture-top-down", 4, "the picture is stored top-down; it is shown upright");
+        findings.Add(Severity::Note, "picture-top-down", pictureLine, "the picture is stored top-down; it is shown upright");
     }
 }
 
-// Line 3 is added to the launcher's folder: a path that leaves it, or that
+// The installer line is added to the launcher's folder: a path that leaves it, or that
 // is written as if it stood alone, names no file of the disc.
 void CheckInstallerLine(const std::string& line, const CodePage& codePage, Findings& findings) {
     const size_t space = FindCharacter(line, ' ', 0, codePage);
@@ -513,9 +501,9 @@ void CheckInstallerLine(const std::string& line, const CodePage& codePage, Findi
     std::string foreign = ForeignPath(program, codePage);
     if (foreign.empty() && !program.empty() && IsSeparator(program[0])) foreign = "a path from the drive's root";
     if (!foreign.empty()) {
-        findings.Add(Severity::Warning, "installer-path", 3,
-                     "the installer is named with " + foreign +
-                         ", but line 3 is added to the launcher's folder as it stands: a disc names its own "
+        findings.Add(Severity::Warning, "installer-path", installerLine,
+                     "the installer is named with " + foreign + ", but line " + std::to_string(installerLine) +
+                         " is added to the launcher's folder as it stands: a disc names its own "
                          "files, relative to the launcher");
         return;
     }
@@ -524,12 +512,47 @@ void CheckInstallerLine(const std::string& line, const CodePage& codePage, Findi
         if (part == "..") --depth;
         else if (!part.empty() && part != ".") ++depth;
         if (depth < 0) {
-            findings.Add(Severity::Warning, "installer-path", 3,
+            findings.Add(Severity::Warning, "installer-path", installerLine,
                          "the installer's path leaves the launcher's folder with \"..\": a disc names its own "
                          "files, below the launcher's folder");
             return;
         }
     }
+}
+
+// The package starter opens the package its arguments name first, beside it,
+// with the system's Windows Installer.
+void CheckPackage(const DiscSetting& setting, const ProgramSearch& search, Findings& findings) {
+    // Its first argument, quoted or up to a blank, as the starter reads it.
+    const std::string& arguments = search.arguments;
+    std::string name, rest;
+    if (!arguments.empty() && arguments[0] == '"') {
+        const size_t close = arguments.find('"', 1);
+        name = arguments.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        if (close != std::string::npos) rest = arguments.substr(close + 1);
+    } else {
+        const size_t blank = arguments.find_first_of(" \t");
+        name = arguments.substr(0, blank);
+        if (blank != std::string::npos) rest = arguments.substr(blank);
+    }
+    rest.erase(0, rest.find_first_not_of(" \t") == std::string::npos ? rest.size() : rest.find_first_not_of(" \t"));
+    const std::string folder = search.found.substr(0, search.found.find_last_of('\\') + 1);
+    if (name.empty() || !setting.isFile(folder + name)) {
+        findings.Add(Severity::Error, "installer-package", installerLine,
+                     name.empty() ? std::string("line 3 starts ") + packageStarterName +
+                                        " but names no installer package after it: it shows \"No installer "
+                                        "package is named\" instead of installing"
+                                  : "the installer package " + Quoted(folder + name) + " that " +
+                                        packageStarterName + " is to open is not there: it shows \"The installer "
+                                        "package ... is not there\" instead of installing");
+        return;
+    }
+    findings.Add(Severity::Note, "installer-package", installerLine,
+                 std::string("the launcher starts ") + packageStarterName + ", which opens the installer package " +
+                     Quoted(folder + name) + " with the system's Windows Installer (msiexec.exe from the system " +
+                     "folder)" + (rest.empty() ? "" : ", passing it " + Quoted(rest)) +
+                     ", and ends; on Windows Vista and later a package that installs for the whole machine shows " +
+                     "Windows' consent prompt before it installs");
 }
 
 void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& findings) {
@@ -540,7 +563,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     LookOnlyProcess process(setting);
     check.command = BuildInstallerCommand(process, line, setting.codePage).value_or("");
     if (check.command.empty()) {
-        findings.Add(Severity::Error, "installer-missing", 3,
+        findings.Add(Severity::Error, "installer-missing", installerLine,
                      "the launcher's folder is too long for the launcher to name its own program");
         return;
     }
@@ -559,15 +582,15 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
         for (const std::string& name : search.tried) {
             if (!tooLong(name)) continue;
             const std::string full = FullPath(setting.launcherFolder, name, setting.codePage);
-            findings.Add(Severity::Error, "path-too-long", 3,
+            findings.Add(Severity::Error, "path-too-long", installerLine,
                          "the installer's full path " + Quoted(full) + " has " + std::to_string(full.size()) +
                              " characters, more than the " + std::to_string(maxFullPath) +
                              " the system starts: when the product is not installed the launcher shows " + notFound);
             return;
         }
-        findings.Add(Severity::Error, "installer-missing", 3,
+        findings.Add(Severity::Error, "installer-missing", installerLine,
                      "no installer program is found beside the launcher (tried " + tried +
-                         "): line 3 is added to the launcher's folder as it stands; when the product is not "
+                         "): line " + std::to_string(installerLine) + " is added to the launcher's folder as it stands; when the product is not "
                          "installed the launcher shows " + notFound);
         return;
     }
@@ -578,15 +601,26 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     const ProgramFile program = ReadProgramFile(*opened.file, search.found);
     if (program.kind == ProgramKind::NotProgram) {
         check.startable = false;
-        findings.Add(Severity::Error, "installer-kind", 3,
+        const std::string base = search.found.substr(search.found.find_last_of('\\') + 1);
+        const std::string fix =
+            IsInstallerPackage(base)
+                ? "; an installer package is opened by our package starter: put " + std::string(packageStarterName) +
+                      " beside it and write line 3 as " + packageStarterName + " " + base +
+                      " (tapdisc build does both for installer = \"" + base + "\")"
+                : "";
+        findings.Add(Severity::Error, "installer-kind", installerLine,
                      "the installer " + Quoted(search.found) + " is not a Windows program (" + program.why +
                          "), so the launcher's start call fails: when the product is not installed it shows " +
-                         notFound + "; an installer package needs a program on the disc that opens it");
+                         notFound + fix);
+        return;
+    }
+    if (IsFileNamed(search.found, packageStarterName)) {
+        CheckPackage(setting, search, findings);
         return;
     }
     const std::string elevation = ElevationReason(program, search.found);
     if (!elevation.empty()) {
-        findings.Add(Severity::Warning, "installer-elevation", 3,
+        findings.Add(Severity::Warning, "installer-elevation", installerLine,
                      "the installer " + Quoted(search.found) + ": " + elevation +
                          "; on Windows Vista and later it must then be elevated before it runs, which the "
                          "launcher's start call cannot do, so the launcher shows " + notFound +
@@ -663,15 +697,9 @@ DiscReport CheckDisc(const DiscSetting& setting) {
     std::string key, value;
     report.headRead = ReadParameterHead(setting.files, key, value);
     report.paramsRead = ReadLaunchParameters(setting.files, setting.codePage, report.params);
-    {
-        OpenResult opened = setting.files.OpenExclusive(parameterFileName);
-        report.opened = opened.status == FileStatus::Ok;
-        if (report.opened) {
-            LineReader reader(*opened.file);
-            for (int i = 0; i < 4; ++i) reader.ReadLine();
-            for (std::string& line : report.rectLines) line = reader.ReadLine();
-        }
-    }
+    ParameterFileLines text = ReadParameterFileLines(setting.files);
+    report.opened = text.opened;
+    report.lines = std::move(text.lines);
     if (!report.opened) {
         findings.Add(Severity::Error, "parameter-file", 0,
                      std::string("\"") + parameterFileName +
@@ -687,21 +715,19 @@ DiscReport CheckDisc(const DiscSetting& setting) {
     }
     CheckBytes(raw, findings);
 
-    const std::string* values[4] = {&report.params.registryKey, &report.params.valueName,
-                                    &report.params.installerPath, &report.params.splashFile};
-    for (int i = 0; i < 4; ++i) {
-        if (!values[i]->empty()) continue;
-        const char* when = i < 2 ? "at start-up" : "when its window opens";
-        findings.Add(Severity::Error, "empty-line", i + 1,
-                     std::string("line ") + std::to_string(i + 1) + " (" + lineNames[i] + ") is empty: the launcher " +
-                         "shows " + badFile + " " + when + " and ends");
+    for (const ParameterLine& line : parameterLines) {
+        if (line.kind != LineKind::Text || !(report.params.*line.text).empty()) continue;
+        const char* when = line.inHead ? "at start-up" : "when its window opens";
+        findings.Add(Severity::Error, "empty-line", line.number,
+                     std::string("line ") + std::to_string(line.number) + " (" + line.label +
+                         ") is empty: the launcher shows " + badFile + " " + when + " and ends");
     }
     CheckSpaces(report.params, findings);
     for (const std::string& problem : KeyPathProblems(report.params.registryKey, setting.codePage)) {
-        findings.Add(Severity::Warning, "registry-key", 1, problem);
+        findings.Add(Severity::Warning, "registry-key", keyLine, problem);
     }
     for (const std::string& problem : ValueNameProblems(report.params.valueName)) {
-        findings.Add(Severity::Warning, "registry-value-name", 2, problem);
+        findings.Add(Severity::Warning, "registry-value-name", valueLine, problem);
     }
     CheckInstaller(setting, report, findings);
     CheckPicture(setting, report, findings);

@@ -4,6 +4,7 @@
 // command resolved as the system resolves it, and every place where an
 // author's intent and the launcher's reading are likely to part.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -84,7 +85,7 @@ struct DiscReport {
     bool headRead = false;    // ReadParameterHead succeeded (start-up)
     bool paramsRead = false;  // ReadLaunchParameters succeeded (the dialog)
     LaunchParameters params;
-    std::string rectLines[3];  // lines 5 to 7 as read
+    std::array<std::string, parameterLineCount> lines;  // as read, before any parsing
     PictureCheck picture;
     InstallerCheck installer;
     bool launcherPresent = false;
@@ -96,12 +97,13 @@ struct DiscReport {
 };
 
 inline constexpr const char* launcherProgramName = "Tapstart.exe";
+// Our starter for an installer package: line 3 names it, then the package.
+inline constexpr const char* packageStarterName = "msistart.exe";
 // The longest full path (drive included) the system opens or starts for the
 // launcher: its 260-byte path buffer, less the terminating NUL.
 inline constexpr size_t maxFullPath = 259;
 // What the product's marker is named, before its path is known.
 inline constexpr const char* markerRule = "the product's program file name without folder and extension, in its case";
-inline constexpr const char* regionNames[3] = {"launch", "exit", "install"};
 
 DiscReport CheckDisc(const DiscSetting& setting);
 

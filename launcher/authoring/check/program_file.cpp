@@ -363,3 +363,19 @@ std::string ElevationReason(const ProgramFile& program, const std::string& fileN
     }
     return "";
 }
+
+namespace {
+
+std::string LastPart(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool IsInstallerPackage(const std::string& name) {
+    const std::string base = LastPart(name);
+    return base.size() > 4 && Lower(base.substr(base.size() - 4)) == ".msi";
+}
+
+bool IsFileNamed(const std::string& path, const std::string& name) { return Lower(LastPart(path)) == Lower(name); }

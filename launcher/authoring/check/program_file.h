@@ -41,3 +41,11 @@ ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name);
 // runs, which the launcher's start call cannot do; empty when it starts as
 // the user. One sentence.
 std::string ElevationReason(const ProgramFile& program, const std::string& fileName);
+
+// An installer package (a name ending in ".msi", any case): a file the
+// Windows Installer opens, not a program.
+bool IsInstallerPackage(const std::string& name);
+
+// True when the path's last part ('\\' or '/' apart) is `name`, compared
+// without case as Windows compares file names.
+bool IsFileNamed(const std::string& path, const std::string& name);

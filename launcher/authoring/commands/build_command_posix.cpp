@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -24,7 +25,7 @@ std::string Usage(const std::string& program) {
            "names (DIR/LABEL.iso, in small letters), reads it back and compares every\n"
            "file. DIR is the description's folder's out/ unless --out names it.\n"
            "\n" +
-           std::string(descriptionHelp) +
+           DescriptionHelp() +
            "\n"
            "Exit status: 0 built, 1 refused (the reasons are printed), 2 usage error.\n";
 }
@@ -78,8 +79,11 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
         return exitRefused;
     }
     request.programFolders = BuildFolders();
-    const BuildOutcome outcome = BuildDisc(request, [](const auto& input, auto& bmp, std::string& why) {
-        return ConvertPicture(input, bmp, why);
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) request.sourceDateEpoch = epoch;
+    const PictureSize& size = request.description.pictureSize;
+    const BuildOutcome outcome = BuildDisc(request, [&size](const auto& input, auto& bmp, std::string& why) {
+        PictureConversion conversion;
+        return ConvertPicture(input, bmp, why, conversion, size);
     });
     std::cout << outcome.output;
     std::cerr << outcome.errors;

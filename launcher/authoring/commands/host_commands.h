@@ -10,4 +10,5 @@ int RunCheckCommand(const std::vector<std::string>& arguments, const std::string
 int RunPictureCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunBuildCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunExtractCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunNewCommand(const std::vector<std::string>& arguments, const std::string& program);

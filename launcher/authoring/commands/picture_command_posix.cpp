@@ -1,4 +1,4 @@
-// tapdisc picture: a designed PNG or BMP as the launcher's splash picture.
+// tapdisc picture: a designed picture or a photograph as the launcher's splash picture.
 
 #include <cerrno>
 #include <cmath>
@@ -10,20 +10,25 @@
 
 #include "launcher/authoring/commands/host_commands.h"
 #include "launcher/authoring/picture/picture_convert.h"
+#include "launcher/authoring/picture/read/picture_file.h"
 
 namespace {
 
 constexpr int exitWritten = 0, exitRefused = 1, exitUsage = 2;
 
 std::string Usage(const std::string& program) {
-    return "usage: " + program + " IN.png|IN.bmp OUT.bmp\n"
+    return "usage: " + program + " [--size WIDTHxHEIGHT [--fit]] IN OUT.bmp\n"
            "\n"
            "Writes the picture as the launcher shows it in its own colours on any screen:\n"
            "8 bits per pixel, the plain 40-byte BMP header, a full 256-entry colour table,\n"
            "rows bottom-up and uncompressed.\n"
-           "- Any PNG (palette, grey, colour, with alpha, 1 to 16 bits a sample,\n"
-           "  interlaced) or BMP (headers of 12 to 124 bytes, 1 to 32 bits a pixel, colour\n"
-           "  masks, run-length coded, top-down) is read.\n"
+           "- IN is a PNG (palette, grey, colour, with alpha, 1 to 16 bits a sample,\n"
+           "  interlaced), a JPEG (baseline or progressive, grey or colour) or a BMP\n"
+           "  (headers of 12 to 124 bytes, 1 to 32 bits a pixel, colour masks, run-length\n"
+           "  coded, top-down). Save any other kind as one of these first.\n"
+           "- --size scales it to that size first (for instance --size 640x480): the\n"
+           "  picture's middle is cut to those proportions, or with --fit the whole\n"
+           "  picture is scaled to fit within the size.\n"
            "- Transparent and half-transparent pixels are laid onto the background colour\n"
            "  the PNG names (its bKGD chunk), or onto white when it names none (a BMP's\n"
            "  alpha always onto white).\n"
@@ -33,17 +38,13 @@ std::string Usage(const std::string& program) {
            "Exit status: 0 written, 1 refused (the reason on the error output), 2 usage.\n";
 }
 
-bool ReadWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "read error";
-        return false;
-    }
+// "640x480" as a size of 3 to maxScaledSide pixels a side.
+bool ParseSize(const std::string& text, PictureSize& size) {
+    int width = 0, height = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &end) != 2) return false;
+    if (width < 3 || height < 3 || width > maxScaledSide || height > maxScaledSide) return false;
+    size.width = width, size.height = height;
     return true;
 }
 
@@ -56,20 +57,37 @@ int RunPictureCommand(const std::vector<std::string>& arguments, const std::stri
             return exitWritten;
         }
     }
-    if (arguments.size() != 2 || (!arguments[0].empty() && arguments[0][0] == '-' && arguments[0] != "-")) {
+    PictureSize size;
+    bool fit = false;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--size" && i + 1 < arguments.size() && ParseSize(arguments[i + 1], size)) {
+            ++i;
+        } else if (a == "--fit") {
+            fit = true;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            std::cerr << Usage(program);
+            return exitUsage;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 2 || (fit && size.width == 0)) {
         std::cerr << Usage(program);
         return exitUsage;
     }
-    const std::string& in = arguments[0];
-    const std::string& out = arguments[1];
+    if (fit) size.fit = PictureFit::fit;
+    const std::string& in = files[0];
+    const std::string& out = files[1];
     std::vector<unsigned char> input, bmp;
     std::string error;
-    if (!ReadWhole(in, input, error)) {
+    if (!ReadPictureFile(in, input, error)) {
         std::cerr << program << ": cannot read " << in << ": " << error << "\n";
         return exitRefused;
     }
     PictureConversion conversion;
-    if (!ConvertPicture(input, bmp, error, conversion)) {
+    if (!ConvertPicture(input, bmp, error, conversion, size)) {
         std::cerr << program << ": " << in << ": " << error << "\n";
         return exitRefused;
     }
@@ -81,8 +99,11 @@ int RunPictureCommand(const std::vector<std::string>& arguments, const std::stri
             return exitRefused;
         }
     }
-    std::cout << in << ": " << conversion.width << " x " << conversion.height << " pixels, " << conversion.colours
-              << (conversion.colours == 1 ? " colour" : " colours") << "\n";
+    std::cout << in << ": " << conversion.sourceWidth << " x " << conversion.sourceHeight << " pixels";
+    if (conversion.width != conversion.sourceWidth || conversion.height != conversion.sourceHeight) {
+        std::cout << ", scaled to " << conversion.width << " x " << conversion.height;
+    }
+    std::cout << ", " << conversion.colours << (conversion.colours == 1 ? " colour" : " colours") << "\n";
     if (conversion.exact) {
         std::cout << "colours kept exactly\n";
     } else {

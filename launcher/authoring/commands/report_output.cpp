@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr const char* lineLabels[7] = {"registry key", "value name", "installer", "splash picture",
-                                       "launch region", "exit region", "install region"};
-constexpr const char* jsonNames[7] = {"registryKey", "valueName", "installerPath", "splashFile",
-                                      "launchRect", "exitRect", "installRect"};
-
 const char* SeverityName(Severity s) {
     switch (s) {
         case Severity::Note: return "note";
@@ -31,26 +26,12 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-std::string RectText(const HotRect& r) {
-    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-           std::to_string(r.bottom);
-}
-
 std::string RectJson(const HotRect& r) {
     return "{\"left\":" + std::to_string(r.left) + ",\"top\":" + std::to_string(r.top) +
            ",\"right\":" + std::to_string(r.right) + ",\"bottom\":" + std::to_string(r.bottom) + "}";
 }
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
-
-const HotRect& Region(const LaunchParameters& p, int i) {
-    return i == 0 ? p.launchRect : i == 1 ? p.exitRect : p.installRect;
-}
-
-std::string TextValue(const LaunchParameters& p, int i) {
-    const std::string* values[4] = {&p.registryKey, &p.valueName, &p.installerPath, &p.splashFile};
-    return *values[i];
-}
 
 std::string Verdict(const DiscReport& disc) {
     if (!disc.Refused()) return "the launcher runs this disc as written";
@@ -191,33 +172,34 @@ std::string ReportText(const ReportInput& input) {
     std::string out = "Disc folder: " + input.folder + (input.where.empty() ? "" : " (" + input.where + ")") + "\n";
     if (disc.opened) {
         out += std::string("Parameter file ") + parameterFileName + ", as the launcher reads it:\n";
-        for (int i = 0; i < 7; ++i) {
+        for (const ParameterLine& line : parameterLines) {
             char label[40];
-            std::snprintf(label, sizeof label, "  %d %-15s ", i + 1, lineLabels[i]);
+            std::snprintf(label, sizeof label, "  %d %-15s ", line.number, line.label);
             out += label;
-            if (i < 4) {
-                const std::string value = TextValue(p, i);
+            const std::string& bytes = line.kind == LineKind::Text ? p.*line.text : disc.lines[line.number - 1];
+            if (line.kind == LineKind::Text) {
+                const std::string& value = p.*line.text;
                 out += value.empty() ? "(empty)" : Shown(value, codePage);
-                if (i == 2 && disc.installer.program && disc.installer.startable) {
+                if (line.text == &LaunchParameters::installerPath && disc.installer.program &&
+                    disc.installer.startable) {
                     out += "  -> starts " + Visible(*disc.installer.program, codePage);
                 }
-                if (i == 3 && disc.picture.loaded) {
+                if (line.text == &LaunchParameters::splashFile && disc.picture.loaded) {
                     out += "  -> " + std::to_string(disc.picture.width) + " x " + std::to_string(disc.picture.height) +
                            ", " + std::to_string(disc.picture.bitCount) + " bits per pixel; the window shows " +
                            std::to_string(disc.picture.visibleWidth) + " x " +
                            std::to_string(disc.picture.visibleHeight);
                 }
             } else {
-                const std::string& line = disc.rectLines[i - 4];
-                out += line.empty() ? "(no region)" : RectText(Region(p, i - 4));
-                if (!line.empty() && Visible(line, codePage) != RectText(Region(p, i - 4))) {
-                    out += "  (written " + Shown(line, codePage) + ")";
+                const std::string read = FormatHotRect(p.*line.region);
+                out += bytes.empty() ? "(no region)" : read;
+                if (!bytes.empty() && Visible(bytes, codePage) != read) {
+                    out += "  (written " + Shown(bytes, codePage) + ")";
                 }
             }
             out += "\n";
-            const std::string bytes = i < 4 ? TextValue(p, i) : disc.rectLines[i - 4];
-            if (const std::optional<std::string> read = Reading(input.reading, bytes)) {
-                out += "                      read in " + input.reading.name + ": \"" + *read + "\"\n";
+            if (const std::optional<std::string> reading = Reading(input.reading, bytes)) {
+                out += "                      read in " + input.reading.name + ": \"" + *reading + "\"\n";
             }
         }
     }
@@ -266,20 +248,20 @@ std::string ReportJson(const ReportInput& input) {
     std::string out = "{\"folder\":" + JsonString(input.folder) + ",\"runs\":" + Bool(!disc.Refused()) +
                       ",\"parameterFileOpened\":" + Bool(disc.opened) + ",\"startUpRead\":" + Bool(disc.headRead) +
                       ",\"dialogRead\":" + Bool(disc.paramsRead) + ",\"lines\":{";
-    for (int i = 0; i < 7; ++i) {
-        out += std::string(i ? "," : "") + "\"" + jsonNames[i] + "\":";
-        if (i < 4) {
-            const std::string value = TextValue(p, i);
-            out += "{\"line\":" + std::to_string(i + 1) + ",\"text\":" + JsonString(value) + ",\"hex\":\"" +
+    for (const ParameterLine& line : parameterLines) {
+        out += std::string(line.number > 1 ? "," : "") + "\"" + line.jsonName + "\":";
+        if (line.kind == LineKind::Text) {
+            const std::string& value = p.*line.text;
+            out += "{\"line\":" + std::to_string(line.number) + ",\"text\":" + JsonString(value) + ",\"hex\":\"" +
                    Hex(value) + "\"";
             if (const std::optional<std::string> read = Reading(input.reading, value)) {
                 out += ",\"reading\":" + JsonUtf8(*read);
             }
             out += "}";
         } else {
-            const HotRect& r = Region(p, i - 4);
-            out += "{\"line\":" + std::to_string(i + 1) + ",\"text\":" + JsonString(disc.rectLines[i - 4]) +
-                   ",\"rect\":" + RectJson(r);
+            const HotRect& r = p.*line.region;
+            out += "{\"line\":" + std::to_string(line.number) + ",\"text\":" +
+                   JsonString(disc.lines[line.number - 1]) + ",\"rect\":" + RectJson(r);
             if (disc.picture.loaded) out += ",\"clickable\":" + RectJson(ClickableArea(r, disc.picture));
             out += "}";
         }

@@ -101,9 +101,8 @@ RunResult RunCheck(const Options& options, const DiscSetting& setting, const std
             if (!decoded.decoded) {
                 preview.why = decoded.why;
             } else {
-                const HotRect regions[3] = {disc.params.launchRect, disc.params.exitRect, disc.params.installRect};
-                const Raster shown =
-                    ComposePreview(decoded.raster, disc.picture.visibleWidth, disc.picture.visibleHeight, regions);
+                const Raster shown = ComposePreview(decoded.raster, disc.picture.visibleWidth,
+                                                    disc.picture.visibleHeight, Regions(disc.params));
                 preview.written = writer(options.preview, shown, preview.why);
             }
         }

@@ -19,6 +19,7 @@ const Command commands[] = {
     {"picture", "IN.png|IN.bmp OUT.bmp", "a PNG or BMP as the launcher's 8-bit splash picture", RunPictureCommand},
     {"build", "DISC.toml [--out DIR]", "a disc folder and its ISO image from a description, both checked", RunBuildCommand},
     {"walk", "[--out DIR] [--install-wait SECONDS] DISC_FOLDER|IMAGE", "the disc tried under Wine, step by step, with screenshots", RunWalkCommand},
+    {"extract", "IMAGE DIR", "an image's files as Windows names them, into a new or empty folder only", RunExtractCommand},
     {"new", "DIR", "a starter: a commented disc.toml, a plain C installer and product", RunNewCommand},
 };
 

@@ -29,12 +29,16 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The folder `levels` folders above the one this program lies in.
-std::string AboveSelf(int levels) {
+std::string SelfPath() {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    std::string folder(path, static_cast<size_t>(length));
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// The folder `levels` folders above the one this program lies in.
+std::string AboveSelf(int levels) {
+    std::string folder = SelfPath();
+    if (folder.empty()) return {};
     for (int i = 0; i <= levels; ++i) {
         const size_t slash = folder.find_last_of('/');
         if (slash == std::string::npos || slash == 0) return {};
@@ -146,12 +150,15 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     std::vector<char*> argv;
     for (std::string& part : command) argv.push_back(part.data());
     argv.push_back(nullptr);
+    // The script unpacks an image with this very program.
+    const std::string self = SelfPath();
     const pid_t child = fork();
     if (child < 0) {
         std::cerr << program << ": cannot start the walk: " << std::strerror(errno) << "\n";
         return walkUsage;
     }
     if (child == 0) {
+        if (!self.empty()) setenv("CDTOOLS_TAPDISC", self.c_str(), 1);
         execvp(argv[0], argv.data());
         std::cerr << program << ": cannot run bash: " << std::strerror(errno) << "\n";
         _exit(127);

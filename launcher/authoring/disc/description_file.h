@@ -11,5 +11,5 @@
 // be read, is not TOML, or holds a key or a value that no disc has.
 bool ReadDescription(const std::string& path, DiscDescription& description, std::vector<std::string>& errors);
 
-// What a description holds, for the command's help.
-extern const char* const descriptionHelp;
+// What a description holds, for the command's help: every key it reads.
+std::string DescriptionHelp();

@@ -4,13 +4,14 @@
 // compared file by file (host builds only).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "launcher/authoring/disc/disc_description.h"
 
-// The picture's bytes (PNG or BMP) as the launcher's 8-bit BMP; false with a
-// reason.
+// The picture's bytes (PNG, JPEG or BMP) as the launcher's 8-bit BMP, at the
+// description's size; false with a reason.
 using PictureConverter =
     std::function<bool(const std::vector<unsigned char>& input, std::vector<unsigned char>& bmp, std::string& error)>;
 
@@ -21,6 +22,8 @@ struct BuildRequest {
     // in order, when the description names no folder for them.
     std::vector<std::string> programFolders;
     std::string program;  // "tapdisc build", for messages
+    // SOURCE_DATE_EPOCH when set: the image's date before the description's.
+    std::optional<std::string> sourceDateEpoch;
 };
 
 struct BuildOutcome {

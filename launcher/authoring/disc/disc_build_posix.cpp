@@ -1,10 +1,12 @@
 #include "launcher/authoring/disc/disc_build.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,20 +16,33 @@
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/check/host_disc_folder.h"
 #include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/disc_plan.h"
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/image_date.h"
+#include "launcher/authoring/disc/image/iso_extract.h"
+#include "launcher/authoring/picture/read/picture_file.h"
 #include "launcher/authoring/picture/png_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool ReadFile(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// `length` bytes of a file from `offset`, fewer only at its end.
+bool ReadPiece(const fs::path& path, uint64_t offset, uint32_t length, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    bytes.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    close(fd);
+    bytes.resize(done);
+    return true;
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
@@ -115,7 +130,7 @@ bool PrepareFolder(const fs::path& folder, std::string& why) {
 
 // Where a built program lies: the description's folder, else the first of
 // this build's folders that holds it.
-std::string FindProgram(const std::string& name, const BuildRequest& request, std::string& why) {
+std::string FindBuiltProgram(const std::string& name, const BuildRequest& request, std::string& why) {
     std::vector<std::string> folders = request.programFolders;
     if (!request.description.programs.empty()) folders = {request.description.programs};
     std::error_code error;
@@ -131,6 +146,49 @@ std::string FindProgram(const std::string& name, const BuildRequest& request, st
         why += " (the description's programs = folder)";
     }
     return {};
+}
+
+// A file's modification time in seconds since 1970; none when it cannot be
+// read.
+std::optional<int64_t> ModifiedAt(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<int64_t>(info.st_mtime);
+}
+
+// The image's one date: SOURCE_DATE_EPOCH when set, else the description's
+// date, else the newest of the inputs' modification times (so that a build
+// from unchanged files dates its image alike); false with a reason.
+bool ImageDate(const BuildRequest& request, const std::vector<std::string>& inputs, int64_t& seconds,
+               std::string& source, std::string& why) {
+    if (request.sourceDateEpoch) {
+        const auto epoch = ParseSourceDateEpoch(*request.sourceDateEpoch);
+        if (!epoch) {
+            why = "SOURCE_DATE_EPOCH is \"" + *request.sourceDateEpoch +
+                  "\": it must be whole seconds since 1970-01-01 UTC, up to the end of 2999";
+            return false;
+        }
+        seconds = *epoch;
+        source = "SOURCE_DATE_EPOCH";
+    } else if (request.description.date) {
+        seconds = *request.description.date;
+        source = "the description's date";
+    } else {
+        seconds = imageDateFirst;
+        for (const std::string& input : inputs) seconds = std::max(seconds, ModifiedAt(input).value_or(imageDateFirst));
+        seconds = std::min(seconds, imageDateLast);
+        source = "the newest input";
+    }
+    return true;
+}
+
+// Every file and folder below `root`, and the root, dated `seconds`.
+void DateTree(const fs::path& root, int64_t seconds) {
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    std::error_code error;
+    std::vector<fs::path> paths = {root};
+    for (const auto& entry : fs::recursive_directory_iterator(root, error)) paths.push_back(entry.path());
+    for (const fs::path& path : paths) utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 struct Refusal {
@@ -160,10 +218,15 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     // What the description names must be there before anything is written.
     std::vector<std::string> missing;
     BuiltPrograms built;
-    built.launcher = FindProgram(launcherProgramName, request, missing.emplace_back());
+    built.launcher = FindBuiltProgram(launcherProgramName, request, missing.emplace_back());
     if (d.inspector) {
-        built.inspector = FindProgram(inspectorProgramName, request, missing.emplace_back());
-        built.cpuLibrary = FindProgram(cpuLibraryName, request, missing.emplace_back());
+        built.inspector = FindBuiltProgram(inspectorProgramName, request, missing.emplace_back());
+        built.cpuLibrary = FindBuiltProgram(cpuLibraryName, request, missing.emplace_back());
+    }
+    // An installer package goes on the disc with the starter that opens it.
+    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
+    if (IsInstallerPackage(installerIsFolder ? d.program : d.installer)) {
+        built.packageStarter = FindBuiltProgram(packageStarterName, request, missing.emplace_back());
     }
     std::erase(missing, std::string());
     auto present = [&](const std::string& key, const std::string& path) {
@@ -179,8 +242,10 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
-    const DiscPlan plan = PlanDisc(d, installerIsFolder, built);
+    const char* script = AnsiCodePageName(d.codePage);
+    const std::string pageName = std::to_string(d.codePage) + (script ? std::string(", ") + script : "");
+    const TextWriting writing{pageName, [&](const std::string& utf8) { return WriteFromUtf8(d.codePage, utf8); }};
+    const DiscPlan plan = PlanDisc(d, installerIsFolder, built, writing);
     if (!plan.problems.empty()) {
         std::vector<std::string> reasons;
         for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
@@ -194,14 +259,13 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    std::string source;
-    std::vector<unsigned char> bmp;
+    std::vector<unsigned char> source, bmp;
     std::string why;
-    if (!ReadFile(d.picture, source)) {
-        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read"})});
+    if (!ReadPictureFile(d.picture, source, why)) {
+        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
         return outcome;
     }
-    if (!convert(std::vector<unsigned char>(source.begin(), source.end()), bmp, why)) {
+    if (!convert(source, bmp, why)) {
         refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
         return outcome;
     }
@@ -225,6 +289,16 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     }
     if (!problems.empty()) {
         refuse(problems);
+        return outcome;
+    }
+    std::vector<std::string> dated = inputs;
+    for (const auto& [from, name] : copies) dated.push_back(from.string());
+    dated.push_back(built.inspector);
+    dated.push_back(built.cpuLibrary);
+    int64_t date = 0;
+    std::string dateSource;
+    if (!ImageDate(request, dated, date, dateSource, why)) {
+        refuse({why});
         return outcome;
     }
     if (!OnPath("xorriso")) {
@@ -267,9 +341,12 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     Options options;
     options.folder = folder.string();
     options.preview = outcome.preview;
-    const auto codePage = KnownCodePage(1252);
-    HostDiscFolder files(options.folder, *codePage, 1252);
-    const TextReading reading{"code page 1252", [](const std::string& bytes) { return ReadAsUtf8(1252, bytes); }};
+    // Read in the code page the texts were written in, as the launcher reads
+    // them on a system of that code page.
+    const auto codePage = KnownCodePage(d.codePage);
+    HostDiscFolder files(options.folder, *codePage, d.codePage);
+    const TextReading reading{"code page " + std::to_string(d.codePage),
+                              [&](const std::string& bytes) { return ReadAsUtf8(d.codePage, bytes); }};
     const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); },
                               reading};
     const RunResult check = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
@@ -284,8 +361,14 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     std::string made_output;
     // Level 1 with Joliet: Windows reads the Joliet names, older readers the
     // 8.3 names of the plain tree; names are taken as UTF-8 whatever the locale.
+    // One date for the volume and every file and folder, and xorriso's
+    // names in their sorted order, make the image a function of the folder's
+    // content.
+    DateTree(folder, date);
+    const std::string timestring = XorrisoTimestring(date);
     const std::string command = "xorriso -as mkisofs -quiet -iso-level 1 -J -input-charset UTF-8 -V " +
-                                ShellQuoted(d.label) + " -o " + ShellQuoted(partial.string()) + " " +
+                                ShellQuoted(d.label) + " --modification-date=" + timestring +
+                                " --set_all_file_dates " + timestring + " -o " + ShellQuoted(partial.string()) + " " +
                                 ShellQuoted(folder.string());
     if (Run(command, made_output) != 0 || !fs::is_regular_file(partial, error)) {
         fs::remove(partial, error);
@@ -293,28 +376,20 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         return outcome;
     }
 
-    // Read back as Windows and plain readers read it, every file compared.
-    const int fd = open(partial.c_str(), O_RDONLY);
-    const ImageReader readImage = [fd](uint64_t offset, uint32_t length, std::string& bytes) {
-        bytes.assign(length, '\0');
-        uint32_t done = 0;
-        while (done < length) {
-            const ssize_t got = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
-            if (got <= 0) return false;
-            done += static_cast<uint32_t>(got);
-        }
-        return true;
-    };
+    // Read back as Windows and plain readers read it, every file compared a
+    // piece at a time.
+    ImageFile readBack;
+    std::string unreadable;
     std::vector<FolderFile> listed;
     for (const DiscName& name : names) {
-        if (!name.folder) listed.push_back({name.path, 0});
+        if (!name.folder) listed.push_back({name.path, fs::file_size(folder / name.path, error)});
     }
-    const FolderReader readFolder = [&](const std::string& path, std::string& bytes) {
-        return ReadFile(folder / path, bytes);
+    const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
+        return ReadPiece(folder / path, offset, length, bytes);
     };
-    const auto differences = fd < 0 ? std::vector<std::string>{"the image cannot be opened"}
-                                    : CompareImage(ReadIsoImage(readImage), d.label, listed, readFolder, readImage);
-    if (fd >= 0) close(fd);
+    const auto differences = !readBack.Open(partial.string(), unreadable)
+                                 ? std::vector<std::string>{unreadable}
+                                 : CompareImage(ReadIsoImage(readBack.Reader()), d.label, listed, readFolder, readBack.Reader());
     if (!differences.empty()) {
         fs::remove(partial, error);
         std::vector<std::string> reasons = {"the image read back differs from the disc folder; no image kept:"};
@@ -332,6 +407,7 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     outcome.output += "\ndisc folder: " + outcome.folder + "\n";
     outcome.output += "disc image:  " + outcome.image + " (label " + d.label + ", " + std::to_string(listed.size()) +
                       " files, read back and compared)\n";
+    outcome.output += "dated:       " + ReadableUtc(date) + ", from " + dateSource + "\n";
     if (check.errors.empty()) outcome.output += "preview:     " + outcome.preview + "\n";
     outcome.status = exitRuns;
     return outcome;

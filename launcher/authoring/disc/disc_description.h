@@ -4,11 +4,13 @@
 // against the description file's folder; texts are UTF-8 as written.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/picture/picture_scale.h"
 #include "launcher/core/launch_parameters.h"
 
 // Where a value stands in the description file, for messages.
@@ -27,17 +29,17 @@ struct DiscDescription {
     std::string installer;  // a file, or a folder holding the program
     std::string program;    // inside an installer folder: the program, '/' or '\' apart
     std::string arguments;
-    std::string picture;  // PNG or BMP
-    // launch, exit and install, as tapstart.txt orders them.
-    std::array<std::optional<HotRect>, 3> regions;
+    std::string picture;  // PNG, JPEG or BMP
+    PictureSize pictureSize;  // the size on the disc; none: the picture's own
+    // launch, exit and install, as tapstart.txt orders them (RegionLine).
+    std::array<std::optional<HotRect>, regionCount> regions;
     bool inspector = false;
     std::vector<std::string> extras;  // files or folders copied to the disc's root
     std::string programs;  // folder with the built launcher and inspector; empty: this build's
+    unsigned long codePage = 1252;  // the ANSI code page the disc's texts are written in
+    std::optional<int64_t> date;  // the image's date, seconds since 1970 UTC; none: from the inputs
     std::map<std::string, SourceSpot> spots;  // by key, as far as the reader knows them
 };
-
-// The description's keys, in the order a description lists them.
-inline constexpr const char* regionKeys[3] = {"start", "exit", "install"};
 
 // A fault of the description, tied to the key it is about (empty: the file).
 struct DescriptionProblem {

@@ -3,6 +3,7 @@
 // file: the texts the kit writes, the copies it makes, and what of the
 // description cannot become a disc the launcher runs and an image holds.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct BuiltPrograms {
     std::string launcher;    // Tapstart.exe
     std::string inspector;   // Kestrix.exe, when the disc carries it
     std::string cpuLibrary;  // cpuinf32.dll, beside the inspector
+    std::string packageStarter;  // msistart.exe, when the installer is a package
 };
 
 // A file or folder copied onto the disc.
@@ -36,14 +38,20 @@ inline constexpr const char* readmeFileName = "readme.txt";
 inline constexpr const char* inspectorProgramName = "Kestrix.exe";
 inline constexpr const char* cpuLibraryName = "cpuinf32.dll";
 
+// How the disc's texts are written: the code page, named for messages
+// ("code page 932, Japanese"), and UTF-8 text in it, none when a character
+// has no place there.
+struct TextWriting {
+    std::string name;
+    std::function<std::optional<std::string>(const std::string& utf8)> fromUtf8;
+};
+
 // `installerIsFolder` tells a folder installer from a file one; the builder
 // knows it from the file system.
-DiscPlan PlanDisc(const DiscDescription& description, bool installerIsFolder, const BuiltPrograms& programs);
-
-// UTF-8 text in the Western ANSI code page (1252), in which the disc's text
-// files are written; none when a character has no place there or the text is
-// not UTF-8.
-std::optional<std::string> ToAnsi(const std::string& utf8);
+// An installer package (IsInstallerPackage) goes on the disc with the package
+// starter, which line 3 then names, followed by the package.
+DiscPlan PlanDisc(const DiscDescription& description, bool installerIsFolder, const BuiltPrograms& programs,
+                  const TextWriting& writing);
 
 // A name's last part ('/' apart), and that part without its extension.
 std::string BaseName(const std::string& path);

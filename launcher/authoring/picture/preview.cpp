@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -27,7 +28,13 @@ constexpr Glyph glyphs[] = {
 constexpr int32_t glyphWidth = 5;
 constexpr int32_t glyphHeight = 7;
 constexpr int32_t labelPadding = 2;
-constexpr const char* labels[3] = {"LAUNCH", "EXIT", "INSTALL"};
+
+// A region's label: its name in capitals, as the glyphs have them.
+std::string Label(size_t region) {
+    std::string label = RegionLine(region).regionName;
+    for (char& c : label) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return label;
+}
 
 void Put(Raster& r, int32_t x, int32_t y, Rgb c) {
     if (x < 0 || y < 0 || x >= r.width || y >= r.height) return;
@@ -89,7 +96,7 @@ DibDecode DecodeSplash(const SplashImage& image) {
 }
 
 Raster ComposePreview(const Raster& picture, int32_t visibleWidth, int32_t visibleHeight,
-                      const HotRect (&regions)[3]) {
+                      const std::array<HotRect, regionCount>& regions) {
     const int32_t width = std::max(0, std::min(visibleWidth, picture.width));
     const int32_t height = std::max(0, std::min(visibleHeight, picture.height));
     Raster out(width, height);
@@ -97,7 +104,7 @@ Raster ComposePreview(const Raster& picture, int32_t visibleWidth, int32_t visib
         std::memcpy(out.At(0, y), picture.At(0, y), size_t(width) * 3);
     }
     const HotRect view{0, 0, width, height};
-    for (int i = 2; i >= 0; --i) {
+    for (size_t i = regionCount; i-- > 0;) {
         const HotRect& r = regions[i];
         const HotRect a{std::max(r.left, view.left), std::max(r.top, view.top), std::min(r.right, view.right),
                         std::min(r.bottom, view.bottom)};
@@ -108,7 +115,7 @@ Raster ComposePreview(const Raster& picture, int32_t visibleWidth, int32_t visib
         Fill(out, a.left, std::max(a.bottom - w, a.top), a.right, a.bottom, c);
         Fill(out, a.left, a.top, std::min(a.left + w, a.right), a.bottom, c);
         Fill(out, std::max(a.right - w, a.left), a.top, a.right, a.bottom, c);
-        DrawLabel(out, a, labels[i], c);
+        DrawLabel(out, a, Label(i).c_str(), c);
     }
     return out;
 }

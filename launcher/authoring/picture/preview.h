@@ -4,6 +4,7 @@
 // in their colours. Where regions overlap, the one the launcher tries first
 // is drawn on top.
 
+#include <array>
 #include <cstdint>
 
 #include "launcher/authoring/picture/dib_raster.h"
@@ -14,7 +15,7 @@ struct Rgb {
     uint8_t red, green, blue;
 };
 
-inline constexpr Rgb regionColours[3] = {{0, 200, 0}, {220, 0, 0}, {0, 90, 255}};  // launch, exit, install
+inline constexpr Rgb regionColours[regionCount] = {{0, 200, 0}, {220, 0, 0}, {0, 90, 255}};  // launch, exit, install
 inline constexpr Rgb labelTextColour = {255, 255, 255};
 inline constexpr int32_t outlineWidth = 2;
 
@@ -22,4 +23,4 @@ inline constexpr int32_t outlineWidth = 2;
 DibDecode DecodeSplash(const SplashImage& image);
 
 Raster ComposePreview(const Raster& picture, int32_t visibleWidth, int32_t visibleHeight,
-                      const HotRect (&regions)[3]);
+                      const std::array<HotRect, regionCount>& regions);

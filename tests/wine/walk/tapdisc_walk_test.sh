@@ -6,7 +6,9 @@
 # its user), starter (tapdisc new, its two-line builds, tapdisc build),
 # unmarked (a product that holds no marker: the walk fails, and says why),
 # message (no installer: the launcher's message), quiet (an installer that
-# ends at once without writing the registry value).
+# ends at once without writing the registry value), japanese (a Japanese
+# product's disc, written in code page 932, walked in a prefix of that code
+# page).
 set -uo pipefail
 case=$1
 build=$(cd "$2" && pwd)
@@ -31,9 +33,12 @@ shot() {
     size=$(identify -format '%wx%h' "$png" 2>/dev/null) || { fail "no screenshot $png"; return; }
     [ "$size" = 1024x768 ] || fail "$png is $size, not the screen"
 }
+here=$(cd "$(dirname "$0")" && pwd)
+# WALK_IN: a command the walk runs inside (another prefix), or none.
+walk_in=()
 walk() {
     local expected=$1; shift
-    "$tapdisc" walk --windows-build "$build" --out "$out" "$@" >"$work/report" 2>&1
+    "${walk_in[@]}" "$tapdisc" walk --windows-build "$build" --out "$out" "$@" >"$work/report" 2>&1
     local status=$?
     cat "$work/report"
     [ "$status" -eq "$expected" ] || fail "tapdisc walk ended with $status, not $expected"
@@ -139,6 +144,52 @@ quiet)
     says 'FAILED: the installer ended without writing HKEY_USERS\.DEFAULT\Software\Walk Test\Quiet, value ProgramPath'
     never_says 'it ended silently'
     shot disc-2-installer
+    ;;
+japanese)
+    # Names, key and texts in Japanese; "so" (0x83 0x5C in code page 932) in
+    # the key ends in the byte of a backslash. The installer stand-in
+    # records the product on the disc itself: the starter's product, its
+    # marker its Japanese file name, as an author of such a product writes
+    # it (UTF-8 source, code page 932 strings).
+    jp=$work/jp
+    product=サンプル製品 key='.DEFAULT\Software\ソフト工房\サンプル製品'
+    mkdir -p "$jp/インストール" "$jp/製品"
+    "$tapdisc" new "$work/picture" >/dev/null || fail "tapdisc new failed"
+    cp "$work/picture/splash.bmp" "$jp/"
+    cp "$build/bin/installer_standin.exe" "$jp/インストール/setup.exe"
+    sed -i 's/^#define MARKER "Example"$/#define MARKER "サンプル"/' "$work/picture/product.c"
+    grep -q 'MARKER "サンプル"' "$work/picture/product.c" || fail "the starter's product.c names no MARKER to change"
+    (cd "$work/picture" && i686-w64-mingw32-windres product.rc -O coff -o product.res &&
+        i686-w64-mingw32-gcc -Os -s -mwindows -finput-charset=UTF-8 -fexec-charset=CP932 \
+            -o "$jp/製品/サンプル.exe" product.c product.res) || fail "the product did not build"
+    printf '[Product]\r\nKey=%s\r\nValue=ProgramPath\r\nPath=D:\\製品\\サンプル.exe\r\n' "$key" |
+        iconv -f UTF-8 -t CP932 >"$jp/インストール/setup.ini"
+    cat >"$jp/disc.toml" <<TOML
+code_page = 932
+label = "SAMPLE_JP"
+product = "$product"
+registry_key = '$key'
+value_name = "ProgramPath"
+installer = "インストール"
+program = "setup.exe"
+picture = "splash.bmp"
+start = [25, 240, 155, 290]
+exit = [325, 240, 455, 290]
+install = [175, 240, 305, 290]
+extras = ["製品"]
+programs = '$build/bin'
+TOML
+    "$tapdisc" build "$jp/disc.toml" || fail "tapdisc build refused the Japanese disc"
+    walk_in=(bash "$here/../in_code_page.sh" "$build/wine-932" ja_JP)
+    walk 0 "$jp/out/sample-jp.iso"
+    says "it started the installer D:\\インストール\\setup.exe"
+    says 'the installer wrote the registry value'
+    says 'it showed the splash picture'
+    says 'the product runs and holds its marker "サンプル"'
+    says 'the launcher: it ended silently'
+    says 'is complete, each step as foreseen'
+    never_says FAILED
+    for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
     ;;
 *)
     echo "unknown case $case"

@@ -1,8 +1,9 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "launcher/authoring/picture/picture_read.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {
 
@@ -27,20 +28,27 @@ uint32_t Alpha(uint32_t pixel, uint32_t mask) {
     return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / top);
 }
 
+std::string Millions(int64_t count) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", double(count) / 1e6);
+    return text;
+}
+
 }  // namespace
 
 std::string PictureSizeProblem(int64_t width, int64_t height) {
     if (width <= 0 || height <= 0) return "the picture has no width or no height";
-    if (width > maxPictureSide || height > maxPictureSide || width * height > maxDecodedPixels) {
+    if (width > maxPictureSide || height > maxPictureSide || width * height > maxPicturePixels) {
         return "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels; a splash picture fits the screen)";
+               " pixels; at most " + Millions(maxPicturePixels) + " million pixels and " +
+               std::to_string(maxPictureSide) + " a side are read): scale it down first";
     }
     return {};
 }
 
 bool ReadBmpPicture(const uint8_t* data, size_t size, Raster& raster, std::string& error) {
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
-        error = "not a PNG or BMP picture";
+        error = "not a BMP picture";
         return false;
     }
     if (size < fileHeaderSize + 4) {
@@ -141,6 +149,14 @@ bool ReadBmpPicture(const uint8_t* data, size_t size, Raster& raster, std::strin
     const uint64_t stride = (uint64_t(width) * bitCount + 31) / 32 * 4;
     if (!runs && stride * uint64_t(height) > bitsSize) {
         error = "the BMP file is truncated: it ends before the picture's last row";
+        return false;
+    }
+    // Two bytes give at most 255 pixels of a run, so runs of fewer bytes
+    // cannot draw the picture the header claims; only jumps over undrawn
+    // pixels could, which no picture meant to be seen needs.
+    if (runs && uint64_t(width) * uint64_t(height) > uint64_t(bitsSize) * 128) {
+        error = "the BMP file is truncated: its run-length data (" + std::to_string(bitsSize) +
+                " bytes) is too short for " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return false;
     }
     // The decoder has no 2-bit layout: each row widened to one byte a pixel.

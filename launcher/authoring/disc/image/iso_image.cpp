@@ -1,9 +1,10 @@
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/image/iso_image.h"
 
 #include <algorithm>
 #include <set>
 
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/paths/windows_names.h"
 
 namespace {
 
@@ -13,23 +14,36 @@ uint32_t Le32(const std::string& bytes, size_t at) {
     return value;
 }
 
-// UCS-2, big-endian, as UTF-8.
+// UTF-16 (UCS-2 with the pairs later Joliet writers use), big-endian, as UTF-8.
 std::string FromUcs2(const std::string& raw) {
     std::string out;
     for (size_t at = 0; at + 1 < raw.size(); at += 2) {
-        const uint32_t unit = static_cast<uint8_t>(raw[at]) << 8 | static_cast<uint8_t>(raw[at + 1]);
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            out += static_cast<char>(0xC0 | unit >> 6);
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | unit >> 12);
-            out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
+        uint32_t unit = static_cast<uint8_t>(raw[at]) << 8 | static_cast<uint8_t>(raw[at + 1]);
+        if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < raw.size()) {
+            const uint32_t low = static_cast<uint8_t>(raw[at + 2]) << 8 | static_cast<uint8_t>(raw[at + 3]);
+            if (low >= 0xDC00 && low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
         }
+        AppendUtf8(unit, out);
     }
     return out;
+}
+
+// A name as a message shows it: quoted, control characters as \xNN.
+std::string Shown(const std::string& name) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string shown = "\"";
+    for (char c : name) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "\"";
 }
 
 std::string TrimLabel(std::string label) {
@@ -49,8 +63,13 @@ public:
         if (depth > depthLimit) return Fail("folders nest deeper than any image holds");
         const uint32_t start = Le32(record, 2), length = Le32(record, 10);
         if (!visited.insert(start).second) return Fail("a folder appears twice in the tree");
+        listed += length;
+        if (listed > isoListingLimit) {
+            return Fail("its folders' records add up to more than " + std::to_string(isoListingLimit >> 20) + " MB");
+        }
         std::string listing;
         if (!read(uint64_t{start} * isoSector, length, listing)) return Fail("a folder lies beyond the image's end");
+        std::set<std::string> names;
         for (size_t at = 0; at < listing.size();) {
             const auto size = static_cast<uint8_t>(listing[at]);
             if (size == 0) {
@@ -66,11 +85,30 @@ public:
             if (raw == std::string(1, '\0') || raw == "\x01") continue;  // the folder itself and its parent
             std::string name = joliet ? FromUcs2(raw) : raw;
             name = name.substr(0, name.find(';'));
+            const std::string asWritten = name;
             if (!joliet && !name.empty() && name.back() == '.') name.pop_back();  // no extension
-            if (entry[25] & 2) {
+            const bool folder = entry[25] & 2;
+            const std::string where = prefix.empty() ? "at the root" : "in " + Shown(prefix.substr(0, prefix.size() - 1));
+            const std::string kind = folder ? "a folder named " : "a file named ";
+            if (const std::string fault = ImageNameFault(name); !fault.empty()) {
+                return Fail(kind + Shown(asWritten) + " " + where + ": " + fault);
+            }
+            if (!names.insert(name).second) return Fail(kind + Shown(name) + " " + where + " appears twice");
+            if (prefix.size() + name.size() > isoPathLimit) {
+                return Fail(kind + Shown(name) + " " + where + ": the path is longer than " + std::to_string(isoPathLimit) +
+                            " bytes");
+            }
+            if (folder) {
                 tree.folders.push_back(prefix + name);
                 if (!Walk(entry, prefix + name + "/", depth + 1)) return false;
             } else {
+                // A file of 4 GB and more comes in pieces of one name; no disc
+                // the kit makes holds one, and joined wrongly it would be
+                // another file.
+                if (entry[25] & 0x80) return Fail(kind + Shown(name) + " " + where + " comes in pieces (multi-extent)");
+                if (tree.files.size() == isoFileLimit) {
+                    return Fail("it holds more than " + std::to_string(isoFileLimit) + " files");
+                }
                 tree.files.push_back({prefix + name, Le32(entry, 2), Le32(entry, 10)});
             }
         }
@@ -89,6 +127,7 @@ private:
     bool joliet;
     IsoTree& tree;
     std::set<uint32_t> visited;
+    uint64_t listed = 0;
 };
 
 bool AllShort(const std::string& path, bool folder) {
@@ -106,7 +145,42 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// How one folder file differs from its Joliet file ("" when it does not),
+// read a chunk at a time so that a large file is never held whole.
+std::string CompareFile(const FolderFile& file, const IsoFile& image, const FolderReader& readFolder,
+                        const ImageReader& readImage) {
+    if (file.size != image.size) {
+        return "Joliet: " + file.path + " holds " + std::to_string(image.size) + " bytes, the folder's " +
+               std::to_string(file.size);
+    }
+    std::string mine, theirs;
+    for (uint64_t done = 0; done < file.size;) {
+        const auto length = static_cast<uint32_t>(std::min<uint64_t>(isoChunk, file.size - done));
+        if (!readFolder(file.path, done, length, mine) || mine.size() != length) {
+            return file.path + ": cannot be read from the folder";
+        }
+        if (!readImage(uint64_t{image.extent} * isoSector + done, length, theirs)) {
+            return "Joliet: " + file.path + " lies beyond the image's end";
+        }
+        if (mine != theirs) return "Joliet: " + file.path + " differs from the folder's";
+        done += length;
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string ImageNameFault(const std::string& name) {
+    if (name.empty()) return "an empty name";
+    if (name == "." || name == "..") return "a name that means a folder itself or the one above it";
+    for (char c : name) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (c == '/' || c == '\\') return "a folder separator in a name";
+        if (c == ':') return "a colon, which makes a drive or a stream of a name";
+        if (byte < 0x20 || byte == 0x7F) return "a control character in a name";
+    }
+    return {};
+}
 
 IsoImage ReadIsoImage(const ImageReader& read) {
     IsoImage image;
@@ -161,13 +235,8 @@ std::vector<std::string> CompareImage(const IsoImage& image, const std::string& 
             problems.push_back("Joliet: " + file.path + " is missing from the image");
             continue;
         }
-        std::string mine, theirs;
-        if (!readFolder(file.path, mine)) {
-            problems.push_back(file.path + ": cannot be read from the folder");
-        } else if (!readImage(uint64_t{found->second.extent} * isoSector, found->second.size, theirs)) {
-            problems.push_back("Joliet: " + file.path + " lies beyond the image's end");
-        } else if (mine != theirs) {
-            problems.push_back("Joliet: " + file.path + " differs from the folder's");
+        if (const std::string difference = CompareFile(file, found->second, readFolder, readImage); !difference.empty()) {
+            problems.push_back(difference);
         }
         // A name that is 8.3 already keeps it, in capitals, for plain readers.
         if (AllShort(file.path, false)) {

@@ -1,0 +1,26 @@
+#pragma once
+// The one time a disc image is dated with, so that the same description and
+// inputs make the same image, byte for byte: every file, folder and volume
+// date of the image is this time.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Seconds since 1970-01-01 00:00 UTC that an image can carry: 1970 to 2999,
+// the years xorriso takes for a volume's dates.
+inline constexpr int64_t imageDateFirst = 0;
+inline constexpr int64_t imageDateLast = 32503679999;  // 2999-12-31 23:59:59
+
+// SOURCE_DATE_EPOCH's text: whole seconds in decimal; none when it is not
+// that or lies beyond what an image carries.
+std::optional<int64_t> ParseSourceDateEpoch(const std::string& text);
+
+// Seconds since 1970 of a UTC calendar time (proleptic Gregorian).
+int64_t SecondsOfUtc(int year, int month, int day, int hour, int minute, int second);
+
+// The time as xorriso's 16-digit timestring, YYYYMMDDhhmmsscc in UTC.
+std::string XorrisoTimestring(int64_t seconds);
+
+// The time as the author reads it: "2026-12-19 16:40:00 UTC".
+std::string ReadableUtc(int64_t seconds);
