@@ -1,10 +1,8 @@
 #include "launcher/authoring/commands/tapcheck.h"
 
-#include "launcher/authoring/picture/preview.h"
-#include "launcher/authoring/commands/report_output.h"
 
-Options ParseOptions(const std::vector<std::string>& arguments) {
-    Options options;
+CheckOptions ParseOptions(const std::vector<std::string>& arguments) {
+    CheckOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
@@ -75,43 +73,4 @@ std::string UsageText(const std::string& program, const std::string& previewNote
            "shown), 1 when it would not (a refused parameter file, a picture that does\n"
            "not load, an installer that is not found or is no Windows program, a path\n"
            "beyond the system's length), 2 for a usage error.\n";
-}
-
-RunResult RunCheck(const Options& options, const DiscSetting& setting, const std::string& where,
-                   TargetServices* target, const PreviewWriter& writer) {
-    RunResult result;
-    const DiscReport disc = CheckDisc(setting);
-    ReportInput input{options.folder, where, disc, nullptr, {}, &setting.codePage, setting.reading};
-
-    TargetDecision decision;
-    if (target) {
-        decision = DecideOnTarget(disc, *target);
-        input.target = &decision;
-    }
-
-    if (!options.preview.empty()) {
-        PreviewResult& preview = input.preview;
-        preview.asked = true;
-        preview.file = options.preview;
-        SplashImage image;
-        if (!disc.picture.loaded || !image.Load(setting.files, disc.params.splashFile)) {
-            preview.why = "the picture does not load";
-        } else {
-            const DibDecode decoded = DecodeSplash(image);
-            if (!decoded.decoded) {
-                preview.why = decoded.why;
-            } else {
-                const Raster shown = ComposePreview(decoded.raster, disc.picture.visibleWidth,
-                                                    disc.picture.visibleHeight, Regions(disc.params));
-                preview.written = writer(options.preview, shown, preview.why);
-            }
-        }
-    }
-
-    if (input.preview.asked && !input.preview.written) {
-        result.errors = "tapcheck: no preview written: " + input.preview.why + "\n";
-    }
-    result.output = options.json ? ReportJson(input) : ReportText(input);
-    result.status = disc.Refused() ? exitRefused : exitRuns;
-    return result;
 }

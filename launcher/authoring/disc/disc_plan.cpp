@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/paths/windows_names.h"
 
