@@ -16,6 +16,7 @@ enum ExitStatus { exitRuns = 0, exitRefused = 1, exitUsage = 2 };
 struct Options {
     bool help = false;
     bool json = false;
+    bool strict = false;  // warnings refuse the disc too
     std::string preview;  // PNG file to write, or empty
     std::optional<unsigned long> codePage;
     std::string folder;
@@ -33,9 +34,13 @@ struct RunResult {
     int status = exitRuns;
     std::string output;
     std::string errors;  // for standard error: a preview asked for and not made
+    DiscReport disc;     // what the check found
 };
+
+// Where a finding stands, for the text report's line; none: "line N".
+using FindingPlace = std::function<std::string(const Finding&)>;
 
 // Checks the disc, writes the preview when asked (when `writer` is given),
 // adds what the launcher would decide here when `target` is given.
 RunResult RunCheck(const Options& options, const DiscSetting& setting, const std::string& where,
-                   TargetServices* target, const PreviewWriter& writer);
+                   TargetServices* target, const PreviewWriter& writer, const FindingPlace& place = {});

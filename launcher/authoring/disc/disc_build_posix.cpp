@@ -22,6 +22,7 @@
 #include "launcher/authoring/disc/image_date.h"
 #include "launcher/authoring/disc/iso_extract.h"
 #include "launcher/authoring/picture/read/picture_file.h"
+#include "launcher/authoring/picture/picture_summary.h"
 #include "launcher/authoring/picture/png_file.h"
 
 namespace fs = std::filesystem;
@@ -191,6 +192,33 @@ void DateTree(const fs::path& root, int64_t seconds) {
     for (const fs::path& path : paths) utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
+// The regions as the window takes them, each by its description key: the
+// part a click can reach, and which reach none.
+std::string RegionSummary(const DiscDescription& d, const DiscReport& disc) {
+    std::string out;
+    size_t dead = 0;
+    for (size_t i = 0; i < regionCount; ++i) {
+        if (!d.regions[i]) continue;
+        const HotRect& r = RegionAt(disc.params, i);
+        out += std::string(out.empty() ? "" : ", ") + RegionLine(i).descriptionKey + " " + FormatHotRect(r);
+        if (!disc.picture.Shown()) continue;
+        const HotRect clickable = ClickableArea(r, disc.picture);
+        if (IsEmpty(clickable)) {
+            out += " (no click reaches it)";
+            ++dead;
+        } else if (!(clickable == r)) {
+            out += " (only " + FormatHotRect(clickable) + " can be clicked)";
+        }
+    }
+    if (out.empty()) return "none (Enter starts the product, Escape closes)";
+    if (disc.picture.Shown()) {
+        out += "; the window shows " + std::to_string(disc.picture.visibleWidth) + " x " +
+               std::to_string(disc.picture.visibleHeight) + " of the picture";
+    }
+    if (dead > 0) out += "; " + std::to_string(dead) + (dead == 1 ? " region reaches" : " regions reach") + " no click";
+    return out;
+}
+
 struct Refusal {
     BuildOutcome& outcome;
     const std::string& program;
@@ -265,7 +293,8 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
         return outcome;
     }
-    if (!convert(source, bmp, why)) {
+    PictureConversion conversion;
+    if (!convert(source, bmp, why, conversion)) {
         refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
         return outcome;
     }
@@ -349,11 +378,23 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
                               [&](const std::string& bytes) { return ReadAsUtf8(d.codePage, bytes); }};
     const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); },
                               reading};
-    const RunResult check = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
+    options.strict = request.strict;
+    // Each finding where the author wrote what made it.
+    const FindingPlace place = [&](const Finding& f) {
+        return FormatProblem(d, {FindingKey(d, f.line, f.code), ""});
+    };
+    const RunResult check =
+        RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng, place);
     outcome.output += check.output;
     outcome.errors += check.errors;
+    outcome.output += "\npicture:     " + ConversionSizeLine(d.picture, conversion) + "\n             " +
+                      ConversionColourLine(conversion) + "\n";
+    outcome.output += "regions:     " + RegionSummary(d, check.disc) + "\n";
     if (check.status != exitRuns) {
-        refuse({"the authoring check finds errors in the disc folder (above); no image made"});
+        refuse({check.disc.Refused()
+                    ? "the authoring check finds errors in the disc folder (above); no image made"
+                    : "the authoring check warns of the disc folder (above), and --strict refuses warnings; no image "
+                      "made"});
         return outcome;
     }
 
