@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Checks that includes point down only: the platform layer includes nothing
 # of the programs, the two programs include nothing of each other, the
-# rules (core/) nothing of the dialogs or resources, and nothing that ships
-# includes the tests:  tests/check_layers.sh SOURCE_DIR
+# rules (core/) nothing of the dialogs or resources, nothing that ships
+# includes the tests, and the launcher ships nothing of its authoring kit.
+# Within the kit (launcher/authoring/) the commands stand on top; below them
+# the disc builder and the walk, then the check, then the picture work and
+# Windows' name rules (paths/), each on the launcher's core:
+# tests/check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
 status=0
@@ -32,4 +36,30 @@ for program in inspector launcher; do
     [ -d "$program/core" ] || continue
     check "$program's rules include its dialogs or resources" "$program/core" "$program/(ui|res)"
 done
+for part in core ui res; do
+    [ -d "launcher/$part" ] || continue
+    check "the launcher's $part includes its authoring kit" "launcher/$part" "launcher/authoring"
+done
+# Awaiting its move to the launcher's core: the program-search rule, which
+# the check shares with the launcher, still filed with the commands.
+not_yet_moved='launcher/authoring/commands/command_line\.h"'
+kit=launcher/authoring
+kit_check() {
+    local what=$1 folder=$2 pattern=$3 found
+    [ -d "$folder" ] || return 0
+    found=$(forbidden "$folder" "$pattern" | grep -vE "$not_yet_moved" || true)
+    if [ -n "$found" ]; then
+        echo "$what:"
+        echo "$found"
+        status=1
+    fi
+}
+kit_check "the picture work includes the check, the disc, the walk, the starter or the commands" \
+    "$kit/picture" "$kit/(check|disc|walk|starter|commands)"
+kit_check "the check includes the disc, the walk, the starter or the commands" \
+    "$kit/check" "$kit/(disc|walk|starter|commands)"
+kit_check "the disc builder includes the walk, the starter or the commands" "$kit/disc" "$kit/(walk|starter|commands)"
+kit_check "the name rules include the rest of the kit" "$kit/paths" "$kit/(check|disc|walk|starter|picture|commands)"
+kit_check "the starter includes the check, the disc, the walk, the picture work or the commands" \
+    "$kit/starter" "$kit/(check|disc|walk|picture|commands)"
 exit $status

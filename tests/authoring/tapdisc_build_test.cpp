@@ -15,7 +15,7 @@
 
 #include "authoring/test_files.h"
 #include "launcher/authoring/check/host_text.h"
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/image/iso_image.h"
 
 namespace fs = std::filesystem;
 

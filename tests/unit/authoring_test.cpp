@@ -14,13 +14,14 @@
 #include "fakes/pe_builder.h"
 #include "launcher/authoring/check/autorun_check.h"
 #include "launcher/authoring/check/program_file.h"
-#include "launcher/authoring/commands/report_output.h"
+#include "launcher/authoring/check/report/report_output.h"
 #include "launcher/authoring/commands/command_line.h"
 #include "launcher/authoring/picture/dib_raster.h"
 #include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/picture/preview.h"
 #include "launcher/authoring/check/registry_names.h"
+#include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/target_decision.h"
 
 namespace {

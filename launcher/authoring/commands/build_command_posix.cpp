@@ -7,9 +7,9 @@
 #include <iostream>
 
 #include "launcher/authoring/commands/host_commands.h"
-#include "launcher/authoring/commands/tapcheck.h"
 #include "launcher/authoring/disc/description_file.h"
 #include "launcher/authoring/disc/disc_build.h"
+#include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/picture/picture_convert.h"
 
 namespace {
@@ -57,7 +57,7 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
             std::cout << Usage(program);
-            return exitRuns;
+            return exitDone;
         } else if (a == "--out") {
             if (i + 1 == arguments.size()) {
                 error = "--out needs a folder";

@@ -9,13 +9,12 @@
 #include <iterator>
 
 #include "launcher/authoring/commands/host_commands.h"
+#include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/picture/picture_convert.h"
 #include "launcher/authoring/picture/picture_summary.h"
 #include "launcher/authoring/picture/read/picture_file.h"
 
 namespace {
-
-constexpr int exitWritten = 0, exitRefused = 1, exitUsage = 2;
 
 std::string Usage(const std::string& program) {
     return "usage: " + program + " [--size WIDTHxHEIGHT [--fit]] IN OUT.bmp\n"
@@ -55,7 +54,7 @@ int RunPictureCommand(const std::vector<std::string>& arguments, const std::stri
     for (const std::string& a : arguments) {
         if (a == "--help" || a == "-h") {
             std::cout << Usage(program);
-            return exitWritten;
+            return exitDone;
         }
     }
     PictureSize size;
@@ -103,5 +102,5 @@ int RunPictureCommand(const std::vector<std::string>& arguments, const std::stri
     std::cout << ConversionSizeLine(in, conversion) << "\n" << ConversionColourLine(conversion) << "\n";
     std::cout << "wrote " << out << " (8 bits per pixel, 40-byte header, 256 colour entries, " << bmp.size()
               << " bytes)\n";
-    return exitWritten;
+    return exitDone;
 }

@@ -1,10 +1,8 @@
 #include "launcher/authoring/commands/tapcheck.h"
 
-#include "launcher/authoring/picture/preview.h"
-#include "launcher/authoring/commands/report_output.h"
 
-Options ParseOptions(const std::vector<std::string>& arguments) {
-    Options options;
+CheckOptions ParseOptions(const std::vector<std::string>& arguments) {
+    CheckOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
@@ -80,46 +78,4 @@ std::string UsageText(const std::string& program, const std::string& previewNote
            "not load, an installer that is not found or is no Windows program, a path\n"
            "beyond the system's length) or, with --strict, when there is a warning, 2 for\n"
            "a usage error.\n";
-}
-
-RunResult RunCheck(const Options& options, const DiscSetting& setting, const std::string& where,
-                   TargetServices* target, const PreviewWriter& writer, const FindingPlace& place) {
-    RunResult result;
-    result.disc = CheckDisc(setting);
-    const DiscReport& disc = result.disc;
-    ReportInput input{options.folder, where, disc, nullptr, {}, &setting.codePage, setting.reading};
-    input.strict = options.strict;
-    input.place = place;
-
-    TargetDecision decision;
-    if (target) {
-        decision = DecideOnTarget(disc, *target);
-        input.target = &decision;
-    }
-
-    if (!options.preview.empty()) {
-        PreviewResult& preview = input.preview;
-        preview.asked = true;
-        preview.file = options.preview;
-        SplashImage image;
-        if (!disc.picture.loaded || !image.Load(setting.files, disc.params.splashFile)) {
-            preview.why = "the picture does not load";
-        } else {
-            const DibDecode decoded = DecodeSplash(image);
-            if (!decoded.decoded) {
-                preview.why = decoded.why;
-            } else {
-                const Raster shown = ComposePreview(decoded.raster, disc.picture.visibleWidth,
-                                                    disc.picture.visibleHeight, Regions(disc.params));
-                preview.written = writer(options.preview, shown, preview.why);
-            }
-        }
-    }
-
-    if (input.preview.asked && !input.preview.written) {
-        result.errors = "tapcheck: no preview written: " + input.preview.why + "\n";
-    }
-    result.output = options.json ? ReportJson(input) : ReportText(input);
-    result.status = disc.Refused() || StrictlyRefused(disc, options.strict) ? exitRefused : exitRuns;
-    return result;
 }

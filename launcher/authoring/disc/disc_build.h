@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/authoring/disc/disc_description.h"
+#include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/picture/picture_convert.h"
 
 // The picture's bytes (PNG, JPEG or BMP) as the launcher's 8-bit BMP, at the
@@ -29,9 +30,9 @@ struct BuildRequest {
 };
 
 struct BuildOutcome {
-    int status = 0;       // 0 built, 1 refused
-    std::string output;   // the check's report and what was made
-    std::string errors;   // why it was refused
+    int status = exitDone;  // or exitRefused
+    std::string output;     // the check's report and what was made
+    std::string errors;     // why it was refused
     std::string folder, image, preview;
 };
 

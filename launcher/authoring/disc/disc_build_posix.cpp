@@ -13,17 +13,14 @@
 #include <iterator>
 
 #include "launcher/authoring/check/code_pages.h"
-#include "launcher/authoring/check/disc_path.h"
-#include "launcher/authoring/check/host_disc_folder.h"
 #include "launcher/authoring/check/host_text.h"
 #include "launcher/authoring/check/program_file.h"
-#include "launcher/authoring/commands/tapcheck.h"
+#include "launcher/authoring/check/report/check_run.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/image_date.h"
-#include "launcher/authoring/disc/iso_extract.h"
+#include "launcher/authoring/disc/image/iso_extract.h"
 #include "launcher/authoring/picture/read/picture_file.h"
 #include "launcher/authoring/picture/picture_summary.h"
-#include "launcher/authoring/picture/png_file.h"
 
 namespace fs = std::filesystem;
 
@@ -367,30 +364,21 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     }
 
     // The launcher's own reading of the folder, as the authoring check tells it.
-    Options options;
-    options.folder = folder.string();
-    options.preview = outcome.preview;
+    CheckRequest asked;
+    asked.folder = folder.string();
+    asked.preview = outcome.preview;
     // Read in the code page the texts were written in, as the launcher reads
     // them on a system of that code page.
-    const auto codePage = KnownCodePage(d.codePage);
-    HostDiscFolder files(options.folder, *codePage, d.codePage);
-    const TextReading reading{"code page " + std::to_string(d.codePage),
-                              [&](const std::string& bytes) { return ReadAsUtf8(d.codePage, bytes); }};
-    const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); },
-                              reading};
-    options.strict = request.strict;
+    asked.strict = request.strict;
     // Each finding where the author wrote what made it.
-    const FindingPlace place = [&](const Finding& f) {
-        return FormatProblem(d, {FindingKey(d, f.line, f.code), ""});
-    };
-    const RunResult check =
-        RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng, place);
+    asked.place = [&](const Finding& f) { return FormatProblem(d, {FindingKey(d, f.line, f.code), ""}); };
+    const CheckRun check = RunHostCheck(asked, d.codePage);
     outcome.output += check.output;
     outcome.errors += check.errors;
     outcome.output += "\npicture:     " + ConversionSizeLine(d.picture, conversion) + "\n             " +
                       ConversionColourLine(conversion) + "\n";
     outcome.output += "regions:     " + RegionSummary(d, check.disc) + "\n";
-    if (check.status != exitRuns) {
+    if (check.status != exitDone) {
         refuse({check.disc.Refused()
                     ? "the authoring check finds errors in the disc folder (above); no image made"
                     : "the authoring check warns of the disc folder (above), and --strict refuses warnings; no image "
@@ -450,6 +438,6 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
                       " files, read back and compared)\n";
     outcome.output += "dated:       " + ReadableUtc(date) + ", from " + dateSource + "\n";
     if (check.errors.empty()) outcome.output += "preview:     " + outcome.preview + "\n";
-    outcome.status = exitRuns;
+    outcome.status = exitDone;
     return outcome;
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <map>
 
-#include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/program_file.h"
+#include "launcher/authoring/paths/windows_names.h"
 
 namespace {
 
@@ -132,6 +132,16 @@ std::vector<std::string> Parts(const std::string& path) {
     return parts;
 }
 
+std::vector<std::string> SlashParts(const std::string& path) {
+    std::vector<std::string> parts;
+    for (size_t from = 0; from <= path.size();) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        parts.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return parts;
+}
+
 std::string Upper(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -142,30 +152,6 @@ std::string Upper(std::string text) {
 bool IsDCharacters(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
-}
-
-// Device names that Windows opens instead of a file of that name, with or
-// without an extension.
-bool IsDeviceName(const std::string& name) {
-    const std::string stem = Upper(name.substr(0, name.find('.')));
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-    for (const char* device : devices) {
-        if (stem == device) return true;
-    }
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
-           stem[3] <= '9';
-}
-
-// Names compared as Windows compares them on a CD: letters without case.
-std::string FoldCase(const std::string& path) {
-    std::string folded;
-    for (const auto point : CodePoints(path).value_or(std::vector<uint32_t>{})) {
-        // Latin-1 letters and ASCII; enough to catch the likely clashes.
-        uint32_t p = point;
-        if ((p >= 'a' && p <= 'z') || (p >= 0xE0 && p <= 0xFE && p != 0xF7)) p -= 0x20;
-        folded += std::to_string(p) + ",";
-    }
-    return folded;
 }
 
 // The description's keys for the parameter file's text lines.
@@ -219,7 +205,9 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
     std::vector<std::string> problems;
     std::map<std::string, std::string> seen;
     for (const DiscName& entry : names) {
-        const auto parts = Parts(entry.path);
+        // '/' apart only: a '\\' in a listed name is part of the name, and
+        // one Windows would take for a separator.
+        const auto parts = SlashParts(entry.path);
         const std::string name = parts.empty() ? entry.path : parts.back();
         const auto points = CodePoints(name);
         const std::string where = entry.path + ": ";
@@ -233,8 +221,8 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
         }
         bool forbidden = false, beyond = false;
         for (const uint32_t p : *points) {
-            const bool refused = p < 0x80 && std::string("*/:;?\\<>\"|").find(static_cast<char>(p)) != std::string::npos;
-            forbidden = forbidden || p < 0x20 || p == 0x7F || refused;
+            // Joliet refuses ';' besides what Windows refuses.
+            forbidden = forbidden || IsReservedInNames(p) || p == ';' || p == 0x7F;
             beyond = beyond || p > 0xFFFF;
         }
         if (forbidden) {
@@ -242,7 +230,7 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
                                        "(* / : ; ? \\ < > \" | or a control character)");
         }
         if (beyond) problems.push_back(where + "the name holds a character beyond the 16-bit range that Joliet names hold");
-        if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+        if (EndsInDotOrSpace(name)) {
             problems.push_back(where + "the name ends with a dot or a space, which Windows drops: it cannot open it");
         }
         if (IsDeviceName(name)) problems.push_back(where + "the name is a device name, which Windows opens instead of a file");
@@ -255,7 +243,7 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
             problems.push_back(where + "the path has " + std::to_string(pathPoints->size()) +
                                " characters; a Joliet path holds at most 120");
         }
-        const std::string key = FoldCase(entry.path);
+        const std::string key = WindowsNameKey(entry.path);
         const auto [other, fresh] = seen.emplace(key, entry.path);
         if (!fresh) {
             problems.push_back(where + "the same name, to Windows, as " + other->second +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/authoring/disc/disc_description.h"
+#include "launcher/authoring/disc_files.h"
 
 // The built programs the disc carries, as host paths.
 struct BuiltPrograms {
@@ -32,11 +33,6 @@ struct DiscPlan {
     std::vector<DiscCopy> copies;
     std::vector<DescriptionProblem> problems;  // none: the plan can be built
 };
-
-inline constexpr const char* autorunFileName = "autorun.inf";
-inline constexpr const char* readmeFileName = "readme.txt";
-inline constexpr const char* inspectorProgramName = "Kestrix.exe";
-inline constexpr const char* cpuLibraryName = "cpuinf32.dll";
 
 // How the disc's texts are written: the code page, named for messages
 // ("code page 932, Japanese"), and UTF-8 text in it, none when a character

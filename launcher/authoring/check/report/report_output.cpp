@@ -1,4 +1,4 @@
-#include "launcher/authoring/commands/report_output.h"
+#include "launcher/authoring/check/report/report_output.h"
 
 #include <cstdio>
 #include <optional>

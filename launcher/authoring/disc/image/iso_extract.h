@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/image/iso_image.h"
 
 // An image opened for reading. Its reader refuses a read past the file's end
 // before it makes room for the bytes, so a crafted length costs nothing.

@@ -1,9 +1,10 @@
-#include "launcher/authoring/disc/iso_image.h"
+#include "launcher/authoring/disc/image/iso_image.h"
 
 #include <algorithm>
 #include <set>
 
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/paths/windows_names.h"
 
 namespace {
 
@@ -11,24 +12,6 @@ uint32_t Le32(const std::string& bytes, size_t at) {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
     return value;
-}
-
-void PutUtf8(uint32_t code, std::string& out) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // UTF-16 (UCS-2 with the pairs later Joliet writers use), big-endian, as UTF-8.
@@ -43,7 +26,7 @@ std::string FromUcs2(const std::string& raw) {
                 at += 2;
             }
         }
-        PutUtf8(unit, out);
+        AppendUtf8(unit, out);
     }
     return out;
 }

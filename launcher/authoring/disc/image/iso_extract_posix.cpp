@@ -1,4 +1,4 @@
-#include "launcher/authoring/disc/iso_extract.h"
+#include "launcher/authoring/disc/image/iso_extract.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
