@@ -118,7 +118,7 @@ StartupStep StartUp(LauncherServices& services, std::unique_ptr<InstanceMarker>&
     ownMarker = std::move(own.marker);
     // A marker that could not be made at all lets this launcher run as the first.
     if (own.status == MarkerStatus::Existed) {
-        services.windows.BringToForeground(services.windows.FindTopLevel(launcherCaption));
+        services.windows.BringToForeground(services.windows.FindTopLevel(runningLauncherTitle));
         ownMarker.reset();
         return StartupStep::End;
     }

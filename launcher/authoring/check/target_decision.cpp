@@ -41,11 +41,11 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
 
     d.launcherProbe = services.markers.Probe(launcherMarkerName);
     if (d.launcherProbe == MarkerProbe::Present) {
-        d.launcherWindow = services.windows.FindTopLevel(launcherCaption) != 0;
+        d.launcherWindow = services.windows.FindTopLevel(runningLauncherTitle) != 0;
         why(std::string("another launcher is running (the marker ") + launcherMarkerName + " is held)");
-        why(d.launcherWindow ? std::string("this one brings its window titled ") + launcherCaption +
+        why(d.launcherWindow ? std::string("this one brings its window titled ") + runningLauncherTitle +
                                    " to the front and ends"
-                             : std::string("no window titled ") + launcherCaption +
+                             : std::string("no window titled ") + runningLauncherTitle +
                                    " is open yet, so this one ends without showing anything");
         d.outcome = TargetOutcome::BringsOtherForward;
         return d;
