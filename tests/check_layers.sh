@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks that includes point down only: the platform layer includes nothing
 # of the programs, the two programs include nothing of each other, the
-# rules (core/) nothing of the dialogs or resources, nothing that ships
-# includes the tests, and the launcher ships nothing of its authoring kit.
-# Within the kit (launcher/authoring/) the commands stand on top; below them
-# the disc builder and the walk, then the check, then the picture work and
-# Windows' name rules (paths/), each on the launcher's core:
+# rules (core/) nothing of the dialogs or resources (but the resources'
+# headers: plain macros, numbers and texts, that the code shares with the
+# resource script), nothing that ships includes the tests, and the launcher
+# ships nothing of its authoring kit. Within the kit (launcher/authoring/)
+# the commands stand on top; below them the disc builder and the walk, then
+# the check, then the picture work and Windows' name rules (paths/), each on
+# the launcher's core:
 # tests/check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -19,9 +21,12 @@ forbidden() {
         "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($pattern)/" "$folder" || true
 }
 
+# check WHAT FOLDER PATTERN [ALLOWED]: includes matching the extended
+# regular expression ALLOWED are let through.
 check() {
     local what=$1 found
     found=$(forbidden "$2" "$3")
+    if [ -n "${4:-}" ]; then found=$(grep -vE "$4" <<<"$found" || true); fi
     if [ -n "$found" ]; then
         echo "$what:"
         echo "$found"
@@ -34,20 +39,18 @@ check "the inspector includes the launcher's or the tests' headers" inspector 'l
 check "the launcher includes the inspector's or the tests' headers" launcher 'inspector|tests'
 for program in inspector launcher; do
     [ -d "$program/core" ] || continue
-    check "$program's rules include its dialogs or resources" "$program/core" "$program/(ui|res)"
+    check "$program's rules include its dialogs or resources" "$program/core" "$program/(ui|res)" \
+        "include[[:space:]]+\"$program/res/[a-z_]+\.h\""
 done
 for part in core ui res; do
     [ -d "launcher/$part" ] || continue
     check "the launcher's $part includes its authoring kit" "launcher/$part" "launcher/authoring"
 done
-# Awaiting its move to the launcher's core: the program-search rule, which
-# the check shares with the launcher, still filed with the commands.
-not_yet_moved='launcher/authoring/commands/command_line\.h"'
 kit=launcher/authoring
 kit_check() {
     local what=$1 folder=$2 pattern=$3 found
     [ -d "$folder" ] || return 0
-    found=$(forbidden "$folder" "$pattern" | grep -vE "$not_yet_moved" || true)
+    found=$(forbidden "$folder" "$pattern" || true)
     if [ -n "$found" ]; then
         echo "$what:"
         echo "$found"

@@ -20,6 +20,7 @@
 #include "launcher/authoring/disc/image_date.h"
 #include "launcher/authoring/disc/image/iso_extract.h"
 #include "launcher/authoring/picture/read/picture_file.h"
+#include "launcher/authoring/picture/picture_summary.h"
 
 namespace fs = std::filesystem;
 
@@ -188,6 +189,33 @@ void DateTree(const fs::path& root, int64_t seconds) {
     for (const fs::path& path : paths) utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
+// The regions as the window takes them, each by its description key: the
+// part a click can reach, and which reach none.
+std::string RegionSummary(const DiscDescription& d, const DiscReport& disc) {
+    std::string out;
+    size_t dead = 0;
+    for (size_t i = 0; i < regionCount; ++i) {
+        if (!d.regions[i]) continue;
+        const HotRect& r = RegionAt(disc.params, i);
+        out += std::string(out.empty() ? "" : ", ") + RegionLine(i).descriptionKey + " " + FormatHotRect(r);
+        if (!disc.picture.Shown()) continue;
+        const HotRect clickable = ClickableArea(r, disc.picture);
+        if (IsEmpty(clickable)) {
+            out += " (no click reaches it)";
+            ++dead;
+        } else if (!(clickable == r)) {
+            out += " (only " + FormatHotRect(clickable) + " can be clicked)";
+        }
+    }
+    if (out.empty()) return "none (Enter starts the product, Escape closes)";
+    if (disc.picture.Shown()) {
+        out += "; the window shows " + std::to_string(disc.picture.visibleWidth) + " x " +
+               std::to_string(disc.picture.visibleHeight) + " of the picture";
+    }
+    if (dead > 0) out += "; " + std::to_string(dead) + (dead == 1 ? " region reaches" : " regions reach") + " no click";
+    return out;
+}
+
 struct Refusal {
     BuildOutcome& outcome;
     const std::string& program;
@@ -262,7 +290,8 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
         refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
         return outcome;
     }
-    if (!convert(source, bmp, why)) {
+    PictureConversion conversion;
+    if (!convert(source, bmp, why, conversion)) {
         refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
         return outcome;
     }
@@ -340,11 +369,20 @@ BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& conv
     asked.preview = outcome.preview;
     // Read in the code page the texts were written in, as the launcher reads
     // them on a system of that code page.
+    asked.strict = request.strict;
+    // Each finding where the author wrote what made it.
+    asked.place = [&](const Finding& f) { return FormatProblem(d, {FindingKey(d, f.line, f.code), ""}); };
     const CheckRun check = RunHostCheck(asked, d.codePage);
     outcome.output += check.output;
     outcome.errors += check.errors;
+    outcome.output += "\npicture:     " + ConversionSizeLine(d.picture, conversion) + "\n             " +
+                      ConversionColourLine(conversion) + "\n";
+    outcome.output += "regions:     " + RegionSummary(d, check.disc) + "\n";
     if (check.status != exitDone) {
-        refuse({"the authoring check finds errors in the disc folder (above); no image made"});
+        refuse({check.disc.Refused()
+                    ? "the authoring check finds errors in the disc folder (above); no image made"
+                    : "the authoring check warns of the disc folder (above), and --strict refuses warnings; no image "
+                      "made"});
         return outcome;
     }
 

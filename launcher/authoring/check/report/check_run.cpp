@@ -6,8 +6,11 @@
 CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const std::string& where,
                   TargetServices* target, const PreviewWriter& writer) {
     CheckRun result;
-    const DiscReport disc = CheckDisc(setting);
+    result.disc = CheckDisc(setting);
+    const DiscReport& disc = result.disc;
     ReportInput input{request.folder, where, disc, nullptr, {}, &setting.codePage, setting.reading};
+    input.strict = request.strict;
+    input.place = request.place;
 
     TargetDecision decision;
     if (target) {
@@ -38,6 +41,6 @@ CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const
         result.errors = "tapcheck: no preview written: " + input.preview.why + "\n";
     }
     result.output = request.json ? ReportJson(input) : ReportText(input);
-    result.status = disc.Refused() ? exitRefused : exitDone;
+    result.status = disc.Refused() || StrictlyRefused(disc, request.strict) ? exitRefused : exitDone;
     return result;
 }
