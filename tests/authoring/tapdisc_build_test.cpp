@@ -157,6 +157,50 @@ TEST(TapdiscBuild, WritesTheDiscFilesByteForByteAndAnImageThatReadsBackTheSame) 
     EXPECT_NE(label.output.find("ACME_TEST"), std::string::npos) << label.output;
 }
 
+// The check's findings during a build, where the author wrote what made
+// them; --strict makes a warning refuse the disc, as it does for the check.
+TEST(TapdiscBuild, TellsTheChecksFindingsByTheDescriptionsKeysAndStrictRefusesWarnings) {
+    Work work;
+    // The start region lies beyond the 62 x 46 the window shows; the exit
+    // region reaches under the border.
+    const std::string warned = With(With(basic, "[4, 4, 30, 20]", "[70, 4, 90, 20]"), "[34, 4, 60, 20]", "[34, 4, 64, 20]");
+    const Outcome built = work.Build(warned);
+    ASSERT_EQ(built.status, 0) << built.output;
+    for (const std::string& expected : {
+             std::string("disc.toml:7:9: start: warning: the launch region 70 4 90 20 lies outside what the window "
+                         "shows (62 x 46 of the picture): no click hits it (tapstart.txt line 5)\n"),
+             std::string("disc.toml:8:8: exit: warning: the exit region 34 4 64 20 reaches under"),
+             std::string("\npicture:     " + (work.root / "splash.bmp").string() + ": 64 x 48 pixels, 3072 colours\n"
+                         "             quantised to 256 colours with error diffusion, PSNR "),
+             std::string("\nregions:     start 70 4 90 20 (no click reaches it), exit 34 4 64 20 (only 34 4 62 20 can "
+                         "be clicked); the window shows 62 x 46 of the picture; 1 region reaches no click\n"),
+         }) {
+        EXPECT_NE(built.output.find(expected), std::string::npos) << expected << "\n" << built.output;
+    }
+    EXPECT_EQ(built.output.find("line 5: warning"), std::string::npos) << "the file's numbering first";
+    const fs::path folder = work.root / "out/disc";
+    EXPECT_EQ(RunTool("TAPDISC", "check '" + folder.string() + "'").status, 0);
+    const Outcome strictCheck = RunTool("TAPDISC", "check --strict '" + folder.string() + "'");
+    EXPECT_EQ(strictCheck.status, 1);
+    EXPECT_NE(strictCheck.output.find("line 5: warning: the launch region"), std::string::npos) << strictCheck.output;
+    EXPECT_NE(strictCheck.output.find("but --strict refuses it for its warnings"), std::string::npos) << strictCheck.output;
+    const Outcome json = RunTool("TAPCHECK", "--strict --json '" + folder.string() + "'");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.output.find("\"runs\":true,\"strict\":true,\"strictRefused\":true"), std::string::npos) << json.output;
+
+    const Outcome strict = work.Build(warned, "--strict");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.output.find("--strict refuses warnings; no image made"), std::string::npos) << strict.output;
+    EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
+    // Without a warning --strict builds: an installer Windows does not take
+    // for a setup program by its name.
+    Write(work.root / "acme.exe", ProgramBytes("installer"));
+    const Outcome clean = work.Build(With(basic, "setup.exe", "acme.exe"), "--strict");
+    EXPECT_EQ(clean.status, 0) << clean.output;
+    EXPECT_TRUE(fs::exists(work.root / "out/acme-test.iso"));
+    EXPECT_EQ(RunTool("TAPDISC", "check --strict '" + folder.string() + "'").status, 0);
+}
+
 TEST(TapdiscBuild, ABuildAgainReplacesWhatItWroteAndNothingElse) {
     Work work;
     Write(work.root / "docs/guide/intro.txt", "intro");
@@ -397,7 +441,13 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"code page that is not an ANSI one", With(basic, "", "code_page = 65001"), {},
          "disc.toml:10:13: code_page: one of Windows' ANSI code pages, 874, 932, 936, 949, 950 and 1250 to 1258"},
         {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
-        {"unknown key", With(basic, "", "regions = 3"), {}, "disc.toml:10:11: no disc has the key \"regions\""},
+        {"unknown key", With(basic, "", "regions = 3"), {},
+         "disc.toml:10:11: no disc has the key \"regions\" (tapdisc build --help lists them)"},
+        {"a key with two letters swapped", With(basic, "start =", "strat ="), {},
+         "disc.toml:7:9: no disc has the key \"strat\": did you mean \"start\"?"},
+        {"a key in capitals", With(basic, "label =", "Label ="), {}, "did you mean \"label\"?"},
+        {"a key with a dash", With(basic, "value_name =", "value-name ="), {}, "did you mean \"value_name\"?"},
+        {"a key with a letter left out", With(basic, "", "inspectr = true"), {}, "did you mean \"inspector\"?"},
         // Once a stack overflow in the parser; refused on the text before it.
         {"a key of 40,000 parts", With(basic, "", DottedKey(40000) + " = 1"), {}, "disc.toml: more than 64 KB"},
         {"a key of 30,000 parts", With(basic, "", DottedKey(30000) + " = 1"), {}, "disc.toml:10:16: a key of more than 8 dotted parts"},

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <map>
 
+#include "launcher/authoring/disc_files.h"
+
 namespace {
 
 std::string Lower(std::string text) {

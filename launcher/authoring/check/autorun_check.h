@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* autorunFileName = "autorun.inf";
-
 struct AutorunProblem {
     std::string code;  // stable, for scripts
     std::string message;

@@ -1,7 +1,7 @@
 #include "launcher/authoring/check/target_decision.h"
 
 #include "launcher/authoring/check/program_file.h"
-#include "launcher/authoring/commands/command_line.h"
+#include "launcher/core/program_search.h"
 #include "launcher/core/startup.h"
 
 namespace {
@@ -34,6 +34,13 @@ const char* OutcomeName(TargetOutcome outcome) {
     return "";
 }
 
+std::optional<TargetOutcome> OutcomeNamed(const std::string& name) {
+    for (const TargetOutcome outcome : allTargetOutcomes) {
+        if (name == OutcomeName(outcome)) return outcome;
+    }
+    return std::nullopt;
+}
+
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) {
     TargetDecision d;
     std::string notProgram;  // why the installed program found is none
@@ -41,11 +48,11 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
 
     d.launcherProbe = services.markers.Probe(launcherMarkerName);
     if (d.launcherProbe == MarkerProbe::Present) {
-        d.launcherWindow = services.windows.FindTopLevel(launcherCaption) != 0;
+        d.launcherWindow = services.windows.FindTopLevel(runningLauncherTitle) != 0;
         why(std::string("another launcher is running (the marker ") + launcherMarkerName + " is held)");
-        why(d.launcherWindow ? std::string("this one brings its window titled ") + launcherCaption +
+        why(d.launcherWindow ? std::string("this one brings its window titled ") + runningLauncherTitle +
                                    " to the front and ends"
-                             : std::string("no window titled ") + launcherCaption +
+                             : std::string("no window titled ") + runningLauncherTitle +
                                    " is open yet, so this one ends without showing anything");
         d.outcome = TargetOutcome::BringsOtherForward;
         return d;
@@ -74,7 +81,7 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         // Started as the launcher starts it: its command line, ".exe" added
         // where the name has none.
         const ProgramSearch search =
-            FindProgram(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
+            ProgramStartedBy(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
         d.installedProgramExists = !search.found.empty();
         d.installedProgram = search.found;
         d.installedProgramStarts = d.installedProgramExists;

@@ -14,18 +14,16 @@
 #include <iterator>
 
 #include "launcher/authoring/check/code_pages.h"
-#include "launcher/authoring/check/disc_path.h"
-#include "launcher/authoring/check/host_disc_folder.h"
 #include "launcher/authoring/check/host_text.h"
 #include "launcher/authoring/check/program_file.h"
-#include "launcher/authoring/commands/tapcheck.h"
+#include "launcher/authoring/check/report/check_run.h"
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/disc/folder/disc_folder.h"
 #include "launcher/authoring/disc/folder/input_listing.h"
 #include "launcher/authoring/disc/image_date.h"
 #include "launcher/authoring/disc/image/iso_extract.h"
 #include "launcher/authoring/picture/read/picture_file.h"
-#include "launcher/authoring/picture/png_file.h"
+#include "launcher/authoring/picture/picture_summary.h"
 #include "platform/descriptor_posix.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +146,33 @@ void DateTree(const fs::path& root, int64_t seconds) {
     for (const fs::path& path : paths) utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
+// The regions as the window takes them, each by its description key: the
+// part a click can reach, and which reach none.
+std::string RegionSummary(const DiscDescription& d, const DiscReport& disc) {
+    std::string out;
+    size_t dead = 0;
+    for (size_t i = 0; i < regionCount; ++i) {
+        if (!d.regions[i]) continue;
+        const HotRect& r = RegionAt(disc.params, i);
+        out += std::string(out.empty() ? "" : ", ") + RegionLine(i).descriptionKey + " " + FormatHotRect(r);
+        if (!disc.picture.Shown()) continue;
+        const HotRect clickable = ClickableArea(r, disc.picture);
+        if (IsEmpty(clickable)) {
+            out += " (no click reaches it)";
+            ++dead;
+        } else if (!(clickable == r)) {
+            out += " (only " + FormatHotRect(clickable) + " can be clicked)";
+        }
+    }
+    if (out.empty()) return "none (Enter starts the product, Escape closes)";
+    if (disc.picture.Shown()) {
+        out += "; the window shows " + std::to_string(disc.picture.visibleWidth) + " x " +
+               std::to_string(disc.picture.visibleHeight) + " of the picture";
+    }
+    if (dead > 0) out += "; " + std::to_string(dead) + (dead == 1 ? " region reaches" : " regions reach") + " no click";
+    return out;
+}
+
 }  // namespace
 
 std::string ImageName(const std::string& label) {
@@ -226,7 +251,7 @@ private:
         if (!ReadPictureFile(d.picture, source, why)) {
             return Refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
         }
-        if (!convert(source, bmp, why)) return Refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
+        if (!convert(source, bmp, why, conversion)) return Refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
         return true;
     }
 
@@ -298,22 +323,26 @@ private:
 
     // The launcher's own reading of the folder, as the authoring check tells it.
     bool Check() {
-        Options options;
-        options.folder = folder.string();
-        options.preview = outcome.preview;
+        CheckRequest asked;
+        asked.folder = folder.string();
+        asked.preview = outcome.preview;
         // Read in the code page the texts were written in, as the launcher reads
         // them on a system of that code page.
-        const auto codePage = KnownCodePage(d.codePage);
-        HostDiscFolder files(options.folder, *codePage, d.codePage);
-        const TextReading reading{"code page " + std::to_string(d.codePage),
-                                  [&](const std::string& bytes) { return ReadAsUtf8(d.codePage, bytes); }};
-        const DiscSetting setting{files, *codePage, discDrive, [&](const std::string& name) { return files.IsFile(name); },
-                                  reading};
-        const RunResult check = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
+        asked.strict = request.strict;
+        // Each finding where the author wrote what made it.
+        asked.place = [&](const Finding& f) { return FormatProblem(d, {FindingKey(d, f.line, f.code), ""}); };
+        const CheckRun check = RunHostCheck(asked, d.codePage);
         outcome.output += check.output;
         outcome.errors += check.errors;
+        outcome.output += "\npicture:     " + ConversionSizeLine(d.picture, conversion) + "\n             " +
+                          ConversionColourLine(conversion) + "\n";
+        outcome.output += "regions:     " + RegionSummary(d, check.disc) + "\n";
         checkClean = check.errors.empty();
-        return check.status == exitRuns || Refuse({"the authoring check finds errors in the disc folder (above); no image made"});
+        if (check.status == exitDone) return true;
+        return Refuse({check.disc.Refused()
+                           ? "the authoring check finds errors in the disc folder (above); no image made"
+                           : "the authoring check warns of the disc folder (above), and --strict refuses warnings; no "
+                             "image made"});
     }
 
     bool MakeImage() {
@@ -370,7 +399,7 @@ private:
                           " files, read back and compared)\n";
         outcome.output += "dated:       " + ReadableUtc(date) + ", from " + dateSource + "\n";
         if (checkClean) outcome.output += "preview:     " + outcome.preview + "\n";
-        outcome.status = exitRuns;
+        outcome.status = exitDone;
     }
 
     const BuildRequest& request;
@@ -384,6 +413,7 @@ private:
     bool installerIsFolder = false;
     DiscPlan plan;
     std::vector<unsigned char> bmp;
+    PictureConversion conversion;
     InputListing listing;
     fs::path out, folder, image, partial;
     std::vector<std::string> inputs;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/paths/windows_names.h"
 
@@ -263,6 +262,20 @@ std::string FormatProblem(const DiscDescription& description, const DescriptionP
     text += ": ";
     if (!problem.key.empty()) text += problem.key + ": ";
     return text + problem.message;
+}
+
+std::string FindingKey(const DiscDescription& d, int line, const std::string& code) {
+    const auto given = [&](const char* key) { return d.spots.count(key) != 0; };
+    if (line >= 1 && line <= static_cast<int>(parameterLineCount)) {
+        const char* key = parameterLines[line - 1].descriptionKey;
+        // Line 3 names the program in an installer folder by the program key.
+        if (line == LineNumber(&LaunchParameters::installerPath) && !d.program.empty() && given("program")) {
+            return "program";
+        }
+        return key;
+    }
+    if (code.rfind("autorun", 0) == 0) return given("action") ? "action" : "product";
+    return {};
 }
 
 DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltPrograms& programs,

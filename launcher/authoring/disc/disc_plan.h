@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/authoring/disc/disc_description.h"
+#include "launcher/authoring/disc_files.h"
 
 // The built programs the disc carries, as host paths.
 struct BuiltPrograms {
@@ -32,11 +33,6 @@ struct DiscPlan {
     std::vector<DiscCopy> copies;
     std::vector<DescriptionProblem> problems;  // none: the plan can be built
 };
-
-inline constexpr const char* autorunFileName = "autorun.inf";
-inline constexpr const char* readmeFileName = "readme.txt";
-inline constexpr const char* inspectorProgramName = "Kestrix.exe";
-inline constexpr const char* cpuLibraryName = "cpuinf32.dll";
 
 // How the disc's texts are written: the code page, named for messages
 // ("code page 932, Japanese"), and UTF-8 text in it, none when a character
@@ -74,3 +70,8 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names);
 // True when the name is already 8.3 in A-Z, 0-9 and _ once upper-cased (a
 // folder: eight, no dot), so that plain ISO 9660 readers see the same name.
 bool IsShortName(const std::string& name, bool folder);
+
+// The description's key that made a line of the check's finding (1 to 7;
+// 0, the disc: autorun.inf's findings are the product's or the action's),
+// or empty for the description as a whole.
+std::string FindingKey(const DiscDescription& description, int line, const std::string& code);
