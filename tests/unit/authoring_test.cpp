@@ -12,7 +12,7 @@
 #include "fakes/fake_registry.h"
 #include "fakes/fake_window_search.h"
 #include "fakes/pe_builder.h"
-#include "launcher/authoring/check/autorun_check.h"
+#include "launcher/authoring/check/rooms/autorun_room.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/report/report_output.h"
 #include "launcher/authoring/commands/command_line.h"
@@ -20,7 +20,7 @@
 #include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/picture/preview.h"
-#include "launcher/authoring/check/registry_names.h"
+#include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/target_decision.h"
 
