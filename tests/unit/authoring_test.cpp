@@ -15,7 +15,6 @@
 #include "launcher/authoring/check/rooms/autorun_room.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/report/report_output.h"
-#include "launcher/authoring/commands/command_line.h"
 #include "launcher/authoring/picture/dib_raster.h"
 #include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/disc_path.h"
@@ -27,39 +26,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-TEST(FindProgram, TriesEachSpaceInTurnWithExeAddedWhereTheNameHasNoExtension) {
-    struct Case {
-        std::string command;
-        std::set<std::string> files;
-        Names tried;
-        std::string found;
-        std::string arguments;
-    };
-    const std::vector<Case> cases = {
-        {"D:\\setup.exe", {"D:\\setup.exe"}, {"D:\\setup.exe"}, "D:\\setup.exe", ""},
-        {"D:\\setup /q", {"D:\\setup.exe"}, {"D:\\setup.exe"}, "D:\\setup.exe", "/q"},
-        {"D:\\my setup.exe /q", {"D:\\my setup.exe"}, {"D:\\my.exe", "D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
-        {"D:\\my setup.exe", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my.exe"}, "D:\\my.exe", "setup.exe"},
-        {"D:\\v1.0\\setup", {"D:\\v1.0\\setup.exe"}, {"D:\\v1.0\\setup.exe"}, "D:\\v1.0\\setup.exe", ""},
-        {"D:\\a\tb", {}, {"D:\\a.exe", "D:\\a\tb.exe"}, "", ""},
-        {"D:\\ setup.exe", {"D:\\setup.exe"}, {"D:\\.exe", "D:\\ setup.exe"}, "", ""},
-        {"\"D:\\my setup.exe\" /q", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
-        {"\"D:\\my\" setup.exe", {"D:\\my setup.exe"}, {"D:\\my.exe"}, "", ""},
-    };
-    const SingleByteCodePage codePage;
-    for (const Case& c : cases) {
-        const ProgramSearch search =
-            FindProgram(c.command, codePage, [&](const std::string& name) { return c.files.count(name) > 0; });
-        EXPECT_EQ(search.tried, c.tried) << c.command;
-        EXPECT_EQ(search.found, c.found) << c.command;
-        EXPECT_EQ(search.arguments, c.arguments) << c.command;
-    }
-    // The second byte of a double-byte character is no space.
-    const FakeCodePage japanese = FakeCodePage::Japanese();
-    const ProgramSearch search = FindProgram("D:\\a\x81 b", japanese, [](const std::string&) { return false; });
-    EXPECT_EQ(search.tried, (Names{"D:\\a\x81 b.exe"}));
-}
 
 TEST(DiscPathNames, TakesNamesApartAsWindowsDoes) {
     const SingleByteCodePage codePage;

@@ -1,7 +1,7 @@
 #include "launcher/authoring/check/target_decision.h"
 
 #include "launcher/authoring/check/program_file.h"
-#include "launcher/authoring/commands/command_line.h"
+#include "launcher/core/program_search.h"
 #include "launcher/core/startup.h"
 
 namespace {
@@ -32,6 +32,13 @@ const char* OutcomeName(TargetOutcome outcome) {
         case TargetOutcome::PictureNotFound: return "picture-not-found";
     }
     return "";
+}
+
+std::optional<TargetOutcome> OutcomeNamed(const std::string& name) {
+    for (const TargetOutcome outcome : allTargetOutcomes) {
+        if (name == OutcomeName(outcome)) return outcome;
+    }
+    return std::nullopt;
 }
 
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) {
@@ -74,7 +81,7 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         // Started as the launcher starts it: its command line, ".exe" added
         // where the name has none.
         const ProgramSearch search =
-            FindProgram(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
+            ProgramStartedBy(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
         d.installedProgramExists = !search.found.empty();
         d.installedProgram = search.found;
         d.installedProgramStarts = d.installedProgramExists;

@@ -5,7 +5,7 @@
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/rooms/room.h"
-#include "launcher/authoring/commands/command_line.h"
+#include "launcher/core/program_search.h"
 #include "launcher/authoring/disc_files.h"
 #include "launcher/core/startup.h"
 
@@ -114,7 +114,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     const auto tooLong = [&](const std::string& name) {
         return FullPath(setting.launcherFolder, name, setting.codePage).size() > maxFullPath;
     };
-    const ProgramSearch search = FindProgram(check.command, setting.codePage, [&](const std::string& name) {
+    const ProgramSearch search = ProgramStartedBy(check.command, setting.codePage, [&](const std::string& name) {
         return !tooLong(name) && setting.isFile(name);
     });
     check.tried = search.tried;
