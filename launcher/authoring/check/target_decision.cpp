@@ -34,6 +34,13 @@ const char* OutcomeName(TargetOutcome outcome) {
     return "";
 }
 
+std::optional<TargetOutcome> OutcomeNamed(const std::string& name) {
+    for (const TargetOutcome outcome : allTargetOutcomes) {
+        if (name == OutcomeName(outcome)) return outcome;
+    }
+    return std::nullopt;
+}
+
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) {
     TargetDecision d;
     std::string notProgram;  // why the installed program found is none

@@ -5,6 +5,7 @@
 // starts nothing and creates nothing: markers are probed, never created.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ enum class TargetOutcome {
     InstallerNotFound,    // not installed, and the installer cannot be started
     ShowsSplash,          // installed
     PictureNotFound,      // installed, and the picture does not load
+};
+constexpr TargetOutcome allTargetOutcomes[] = {
+    TargetOutcome::BringsOtherForward, TargetOutcome::EndsSilently,  TargetOutcome::RefusesParameters,
+    TargetOutcome::StartsInstaller,    TargetOutcome::InstallerNotFound, TargetOutcome::ShowsSplash,
+    TargetOutcome::PictureNotFound,
 };
 
 struct TargetDecision {
@@ -60,4 +66,7 @@ struct TargetServices {
 };
 
 TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services);
+// The outcome's name in the check's reports, and back; none for a name no
+// outcome has.
 const char* OutcomeName(TargetOutcome outcome);
+std::optional<TargetOutcome> OutcomeNamed(const std::string& name);
