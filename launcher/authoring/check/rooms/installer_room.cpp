@@ -143,11 +143,11 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     }
     const std::string elevation = ElevationReason(program, search.found);
     if (!elevation.empty()) {
-        findings.Add(Severity::Warning, "installer-elevation", installerLine,
+        findings.Add(Severity::Note, "installer-elevation", installerLine,
                      "the installer " + Quoted(search.found) + ": " + elevation +
-                         "; on Windows Vista and later it must then be elevated before it runs, which the "
-                         "launcher's start call cannot do, so the launcher shows " + notFound +
-                         " there; give it an embedded manifest asking for asInvoker "
-                         "(<requestedExecutionLevel level=\"asInvoker\"/>)");
+                         "; on Windows Vista and later it runs elevated, so the launcher starts it through the "
+                         "shell: the user sees Windows' consent prompt, then the installer (declined, the "
+                         "launcher shows no message); on Windows XP it starts at once, with the user's own "
+                         "rights");
     }
 }
