@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "launcher/authoring/check/registry_names.h"
+#include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/check/rooms/room.h"
 
 namespace {
