@@ -21,7 +21,7 @@
 #include "launcher/authoring/picture/preview.h"
 #include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 
 namespace {
 
@@ -257,9 +257,10 @@ struct Disc {
             files.Add("splash.bmp", bmp.Build());
         }
     }
-    DiscReport Check() {
-        return CheckDisc({files, codePage, "D:\\", [&](const std::string& n) { return programs.count(n) > 0; }});
+    DiscSetting Setting() {
+        return {files, codePage, "D:\\", [&](const std::string& n) { return programs.count(n) > 0; }};
     }
+    DiscReport Check() { return CheckDisc(Setting()); }
 };
 
 const std::string sevenLines = ".DEFAULT\\Software\\Acme\nProgramPath\nsetup.exe\nsplash.bmp\n0 0 4 2\n4 0 6 2\n\n";
@@ -361,7 +362,7 @@ TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
         const DiscReport report = disc.Check();
         Target target;
         c.arrange(target);
-        const TargetDecision d = DecideOnTarget(report, target.services);
+        const TargetDecision d = DecideOnTarget(disc.Setting(), report, target.services);
         EXPECT_EQ(OutcomeName(d.outcome), std::string(OutcomeName(c.outcome)));
         std::string all;
         for (const std::string& why : d.why) all += why + "\n";
@@ -388,7 +389,7 @@ TEST(DecideOnTarget, APictureWhoseWindowShowsNothingIsNotFoundOnceInstalled) {
         EXPECT_TRUE(report.Refused());
         Target target;
         if (installed) target.registry.SetString(".DEFAULT\\Software\\Acme", "ProgramPath", "C:\\Acme\\Product.exe");
-        const TargetDecision d = DecideOnTarget(report, target.services);
+        const TargetDecision d = DecideOnTarget(disc.Setting(), report, target.services);
         EXPECT_EQ(OutcomeName(d.outcome),
                   std::string(OutcomeName(installed ? TargetOutcome::PictureNotFound : TargetOutcome::StartsInstaller)));
     }
@@ -438,7 +439,7 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
             return folder == "C:\\Prod";
         };
         if (!c.recorded.empty()) target.registry.SetString(key, value, c.recorded);
-        const TargetDecision d = DecideOnTarget(disc.Check(), target.services);
+        const TargetDecision d = DecideOnTarget(disc.Setting(), disc.Check(), target.services);
         EXPECT_EQ(OutcomeName(d.outcome), std::string(OutcomeName(c.outcome)));
         std::string all;
         for (const std::string& why : d.why) all += why + "\n";
@@ -452,15 +453,16 @@ TEST(DecideOnTarget, ReportsTheValueAndTheMarkerItLooksFor) {
     Disc disc(sevenLines);
     Target target;
     target.registry.SetString(".DEFAULT\\Software\\Acme", "ProgramPath", "C:\\Acme\\Product.exe");
-    const TargetDecision d = DecideOnTarget(disc.Check(), target.services);
+    const TargetDecision d = DecideOnTarget(disc.Setting(), disc.Check(), target.services);
     EXPECT_EQ(d.registry, RegistryStatus::Found);
     EXPECT_EQ(d.installedPath, "C:\\Acme\\Product.exe");
     EXPECT_EQ(d.valueBytes, 20u) << "with its NUL";
     EXPECT_EQ(d.productMarker, "Product");
-    // The value is read once for its state and once through the launcher's
-    // own lookup; both only read.
+    // In the launcher's own order: its marker, the value at start-up, the
+    // product's marker, the value again when the window opens and on Enter;
+    // markers only probed, the value only read.
     const std::string read = "ReadValue .DEFAULT\\Software\\Acme|ProgramPath";
-    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", read, read, "ProbeMarker Product"}));
+    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", read, "ProbeMarker Product", read, read}));
 }
 
 // The info block and pixel rows of a BMP file, as Draw hands them over.

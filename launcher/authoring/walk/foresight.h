@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 
 struct Foresight {
     std::optional<TargetOutcome> outcome;  // none: the report names no outcome the walk knows

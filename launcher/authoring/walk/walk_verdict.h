@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 
 // What a start of the launcher was seen to do.
 enum class Seen { Installer, Message, Silent, Splash, Hung };

@@ -2,36 +2,17 @@
 // command the launcher builds from it, and whether Windows starts it
 // without asking for elevation.
 
+#include "launcher/authoring/check/look_only_process.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/rooms/room.h"
-#include "launcher/core/program_search.h"
 #include "launcher/authoring/disc_files.h"
+#include "launcher/core/program_search.h"
 #include "launcher/core/startup.h"
 
 namespace {
 
 constexpr int installerLine = LineNumber(&LaunchParameters::installerPath);
-
-// The launcher's process as the installer command sees it: its program file
-// in the launcher's folder, files as the setting finds them. It starts
-// nothing and changes nothing.
-class LookOnlyProcess : public ProcessControl {
-public:
-    explicit LookOnlyProcess(const DiscSetting& setting) : where(setting) {}
-    LengthAnswer ModulePath() override {
-        const std::string path = where.launcherFolder + launcherProgramName;
-        return {static_cast<uint32_t>(path.size()), path};
-    }
-    LengthAnswer CurrentDirectory() override { return {}; }
-    bool ChangeDirectory(const std::string&) override { return false; }
-    bool IsFile(const std::string& path) override { return where.isFile(path); }
-    unsigned StartProgram(const std::string&) override { return 0; }
-    void ExitProcess(unsigned) override {}
-
-private:
-    const DiscSetting& where;
-};
 
 // The installer line is added to the launcher's folder: a path that leaves
 // it, or that is written as if it stood alone, names no file of the disc.

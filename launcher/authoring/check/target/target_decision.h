@@ -1,8 +1,10 @@
 #pragma once
-// What the launcher would decide on this machine, worked out from read-only
-// looks at what it would look at: the other launcher's marker and window, the
-// registry value, the product's marker, and what the disc check found. It
-// starts nothing and creates nothing: markers are probed, never created.
+// What the launcher would decide on this machine: its own decisions run
+// against what it would look at here (the other launcher's marker and
+// window, the registry value, the product's marker, the disc's files),
+// looking only (launcher_run.h), with what the disc check found for what
+// cannot be run: whether the installer would start. It starts nothing and
+// creates nothing: markers are probed, never created.
 
 #include <functional>
 #include <optional>
@@ -65,7 +67,9 @@ struct TargetServices {
     FileOpener* files = nullptr;
 };
 
-TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services);
+// Runs the launcher's own start-up and splash decisions against this
+// machine, looking only (launcher_run.h), and says why, step by step.
+TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc, TargetServices& services);
 // The outcome's name in the check's reports, and back; none for a name no
 // outcome has.
 const char* OutcomeName(TargetOutcome outcome);
