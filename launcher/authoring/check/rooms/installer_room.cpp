@@ -141,6 +141,17 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
         CheckPackage(setting, search, findings);
         return;
     }
+    if (program.kind == ProgramKind::Batch) {
+        // Wine runs it elevated, so only this says what Windows will do.
+        findings.Add(Severity::Note, "installer-script", installerLine,
+                     "the installer " + Quoted(search.found) +
+                         " is a script: Windows runs it through the command interpreter, in a console window, "
+                         "with the user's own rights and no consent prompt, so on Windows Vista and later it "
+                         "cannot write the value below HKEY_USERS\\.DEFAULT or files below Program Files "
+                         "itself; name on line " + std::to_string(installerLine) +
+                         " a program that asks for an administrator instead (docs/installers.md)");
+        return;
+    }
     const std::string elevation = ElevationReason(program, search.found);
     if (!elevation.empty()) {
         findings.Add(Severity::Note, "installer-elevation", installerLine,
