@@ -163,6 +163,8 @@ TEST(TapdiscCommands, RefuseWhatTheyCannotDoWithUsageStatus) {
         {"walk --install-wait 0 " + disc, "--install-wait needs a number"},
         {"walk --install-wait soon " + disc, "--install-wait needs a number"},
         {"walk --out", "--out needs a value"},
+        {"walk --code-page 65001 " + disc, "--code-page needs one of Windows' ANSI code pages, 874, 932"},
+        {"walk --code-page ja " + disc, "--code-page needs one of"},
         // Said before any Wine is started.
         {"walk --windows-build " + nowhere + " " + disc, "the Windows build is missing: no " + nowhere},
     };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/commands/host_commands.h"
 
 namespace {
@@ -60,7 +61,8 @@ std::string DefaultOut(std::string disc, bool image) {
 }
 
 std::string UsageText() {
-    return "Usage: tapdisc walk [--out DIR] [--install-wait SECONDS] [--windows-build DIR] DISC_FOLDER|IMAGE\n"
+    return "Usage: tapdisc walk [--out DIR] [--install-wait SECONDS] [--code-page N] [--windows-build DIR]\n"
+           "                    DISC_FOLDER|IMAGE\n"
            "\n"
            "Tries the disc under Wine, in a private prefix with Wine's own fonts on a\n"
            "virtual screen: the disc (a folder, or an ISO image, read through its Joliet\n"
@@ -80,6 +82,10 @@ std::string UsageText() {
            "                        DISC.walk beside the disc by default\n"
            "  --install-wait S      how long to wait for the installer's registry value\n"
            "                        (default 30 seconds)\n"
+           "  --code-page N         a Windows of that ANSI code page (932 for a Japanese\n"
+           "                        disc, made with code_page = 932): a prefix of its own,\n"
+           "                        made in a locale of that code page (874, 932, 936, 949,\n"
+           "                        950, 1250 to 1258; 1252 is the default prefix's)\n"
            "  --windows-build DIR   the Windows build with disc_walk.exe and tapcheck.exe\n"
            "                        (default: build/windows of this program's source tree)\n"
            "\n"
@@ -92,7 +98,7 @@ std::string UsageText() {
 }  // namespace
 
 int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string disc, out, windowsBuild, installWait;
+    std::string disc, out, windowsBuild, installWait, codePage;
     auto usageError = [&](const std::string& why) {
         std::cerr << program << ": " << why << "\n(" << program << " --help tells how to use it)\n";
         return walkUsage;
@@ -103,10 +109,11 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
             std::cout << UsageText();
             return walkAsForeseen;
         }
-        if (a == "--out" || a == "--install-wait" || a == "--windows-build") {
+        if (a == "--out" || a == "--install-wait" || a == "--windows-build" || a == "--code-page") {
             if (i + 1 == arguments.size()) return usageError(a + " needs a value");
             const std::string& value = arguments[++i];
-            (a == "--out" ? out : a == "--install-wait" ? installWait : windowsBuild) = value;
+            (a == "--out" ? out : a == "--install-wait" ? installWait : a == "--code-page" ? codePage : windowsBuild) =
+                value;
         } else if (a.size() > 1 && a[0] == '-') {
             return usageError("unknown option " + a);
         } else if (disc.empty()) {
@@ -121,6 +128,16 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
         if (!digits || std::stoi(installWait) < 1 || std::stoi(installWait) > 3600) {
             return usageError("--install-wait needs a number of seconds from 1 to 3600");
         }
+    }
+    // The default prefix is Western (1252); another code page has a locale.
+    std::string locale;
+    if (!codePage.empty()) {
+        const bool digits = codePage.size() <= 5 && codePage.find_first_not_of("0123456789") == std::string::npos;
+        const char* found = digits ? AnsiCodePageLocale(std::stoul(codePage)) : nullptr;
+        if (found == nullptr) {
+            return usageError(std::string("--code-page needs one of Windows' ANSI code pages, ") + ansiCodePageList);
+        }
+        if (codePage != "1252") locale = found;
     }
     const bool image = IsFile(disc);
     if (!image && !IsFolder(disc)) return usageError(disc + " is neither a disc folder nor an image file");
@@ -146,6 +163,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
 
     std::vector<std::string> command = {"bash", script};
     if (!installWait.empty()) command.insert(command.end(), {"--install-wait", installWait});
+    if (!locale.empty()) command.insert(command.end(), {"--locale", locale});
     command.insert(command.end(), {windowsBuild, disc, out});
     std::vector<char*> argv;
     for (std::string& part : command) argv.push_back(part.data());
