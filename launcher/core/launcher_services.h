@@ -12,6 +12,7 @@
 #include "platform/instance_markers.h"
 #include "platform/process_control.h"
 #include "platform/registry.h"
+#include "platform/shell_start.h"
 #include "platform/window_limits.h"
 #include "platform/window_search.h"
 
@@ -55,6 +56,9 @@ struct LauncherServices {
     const CodePage& codePage;
     // The launcher message box; returns when OK was pressed.
     std::function<void(const std::string&)> showMessage;
+    // The shell's start, for a program that needs elevation; with none, such
+    // a program counts as not started.
+    ShellStart* shellStart = nullptr;
 };
 
 // What the decisions do to the splash window.

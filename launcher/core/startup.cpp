@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/core/program_start.h"
 #include "launcher/core/splash_window_size.h"
 
 namespace {
@@ -152,7 +153,8 @@ SplashInit InitializeSplash(LauncherServices& services, SplashWindow& window, La
     // Not installed: the installer, and no splash.
     if (const std::optional<std::string> command =
             BuildInstallerCommand(services.process, params.installerPath, services.codePage)) {
-        if (services.process.StartProgram(*command) <= lastStartError) services.showMessage(fileNotFoundText);
+        // Declined at the consent prompt: the user chose, and the launcher ends.
+        if (StartCommandLine(services, *command) == StartOutcome::NotStarted) services.showMessage(fileNotFoundText);
     }
     services.process.ExitProcess(0);
     return SplashInit::Ended;

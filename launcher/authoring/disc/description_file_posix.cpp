@@ -297,13 +297,20 @@ std::string DescriptionHelp() {
 }
 
 bool ReadDescription(const std::string& path, DiscDescription& description, std::vector<std::string>& errors) {
-    description = DiscDescription{};
-    description.file = path;
     std::string text;
     if (!ReadBounded(path, text)) {
+        description = DiscDescription{};
+        description.file = path;
         errors.push_back(path + ": cannot be read as a file");
         return false;
     }
+    return ReadDescriptionText(text, path, description, errors);
+}
+
+bool ReadDescriptionText(const std::string& text, const std::string& path, DiscDescription& description,
+                         std::vector<std::string>& errors) {
+    description = DiscDescription{};
+    description.file = path;
     if (const std::string beyond = DescriptionBeyondLimits(text, path); !beyond.empty()) {
         errors.push_back(beyond);
         return false;

@@ -14,7 +14,7 @@ CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const
 
     TargetDecision decision;
     if (target) {
-        decision = DecideOnTarget(disc, *target);
+        decision = DecideOnTarget(setting, disc, *target);
         input.target = &decision;
     }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "launcher/authoring/check/disc_check.h"
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 #include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/picture/dib_raster.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "launcher/authoring/check/disc_check.h"
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 #include "platform/code_page.h"
 
 struct PreviewResult {
