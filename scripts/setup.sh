@@ -11,7 +11,8 @@ pkgs=(cmake g++ make googletest libgtest-dev
       wine wine32:i386 xvfb xdotool imagemagick x11-utils
       fonts-wine
       xorriso python3 wixl nsis
-      clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev)
+      clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev
+      libturbojpeg0-dev libstb-dev)
 for p in "${pkgs[@]}"; do
   have_pkg "$p" || need_pkgs+=("$p")
 done
