@@ -24,6 +24,11 @@ struct CpuSpeedRecord {
     uint32_t ticks;         // performance-counter ticks over the same span
     uint32_t rawFrequency;  // cycles per second in kHz, rounded to the nearest kHz
     uint32_t frequencyMhz;  // rounded to the nearest MHz
+#ifdef __cplusplus
+    // No data of its own: the layout, and so the way the record is
+    // returned, stays that of the plain C struct.
+    bool operator==(const CpuSpeedRecord&) const = default;
+#endif
 };
 
 #ifdef __cplusplus

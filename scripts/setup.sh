@@ -10,7 +10,8 @@ pkgs=(cmake g++ make googletest libgtest-dev
       g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
       wine wine32:i386 xvfb xdotool imagemagick x11-utils
       fonts-wine
-      xorriso python3 wixl nsis
+      locales
+      xorriso python3 wixl nsis time
       clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev
       libturbojpeg0-dev libstb-dev)
 for p in "${pkgs[@]}"; do

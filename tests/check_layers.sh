@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Checks that includes point down only: the platform layer includes nothing
 # of the programs, the two programs include nothing of each other, the
-# rules (core/) nothing of the dialogs or resources, and nothing that ships
-# includes the tests:  tests/check_layers.sh SOURCE_DIR
+# rules (core/) nothing of the dialogs or resources (but the resources'
+# headers: plain macros, numbers and texts, that the code shares with the
+# resource script), nothing that ships includes the tests, and the launcher
+# ships nothing of its authoring kit. Within the kit (launcher/authoring/)
+# the commands stand on top; below them the disc builder and the walk, then
+# the check, then the picture work and Windows' name rules (paths/), each on
+# the launcher's core:
+# tests/check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
 status=0
@@ -15,9 +21,12 @@ forbidden() {
         "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($pattern)/" "$folder" || true
 }
 
+# check WHAT FOLDER PATTERN [ALLOWED]: includes matching the extended
+# regular expression ALLOWED are let through.
 check() {
     local what=$1 found
     found=$(forbidden "$2" "$3")
+    if [ -n "${4:-}" ]; then found=$(grep -vE "$4" <<<"$found" || true); fi
     if [ -n "$found" ]; then
         echo "$what:"
         echo "$found"
@@ -30,6 +39,31 @@ check "the inspector includes the launcher's or the tests' headers" inspector 'l
 check "the launcher includes the inspector's or the tests' headers" launcher 'inspector|tests'
 for program in inspector launcher; do
     [ -d "$program/core" ] || continue
-    check "$program's rules include its dialogs or resources" "$program/core" "$program/(ui|res)"
+    check "$program's rules include its dialogs or resources" "$program/core" "$program/(ui|res)" \
+        "include[[:space:]]+\"$program/res/[a-z_]+\.h\""
 done
+for part in core ui res; do
+    [ -d "launcher/$part" ] || continue
+    check "the launcher's $part includes its authoring kit" "launcher/$part" "launcher/authoring"
+done
+kit=launcher/authoring
+kit_check() {
+    local what=$1 folder=$2 pattern=$3 found
+    [ -d "$folder" ] || return 0
+    found=$(forbidden "$folder" "$pattern" || true)
+    if [ -n "$found" ]; then
+        echo "$what:"
+        echo "$found"
+        status=1
+    fi
+}
+kit_check "the picture work includes the check, the disc, the walk, the starter or the commands" \
+    "$kit/picture" "$kit/(check|disc|walk|starter|commands)"
+kit_check "the check includes the disc, the walk, the starter or the commands" \
+    "$kit/check" "$kit/(disc|walk|starter|commands)"
+kit_check "the disc builder includes the walk, the starter or the commands" "$kit/disc" "$kit/(walk|starter|commands)"
+kit_check "the walk includes the disc, the starter or the commands" "$kit/walk" "$kit/(disc|starter|commands)"
+kit_check "the name rules include the rest of the kit" "$kit/paths" "$kit/(check|disc|walk|starter|picture|commands)"
+kit_check "the starter includes the check, the disc, the walk, the picture work or the commands" \
+    "$kit/starter" "$kit/(check|disc|walk|picture|commands)"
 exit $status

@@ -19,6 +19,8 @@ struct InspectorRequest {
     enum class Mode { Window, Report, ReportWithoutFile, ReportWithMoreWords };
     Mode mode = Mode::Window;
     std::string reportFile;
+
+    bool operator==(const InspectorRequest&) const = default;
 };
 
 // From the command line's words, the program name first. "/report" (or

@@ -1,6 +1,6 @@
 #include "inspector/core/report_readers.h"
 
-#include "inspector/core/processor_info.h"
+#include "inspector/core/system_info_lines.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -145,11 +145,8 @@ void ReadOperatingSystem(ReportPage& page, const SystemQueries& queries) {
 }
 
 void ReadWholeReport(ReportPage& page, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary) {
-    ReadProcessorInfo(page, cpuLibrary);
-    ReadHardDrives(page, queries);
-    ReadCdromDrives(page, queries);
-    ReadDisplayMode(page, queries);
-    ReadAudioDevice(page, queries);
-    ReadPhysicalMemory(page, queries);
-    ReadOperatingSystem(page, queries);
+    const ReportSources sources{queries, cpuLibrary};
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        if (line.read) line.read(page, sources);
+    }
 }

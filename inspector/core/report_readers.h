@@ -17,6 +17,6 @@ void ReadAudioDevice(ReportPage& page, const SystemQueries& queries);
 void ReadPhysicalMemory(ReportPage& page, const SystemQueries& queries);
 void ReadOperatingSystem(ReportPage& page, const SystemQueries& queries);
 
-// Every reader once, in the page's order: the processor first, the
-// Windows version last. The page and the saved report both read this way.
+// Every line's reader once, in the page's order (system_info_lines.h). The
+// page and the saved report both read this way.
 void ReadWholeReport(ReportPage& page, const SystemQueries& queries, CpuLibraryLoader& cpuLibrary);

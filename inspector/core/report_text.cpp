@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "inspector/core/report_readers.h"
+#include "inspector/core/system_info_lines.h"
 
 namespace {
-
-// The widest label, "Operating System:", and one space.
-constexpr size_t valueColumn = 18;
 
 // The list box compares without regard to case.
 bool SortsBefore(const std::string& a, const std::string& b) {
@@ -20,7 +19,7 @@ bool SortsBefore(const std::string& a, const std::string& b) {
 void AddLine(std::string& text, const std::string& label, const std::string& value) {
     std::string line = label;
     if (!value.empty()) {
-        line.resize(valueColumn, ' ');
+        line.resize(ReportValueColumn(), ' ');
         line += value;
     }
     text += line + "\r\n";
@@ -34,18 +33,22 @@ void CollectedReport::AddDriveLine(const std::string& line) {
     driveLines.insert(at, line);
 }
 
+size_t ReportValueColumn() {
+    size_t widest = 0;
+    for (const SystemInfoLine& line : SystemInfoLines()) widest = std::max(widest, std::string_view(line.label).size());
+    return widest + 1;
+}
+
 std::string ReportText(const SystemReport& report, const std::vector<std::string>& driveLines) {
     std::string text;
-    AddLine(text, "CPU Type:", report.processorType);
-    AddLine(text, "CPU Speed:", report.processorSpeed);
-    AddLine(text, "MMX Technology:", report.mmxSupport);
-    if (driveLines.empty()) AddLine(text, "Hard Drives:", "");
-    for (size_t i = 0; i < driveLines.size(); ++i) AddLine(text, i == 0 ? "Hard Drives:" : "", driveLines[i]);
-    AddLine(text, "CDROM Drives:", report.cdromDrives);
-    AddLine(text, "Display:", report.display);
-    AddLine(text, "Audio Device:", report.audioDevice);
-    AddLine(text, "Physical Memory:", report.physicalMemory);
-    AddLine(text, "Operating System:", report.operatingSystem);
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        if (line.value) {
+            AddLine(text, line.label, report.*line.value);
+            continue;
+        }
+        if (driveLines.empty()) AddLine(text, line.label, "");
+        for (size_t i = 0; i < driveLines.size(); ++i) AddLine(text, i == 0 ? line.label : "", driveLines[i]);
+    }
     return text;
 }
 

@@ -2,6 +2,7 @@
 // The System Info page as text: what `Kestrix /report FILE` writes, from
 // the same readers the page runs. Pure, built for the host too.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ private:
 // leaves the label alone on its line. Lines end in CR LF; the bytes are the
 // values' own, in the system's code page.
 std::string ReportText(const SystemReport& report, const std::vector<std::string>& driveLines);
+// Where the values begin: after the widest label and one space.
+size_t ReportValueColumn();
 
 // Every reader, in the page's order, into a page of that kind.
 CollectedReport CollectReport(const SystemQueries& queries, CpuLibraryLoader& cpuLibrary);

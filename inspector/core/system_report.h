@@ -1,6 +1,7 @@
 #pragma once
 // The System Info page's record and what the readers may do with the page.
-// Pure: built for the host too, where tests record what a reader did.
+// Which control shows which value: system_info_lines.h. Pure: built for the
+// host too, where tests record what a reader did.
 
 #include <string>
 
@@ -13,6 +14,8 @@ struct SystemReport {
     std::string cdromDrives;
     std::string audioDevice;
     std::string display;
+
+    bool operator==(const SystemReport&) const = default;
 };
 
 // What a reader sees of the page that owns the report. The real page binds
@@ -22,8 +25,8 @@ public:
     virtual ~ReportPage() = default;
 
     virtual SystemReport& Report() = 0;
-    // Copies all eight values into their controls; a control that already
-    // shows its value is left untouched.
+    // Copies every value into its control; a control that already shows its
+    // value is left untouched.
     virtual void PushValues() = 0;
     // Adds a line to the hard-drive list box, which keeps its lines sorted.
     virtual void AddDriveLine(const std::string& line) = 0;

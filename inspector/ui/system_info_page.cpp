@@ -3,6 +3,7 @@
 #include "inspector/ui/system_info_page.h"
 
 #include "inspector/core/report_readers.h"
+#include "inspector/core/system_info_lines.h"
 #include "inspector/res/resource.h"
 #include "inspector/ui/report_reader_thread.h"
 #include "inspector/ui/page_placement.h"
@@ -22,15 +23,13 @@ bool SystemInfoPage::OnInitDialog() {
 }
 
 void SystemInfoPage::DoDataExchange(DataExchange& exchange) {
-    exchange.Text(IDC_PROCESSOR_TYPE, report.processorType);
-    exchange.Text(IDC_PROCESSOR_SPEED, report.processorSpeed);
-    exchange.Text(IDC_MMX_SUPPORT, report.mmxSupport);
-    exchange.Control(IDC_HARD_DRIVES, driveList);
-    exchange.Text(IDC_PHYSICAL_MEMORY, report.physicalMemory);
-    exchange.Text(IDC_OPERATING_SYSTEM, report.operatingSystem);
-    exchange.Text(IDC_CDROM_DRIVES, report.cdromDrives);
-    exchange.Text(IDC_AUDIO_DEVICE, report.audioDevice);
-    exchange.Text(IDC_DISPLAY, report.display);
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        if (line.value) {
+            exchange.Text(line.controlId, report.*line.value);
+        } else {
+            exchange.Control(line.controlId, driveList);
+        }
+    }
 }
 
 void SystemInfoPage::OnDevModeChange(const std::string& deviceName) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "launcher/core/program_start.h"
 #include "launcher/core/startup.h"
 
 namespace {
@@ -31,9 +32,14 @@ void RunInstalledProgram(LauncherServices& services, SplashWindow& window, const
     // The product inherits the current directory: its own folder.
     const std::string folder = ProgramFolder(path, services.codePage);
     if (!folder.empty()) process.ChangeDirectory(folder);
-    if (process.StartProgram(ProductCommandLine(path)) > lastStartError) {
-        window.Close();
+    switch (StartCommandLine(services, ProductCommandLine(path))) {
+    case StartOutcome::Started: window.Close(); return;
+    case StartOutcome::Declined:
+        // The user chose not to: the splash comes back, as it was.
+        if (!remembered.empty()) process.ChangeDirectory(remembered);
+        window.Show();
         return;
+    case StartOutcome::NotStarted: break;
     }
     if (!remembered.empty()) process.ChangeDirectory(remembered);
     // Hidden, the product not started and no installer to fall back on (the
@@ -46,7 +52,14 @@ bool RunInstaller(LauncherServices& services, SplashWindow& window, const Launch
     const std::optional<std::string> command =
         BuildInstallerCommand(services.process, params.installerPath, services.codePage);
     if (!command) return false;
-    if (services.process.StartProgram(*command) <= lastStartError) services.showMessage(installerFailedText);
+    switch (StartCommandLine(services, *command)) {
+    case StartOutcome::Started: break;
+    case StartOutcome::Declined:
+        // The user chose not to: the splash stays (or comes back) to choose again.
+        window.Show();
+        return true;
+    case StartOutcome::NotStarted: services.showMessage(installerFailedText); break;
+    }
     window.Close();
     return true;
 }

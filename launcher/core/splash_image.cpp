@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr size_t fileHeaderSize = 14;
-constexpr size_t infoHeaderSize = 40;
-constexpr size_t coreHeaderSize = 12;
+constexpr size_t fileHeaderSize = bmpFileHeaderSize;
+constexpr size_t infoHeaderSize = bmpInfoHeaderSize;
+constexpr size_t coreHeaderSize = bmpCoreHeaderSize;
 constexpr size_t logPaletteSize = 4 + 4 * 256;
 constexpr uint32_t biRgb = 0;
-constexpr uint32_t biBitfields = 3;
-constexpr uint32_t biAlphaBitfields = 6;
+constexpr uint32_t biBitfields = bmpBitfields;
+constexpr uint32_t biAlphaBitfields = bmpAlphaBitfields;
 
 // Info header field offsets.
 constexpr size_t biSizeAt = 0;
@@ -203,6 +203,21 @@ bool SplashImage::BuildPalette(PaletteHolder& palette) {
         block[6 + 4 * i] = table[4 * i];
     }
     return palette.CreateFrom(block, logPaletteSize);
+}
+
+InfoHeader ReadInfoHeader(ByteView header) {
+    InfoHeader fields;
+    if (!header || header.size < infoHeaderSize) return fields;
+    const uint8_t* info = header.data;
+    fields.size = Get32(info + biSizeAt);
+    fields.width = GetSigned32(info + biWidthAt);
+    fields.height = GetSigned32(info + biHeightAt);
+    fields.planes = Get16(info + biPlanesAt);
+    fields.bitCount = Get16(info + biBitCountAt);
+    fields.compression = Get32(info + biCompressionAt);
+    fields.sizeImage = Get32(info + biSizeImageAt);
+    fields.clrUsed = Get32(info + biClrUsedAt);
+    return fields;
 }
 
 DrawPlan PlanDraw(ByteView header, ByteView masks, size_t pixelsSize) {

@@ -70,6 +70,29 @@ struct ByteView {
     explicit operator bool() const { return data != nullptr; }
 };
 
+// The BMP file's layout: its file header, then a 40-byte info header or a
+// 12-byte core header.
+inline constexpr size_t bmpFileHeaderSize = 14;
+inline constexpr size_t bmpInfoHeaderSize = 40;
+inline constexpr size_t bmpCoreHeaderSize = 12;
+// biCompression values with colour masks.
+inline constexpr uint32_t bmpBitfields = 3;
+inline constexpr uint32_t bmpAlphaBitfields = 6;
+
+// The info header's fields, as the loader and Draw read them.
+struct InfoHeader {
+    uint32_t size = 0;
+    int32_t width = 0;
+    int32_t height = 0;  // negative: stored top-down
+    uint16_t planes = 0;
+    uint16_t bitCount = 0;
+    uint32_t compression = 0;
+    uint32_t sizeImage = 0;
+    uint32_t clrUsed = 0;
+};
+// The fields of the 40 bytes at `header`; all 0 when fewer are there.
+InfoHeader ReadInfoHeader(ByteView header);
+
 // How Draw hands a picture to the platform.
 struct DrawPlan {
     bool drawable = false;

@@ -1,13 +1,17 @@
 /* Kestrix's start-up floor: the inspector's own window and nothing else.
    Built from Kestrix's own resources, it initialises the common controls as
    the inspector does, creates the main dialog, its tab items and its three
-   pages in the same order, and fills the System Info page with constant
-   texts as long as the values the inspector shows on the benchmark machine,
-   without reading any of them. Each page centres itself in the main
-   dialog's client area and the main dialog on the work area, as the
-   inspector's do. */
+   pages in the same order, and fills the System Info page with the texts
+   the inspector shows on this machine, without reading any of them: they
+   come on its command line, as pairs of a control id and its text (the
+   hard-drive list's id once for each of its lines), read from the
+   inspector's own window by whoever starts the floor. Each page centres
+   itself in the main dialog's client area and the main dialog on the work
+   area, as the inspector's do.
+     kestrix_floor [ID TEXT]... */
 #include <windows.h>
 #include <commctrl.h>
+#include <stdlib.h>
 
 #include "floor_window.h"
 #include "inspector/res/resource.h"
@@ -15,23 +19,18 @@
 static const char* const tabTexts[] = {"System Info", "Troubleshooting", "Tech Support"};
 static const int pageTemplates[] = {IDD_SYSTEM_INFO, IDD_TROUBLESHOOTING, IDD_TECH_SUPPORT};
 
-struct Value {
-    int id;
-    const char* text;
-};
-
-/* The lengths of the inspector's values under the benchmark's Wine. */
-static const struct Value values[] = {
-    {IDC_PROCESSOR_TYPE, "Beyond Intel Pentium II Clone"},
-    {IDC_PROCESSOR_SPEED, "2445 MHz"},
-    {IDC_MMX_SUPPORT, "Yes"},
-    {IDC_PHYSICAL_MEMORY, "24680696 KB"},
-    {IDC_OPERATING_SYSTEM, "Windows NT  ver 6.1  7601Service Pack 1"},
-    {IDC_CDROM_DRIVES, "D:\\  "},
-    {IDC_AUDIO_DEVICE, "**** NO WAVE PLAYBACK DEVICES DETECTED ****"},
-    {IDC_DISPLAY, "1024 X 768, 32-bit color"},
-};
-static const char* const driveLines[] = {"C:\\    77643580 KB free", "Z:\\    77643580 KB free"};
+/* The words as the C runtime split the command line. */
+static void FillSystemInfo(HWND page) {
+    int i;
+    for (i = 1; i + 1 < __argc; i += 2) {
+        const int id = atoi(__argv[i]);
+        if (id == IDC_HARD_DRIVES) {
+            SendDlgItemMessageA(page, id, LB_ADDSTRING, 0, (LPARAM)__argv[i + 1]);
+        } else {
+            SetDlgItemTextA(page, id, __argv[i + 1]);
+        }
+    }
+}
 
 /* The span's start centred on [low, high), kept inside it where it fits. */
 static int CentreSpan(int centre, int length, int low, int high) {
@@ -64,14 +63,7 @@ static void CentreOnWorkArea(HWND window) {
 static INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     (void)wParam;
     if (message != WM_INITDIALOG) return FALSE;
-    if (lParam) {
-        HWND list = GetDlgItem(page, IDC_HARD_DRIVES);
-        size_t i;
-        for (i = 0; i < sizeof driveLines / sizeof driveLines[0]; ++i) {
-            SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)driveLines[i]);
-        }
-        for (i = 0; i < sizeof values / sizeof values[0]; ++i) SetDlgItemTextA(page, values[i].id, values[i].text);
-    }
+    if (lParam) FillSystemInfo(page);
     CentrePage(page);
     return TRUE;
 }

@@ -9,7 +9,8 @@
 //   paints the same picture, and does nothing else;
 // - Kestrix.exe: from process start to the main window shown and painted
 //   with every System Info line filled; its floor (kestrix_floor) draws the
-//   same window and pages from the same templates with constant texts;
+//   same window and pages from the same templates with the texts Kestrix
+//   showed when it was started once before the rounds;
 // - the minimal dialog (startup_baseline), for context: both floors are
 //   also given against it.
 // The stop point is the first paint finished: the window visible, neither it
@@ -38,6 +39,9 @@
 #include <utility>
 #include <vector>
 
+#include "inspector/core/system_info_lines.h"
+#include "tests/bench/kestrix_floor_values.h"
+#include "tests/wine/inspector_session.h"
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/program.h"
 
@@ -83,14 +87,21 @@ bool NothingToPaint(HWND window) {
     return clean;
 }
 
-// The System Info page's eight value lines.
-const int kSystemInfoValues[] = {1000, 1001, 1002, 1004, 1009, 1010, 1011, 1012};
+bool IsSystemInfoValue(int id) {
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        if (line.value && line.controlId == id) return true;
+    }
+    return false;
+}
+
+size_t SystemInfoValueCount() {
+    size_t count = 0;
+    for (const SystemInfoLine& line : SystemInfoLines()) count += line.value ? 1 : 0;
+    return count;
+}
 
 BOOL CALLBACK CountFilled(HWND child, LPARAM filled) {
-    const int id = GetDlgCtrlID(child);
-    if (std::find(std::begin(kSystemInfoValues), std::end(kSystemInfoValues), id) == std::end(kSystemInfoValues)) {
-        return TRUE;
-    }
+    if (!IsSystemInfoValue(GetDlgCtrlID(child))) return TRUE;
     // The text the system holds for the window: no message to the program,
     // which may still be starting.
     WCHAR text[8];
@@ -102,7 +113,7 @@ BOOL CALLBACK CountFilled(HWND child, LPARAM filled) {
 bool SystemInfoFilled(HWND window) {
     int filled = 0;
     EnumChildWindows(window, CountFilled, reinterpret_cast<LPARAM>(&filled));
-    return filled == static_cast<int>(std::size(kSystemInfoValues));
+    return filled == static_cast<int>(SystemInfoValueCount());
 }
 
 std::wstring TitleOf(HWND window) {
@@ -324,6 +335,17 @@ int main(int argc, char** argv) {
     if (!parameters.Made() || !picture.Made() || !product.Made()) {
         std::printf("could not set up the launcher's files and registry value\n");
         return 1;
+    }
+    if (wine_support::Exists(kestrix.path) && wine_support::Exists(kestrixFloor.path)) {
+        inspector_test::InspectorSession shown(kestrix.path);
+        if (!shown.main()) {
+            std::printf("Kestrix.exe showed no window: its floor has no values to show\n");
+        } else {
+            kestrixFloor.arguments = floor_values::KestrixFloorArguments(
+                inspector_test::ShownReport(shown.Page(inspector_test::systemInfoTab)));
+            PostMessageA(shown.main(), WM_CLOSE, 0, 0);
+            shown.program().WaitForExit(10000);
+        }
     }
 
     std::vector<Subject*> subjects = {&baseline, &tapstartFloor, &tapstart, &kestrixFloor, &kestrix};

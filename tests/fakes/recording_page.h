@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inspector/core/system_report.h"
+#include "fakes/system_report_printer.h"
 
 class RecordingPage : public ReportPage {
 public:

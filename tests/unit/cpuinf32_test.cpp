@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+void PrintTo(const CpuSpeedRecord& record, std::ostream* out) {
+    *out << "{cycles " << record.cycles << ", ticks " << record.ticks << ", " << record.rawFrequency << " kHz, "
+         << record.frequencyMhz << " MHz}";
+}
 
 namespace {
 
@@ -65,11 +71,7 @@ TEST(Cpuinf32SpeedRecord, CountsGiveFrequencyInKhzAndRoundedMhz) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cycles) + " cycles / " + std::to_string(c.ticks) +
                      " ticks at " + std::to_string(c.counterFrequency));
-        const CpuSpeedRecord got = cpuinf32::SpeedRecord(c.cycles, c.ticks, c.counterFrequency);
-        EXPECT_EQ(got.cycles, c.record.cycles);
-        EXPECT_EQ(got.ticks, c.record.ticks);
-        EXPECT_EQ(got.rawFrequency, c.record.rawFrequency);
-        EXPECT_EQ(got.frequencyMhz, c.record.frequencyMhz);
+        EXPECT_EQ(cpuinf32::SpeedRecord(c.cycles, c.ticks, c.counterFrequency), c.record);
     }
 }
 

@@ -7,23 +7,6 @@
 
 namespace {
 
-TEST(DiscPlan, TextGoesIntoTheWesternCodePageOrIsRefused) {
-    const struct {
-        const char* utf8;
-        std::optional<std::string> ansi;
-    } cases[] = {
-        {"Acme", "Acme"},
-        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},   // e acute is Latin-1, the euro sign 0x80
-        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},     // curly quotes from 0x80 to 0x9F
-        {"\xC2\x81", std::nullopt},                     // a C1 control the code page leaves out
-        {"\xE2\x98\x83", std::nullopt},                 // a snowman
-        {"\xC3", std::nullopt},                         // cut short
-        {"\xC0\xAF", std::nullopt},                     // overlong slash
-        {"\xED\xA0\x80", std::nullopt},                 // a surrogate
-    };
-    for (const auto& c : cases) EXPECT_EQ(ToAnsi(c.utf8), c.ansi) << c.utf8;
-}
-
 TEST(DiscPlan, ShortNamesAreThoseThatPlainReadersSeeUnchanged) {
     const struct {
         const char* name;
@@ -37,6 +20,14 @@ TEST(DiscPlan, ShortNamesAreThoseThatPlainReadersSeeUnchanged) {
     };
     for (const auto& c : cases) EXPECT_EQ(IsShortName(c.name, c.folder), c.shortName) << c.name;
 }
+
+// A code page of ASCII alone, enough for these texts.
+const TextWriting ascii{"ASCII", [](const std::string& utf8) -> std::optional<std::string> {
+                            for (char c : utf8) {
+                                if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+                            }
+                            return utf8;
+                        }};
 
 // A description complete but for what a test sets.
 DiscDescription Described(const char* installer, const char* picture) {
@@ -53,15 +44,37 @@ DiscDescription Described(const char* installer, const char* picture) {
 TEST(DiscPlan, RegionsLeftOutAreEmptyLinesUpToTheLastGiven) {
     DiscDescription d = Described("/in/setup.exe", "/in/art/Splash Screen.png");
     const BuiltPrograms built{"/bin/Tapstart.exe", "", "", ""};
-    EXPECT_EQ(PlanDisc(d, false, built).parameterFile, ".DEFAULT\\K\r\nV\r\nsetup.exe\r\nSplash Screen.bmp\r\n");
+    EXPECT_EQ(PlanDisc(d, false, built, ascii).parameterFile, ".DEFAULT\\K\r\nV\r\nsetup.exe\r\nSplash Screen.bmp\r\n");
     d.regions[1] = HotRect{1, 2, 3, 4};
-    EXPECT_EQ(PlanDisc(d, false, built).parameterFile,
+    EXPECT_EQ(PlanDisc(d, false, built, ascii).parameterFile,
               ".DEFAULT\\K\r\nV\r\nsetup.exe\r\nSplash Screen.bmp\r\n\r\n1 2 3 4\r\n");
     d.registryKey = "line\nbreak";
-    const DiscPlan broken = PlanDisc(d, false, built);
+    const DiscPlan broken = PlanDisc(d, false, built, ascii);
     ASSERT_EQ(broken.problems.size(), 1u);
     EXPECT_EQ(broken.problems[0].key, "registry_key");
     EXPECT_EQ(broken.parameterFile, "");
+}
+
+TEST(DiscPlan, AFindingIsTheKeysThatMadeItsLine) {
+    DiscDescription d = Described("/in/setup.exe", "/in/splash.png");
+    d.spots = {{"installer", {5, 13}}, {"product", {2, 11}}};
+    const struct {
+        int line;
+        const char* code;
+        const char* key;
+    } cases[] = {
+        {1, "registry-key", "registry_key"}, {2, "registry-value-name", "value_name"},
+        {3, "installer-elevation", "installer"}, {4, "picture-short", "picture"},
+        {5, "rect-outside", "start"}, {6, "rect-border", "exit"}, {7, "rect-overlap", "install"},
+        {0, "autorun-icon", "product"}, {0, "launcher-missing", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindingKey(d, c.line, c.code), c.key) << c.line << " " << c.code;
+    // An installer folder's program, and an action the author wrote.
+    d.program = "setup.exe";
+    d.spots["program"] = {6, 11};
+    d.spots["action"] = {3, 10};
+    EXPECT_EQ(FindingKey(d, 3, "installer-missing"), "program");
+    EXPECT_EQ(FindingKey(d, 0, "autorun-open"), "action");
 }
 
 TEST(DiscPlan, AnInstallerPackageGoesOnTheDiscWithTheStarterThatLineThreeNames) {
@@ -83,7 +96,7 @@ TEST(DiscPlan, AnInstallerPackageGoesOnTheDiscWithTheStarterThatLineThreeNames) 
         d.installer = c.installer;
         d.program = c.program;
         d.arguments = c.arguments;
-        const DiscPlan plan = PlanDisc(d, *c.program != '\0', built);
+        const DiscPlan plan = PlanDisc(d, *c.program != '\0', built, ascii);
         ASSERT_TRUE(plan.problems.empty()) << plan.problems[0].message;
         EXPECT_EQ(plan.parameterFile, ".DEFAULT\\K\r\nV\r\n" + std::string(c.line3) + "\r\nsplash.bmp\r\n");
         const bool starter = std::any_of(plan.copies.begin(), plan.copies.end(), [](const DiscCopy& copy) {

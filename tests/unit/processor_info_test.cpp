@@ -136,11 +136,12 @@ TEST_F(ReadProcessorInfoTest, CallsInOrderAndUnloadsBeforeThePush) {
     EXPECT_EQ(loader.loadedNow, 0);
     EXPECT_TRUE(page.messages.empty());
     ASSERT_EQ(page.pushes.size(), 1u);
-    const SystemReport& shown = page.pushes[0];
-    EXPECT_EQ(shown.processorType, "Intel Pentium II");
-    EXPECT_EQ(shown.processorSpeed, "1995 MHz");
-    EXPECT_EQ(shown.mmxSupport, "Yes");
-    EXPECT_EQ(shown.physicalMemory, "512 MB");
+    SystemReport shown;
+    shown.processorType = "Intel Pentium II";
+    shown.processorSpeed = "1995 MHz";
+    shown.mmxSupport = "Yes";
+    shown.physicalMemory = "512 MB";
+    EXPECT_EQ(page.pushes[0], shown);
 }
 
 TEST_F(ReadProcessorInfoTest, LibraryThatCannotBeLoadedGivesOneMessageAndNoPush) {
@@ -156,10 +157,9 @@ TEST_F(ReadProcessorInfoTest, LibraryThatCannotBeLoadedGivesOneMessageAndNoPush)
         EXPECT_EQ(fake.log, (std::vector<std::string>{"load cpuinf32", "message"}));
         EXPECT_EQ(logging.messages, std::vector<std::string>{kMissingMessage});
         EXPECT_TRUE(logging.pushes.empty());
-        EXPECT_EQ(logging.report.processorType, "");
-        EXPECT_EQ(logging.report.processorSpeed, "");
-        EXPECT_EQ(logging.report.mmxSupport, "");
-        EXPECT_EQ(logging.report.physicalMemory, "512 MB");
+        SystemReport untouched;
+        untouched.physicalMemory = "512 MB";
+        EXPECT_EQ(logging.report, untouched);
     }
 }
 
@@ -181,9 +181,7 @@ TEST_F(ReadProcessorInfoTest, MissingEntryPointIsNeverCalledAndCountsAsMissingLi
         EXPECT_EQ(fake.loadedNow, 0);
         EXPECT_EQ(logging.messages, std::vector<std::string>{kMissingMessage});
         EXPECT_TRUE(logging.pushes.empty());
-        EXPECT_EQ(logging.report.processorType, "");
-        EXPECT_EQ(logging.report.processorSpeed, "");
-        EXPECT_EQ(logging.report.mmxSupport, "");
+        EXPECT_EQ(logging.report, SystemReport{});
     }
 }
 

@@ -76,14 +76,7 @@ TEST(RecordedReport, FillsThePageAsReadingOnItWouldInOnePush) {
         ASSERT_EQ(page.pushes.size(), 1u);
         const SystemReport& shown = page.pushes[0];
         const SystemReport& want = direct.pushes.back();
-        EXPECT_EQ(shown.processorType, want.processorType);
-        EXPECT_EQ(shown.processorSpeed, want.processorSpeed);
-        EXPECT_EQ(shown.mmxSupport, want.mmxSupport);
-        EXPECT_EQ(shown.physicalMemory, want.physicalMemory);
-        EXPECT_EQ(shown.operatingSystem, want.operatingSystem);
-        EXPECT_EQ(shown.cdromDrives, want.cdromDrives);
-        EXPECT_EQ(shown.audioDevice, want.audioDevice);
-        EXPECT_EQ(shown.display, want.display);
+        EXPECT_EQ(shown, want);
         EXPECT_EQ(page.driveLines, direct.driveLines);
         EXPECT_EQ(page.messages, direct.messages);
         EXPECT_EQ(page.events.front(), outcome == CpuLibraryOutcome::Loaded ? "line C:\\    8192 KB free" : "message");

@@ -364,6 +364,7 @@ TEST(Readers, LeaveOtherValuesAlone) {
     page.report.processorType = "Pentium";
     page.report.processorSpeed = "200 MHz";
     page.report.mmxSupport = "Yes";
+    SystemReport expected = page.report;
     ReadHardDrives(page, queries);
     ReadCdromDrives(page, queries);
     ReadDisplayMode(page, queries);
@@ -371,19 +372,13 @@ TEST(Readers, LeaveOtherValuesAlone) {
     ReadPhysicalMemory(page, queries);
     ReadOperatingSystem(page, queries);
     ASSERT_EQ(page.pushes.size(), 5u);
-    const SystemReport& first = page.pushes[0];
-    EXPECT_EQ(first.cdromDrives, "D:\\  ");
-    EXPECT_EQ(first.display, "");
-    EXPECT_EQ(first.audioDevice, "");
-    const SystemReport& last = page.pushes.back();
-    EXPECT_EQ(last.processorType, "Pentium");
-    EXPECT_EQ(last.processorSpeed, "200 MHz");
-    EXPECT_EQ(last.mmxSupport, "Yes");
-    EXPECT_EQ(last.physicalMemory, "65536 KB");
-    EXPECT_EQ(last.operatingSystem, "Windows NT  ver 5.1  2600");
-    EXPECT_EQ(last.cdromDrives, "D:\\  ");
-    EXPECT_EQ(last.display, "800 X 600, 256 colors");
-    EXPECT_EQ(last.audioDevice, "Speakers");
+    expected.cdromDrives = "D:\\  ";
+    EXPECT_EQ(page.pushes[0], expected) << "the first push, after the CD-ROM drives";
+    expected.physicalMemory = "65536 KB";
+    expected.operatingSystem = "Windows NT  ver 5.1  2600";
+    expected.audioDevice = "Speakers";
+    expected.display = "800 X 600, 256 colors";
+    EXPECT_EQ(page.pushes.back(), expected);
     EXPECT_EQ(page.driveLines, (Lines{"C:\\    8192 KB free"}));
 }
 

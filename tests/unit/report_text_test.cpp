@@ -12,6 +12,10 @@
 #include "fakes/fake_system_queries.h"
 #include "platform/command_line.h"
 
+void PrintTo(const InspectorRequest& request, std::ostream* out) {
+    *out << "mode " << static_cast<int>(request.mode) << ", file \"" << request.reportFile << "\"";
+}
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -216,9 +220,7 @@ TEST(ReadInspectorRequest, OnlyReportWithAFileLeavesTheWindowOut) {
         {{"/report", "x.txt"}, Mode::Window, ""},
     };
     for (const Case& c : cases) {
-        const InspectorRequest request = ReadInspectorRequest(c.words);
-        EXPECT_EQ(request.mode, c.mode) << ::testing::PrintToString(c.words);
-        EXPECT_EQ(request.reportFile, c.file) << ::testing::PrintToString(c.words);
+        EXPECT_EQ(ReadInspectorRequest(c.words), (InspectorRequest{c.mode, c.file})) << ::testing::PrintToString(c.words);
     }
 }
 

@@ -3,6 +3,8 @@
 // texts of the same lengths, seen from outside as the benchmark sees them.
 // A change to either window that the other does not follow fails here, so
 // the benchmark never compares a program with a floor that drifted away.
+// Kestrix's floor is given the values the inspector showed, as the
+// benchmark gives them, so this holds whatever the machine.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/kestrix_floor_values.h"
 #include "tests/wine/inspector_session.h"
 #include "tests/wine/launcher_session.h"
 #include "tests/wine/support/program.h"
@@ -21,12 +24,6 @@ namespace {
 
 using wine_support::BinDir;
 using wine_support::Program;
-
-// The values that are measurements of the machine (processor speed, free
-// space, memory) may differ by a digit or two between two runs or from the
-// lengths the floor was written with; every other length must be equal.
-const int measuredValues[] = {1001, 1004};
-constexpr size_t measuredSlack = 2;
 
 struct WindowFacts {
     int depth = 0;
@@ -93,8 +90,6 @@ std::string Describe(const RECT& r) {
     return text.str();
 }
 
-bool Near(size_t a, size_t b, size_t slack) { return (a > b ? a - b : b - a) <= slack; }
-
 void ExpectSameWindows(const TopFacts& program, const TopFacts& floor) {
     EXPECT_EQ(floor.title, program.title);
     EXPECT_EQ(floor.style, program.style);
@@ -111,32 +106,26 @@ void ExpectSameWindows(const TopFacts& program, const TopFacts& floor) {
         EXPECT_EQ(got.style, want.style) << where;
         EXPECT_EQ(got.exStyle, want.exStyle) << where;
         EXPECT_EQ(Describe(got.place), Describe(want.place)) << where;
-        bool measured = false;
-        for (int id : measuredValues) measured = measured || want.id == id;
-        EXPECT_TRUE(Near(got.textLength, want.textLength, measured ? measuredSlack : 0))
-            << where << ": text of " << got.textLength << " characters, the program's " << want.textLength;
-        ASSERT_EQ(got.lineLengths.size(), want.lineLengths.size()) << where << ": list lines";
-        for (size_t line = 0; line < want.lineLengths.size(); ++line) {
-            // Each drive line holds its free space.
-            EXPECT_TRUE(Near(got.lineLengths[line], want.lineLengths[line], measuredSlack))
-                << where << " line " << line << ": " << got.lineLengths[line] << " characters, the program's "
-                << want.lineLengths[line];
-        }
+        EXPECT_EQ(got.textLength, want.textLength) << where << ": text length";
+        EXPECT_EQ(got.lineLengths, want.lineLengths) << where << ": list lines' lengths";
         EXPECT_EQ(got.tabItems, want.tabItems) << where;
     }
 }
 
 TEST(FloorWindows, KestrixFloorDrawsTheInspectorsWindow) {
     TopFacts program, floor;
+    std::string values;
     {
         inspector_test::InspectorSession kestrix;
         ASSERT_NE(kestrix.main(), nullptr) << wine_support::DescribeTopWindows();
         program = FactsOf(kestrix.main());
+        values = floor_values::KestrixFloorArguments(
+            inspector_test::ShownReport(kestrix.Page(inspector_test::systemInfoTab)));
         PostMessageA(kestrix.main(), WM_CLOSE, 0, 0);
         ASSERT_TRUE(kestrix.program().WaitForExit(10000));
     }
     {
-        inspector_test::InspectorSession kestrixFloor(BinDir() + "\\kestrix_floor.exe");
+        inspector_test::InspectorSession kestrixFloor(BinDir() + "\\kestrix_floor.exe", "", values);
         ASSERT_NE(kestrixFloor.main(), nullptr) << wine_support::DescribeTopWindows();
         floor = FactsOf(kestrixFloor.main());
         PostMessageA(kestrixFloor.main(), WM_CLOSE, 0, 0);

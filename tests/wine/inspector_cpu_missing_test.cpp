@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,12 +45,11 @@ TEST(InspectorWithoutCpuLibraryTest, OneMessageBeforeTheMainWindowThenTheOtherLi
 
         HWND page = nullptr;
         for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            if (GetDlgItem(child, 1000)) page = child;
+            if (GetDlgItem(child, IDC_PROCESSOR_TYPE)) page = child;
         }
         ASSERT_NE(page, nullptr);
-        for (int id : {1000, 1001, 1002}) EXPECT_EQ(ControlText(page, id), "") << "control " << id;
-        for (int id : {1004, 1009, 1010, 1011, 1012}) EXPECT_NE(ControlText(page, id), "") << "control " << id;
-        EXPECT_GE(SendDlgItemMessageA(page, 1003, LB_GETCOUNT, 0, 0), 2);
+        EXPECT_THAT(inspector_test::LinesNotAsExpected(page, true), ::testing::IsEmpty());
+        EXPECT_GE(SendDlgItemMessageA(page, IDC_HARD_DRIVES, LB_GETCOUNT, 0, 0), 2);
 
         BringToFront(main);
         PressKey(VK_ESCAPE);

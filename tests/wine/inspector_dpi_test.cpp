@@ -130,8 +130,8 @@ Shown StartInspectorAt(int dpi) {
     EXPECT_NE(session.main(), nullptr) << "no main window; windows:\n" << DescribeTopWindows();
     HWND page = session.Page(inspector_test::systemInfoTab);
     if (!page) return shown;
-    shown.displayLine = ControlText(page, 1012);
-    const RECT display = ControlRect(page, 1012);
+    shown.displayLine = ControlText(page, IDC_DISPLAY);
+    const RECT display = ControlRect(page, IDC_DISPLAY);
     shown.displayWidth = display.right - display.left;
     SaveScreenshot("inspector_dpi_" + std::to_string(dpi));
     BringToFront(session.main());

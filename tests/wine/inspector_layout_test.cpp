@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "inspector/core/system_info_lines.h"
 #include "inspector/res/product.h"
 #include "tests/wine/inspector_session.h"
 #include "tests/wine/support/dialog_template.h"
@@ -78,6 +79,8 @@ void ExpectClientSize(const DialogUnits& units, HWND dialog, int width, int heig
     EXPECT_EQ(client.bottom, want.bottom);
 }
 
+// The templates as the interface numbers them: the resource numbers are
+// written out here, not taken from resource.h, so a renumbering fails.
 const std::vector<Control> systemInfo = {
     {-1, "Static", "CPU Type:", 15, 10, 36, 8},
     {-1, "Static", "CPU Speed:", 15, 25, 40, 8},
@@ -184,6 +187,36 @@ TEST_F(InspectorLayoutTest, PagesSizedByTheirTemplatesAndCentredInTheClientArea)
     EXPECT_EQ(listStyle & listWants, listWants);
     for (int id : {1005, 1006, 1007, 1013}) {
         EXPECT_TRUE(GetWindowLongA(GetDlgItem(inspector.Page(1), id), GWL_STYLE) & WS_TABSTOP) << id;
+    }
+}
+
+// What the page's data exchange and the saved report take from the lines'
+// table agrees with the template: each line's label is the static on its
+// control's row, left of it.
+TEST_F(InspectorLayoutTest, EachSystemInfoLabelStandsBeforeItsControl) {
+    HWND page = inspector.Page(inspector_test::systemInfoTab);
+    ASSERT_NE(page, nullptr);
+    const auto placeOf = [&](HWND window) {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        SCOPED_TRACE(line.label);
+        HWND control = GetDlgItem(page, line.controlId);
+        ASSERT_NE(control, nullptr);
+        const RECT value = placeOf(control);
+        HWND label = nullptr;
+        for (HWND child : Children(page)) {
+            if (GetDlgCtrlID(child) == static_cast<int>(static_cast<WORD>(-1)) && WindowText(child) == line.label) {
+                label = child;
+            }
+        }
+        ASSERT_NE(label, nullptr) << "no static with the label";
+        const RECT rect = placeOf(label);
+        EXPECT_EQ(rect.top, value.top);
+        EXPECT_LE(rect.right, value.left);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -23,6 +24,7 @@
 #include "tests/wine/support/program.h"
 
 using namespace wine_support;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -96,7 +98,7 @@ std::string ExpectedAudioLine() {
 
 HWND SystemInfoPage(HWND main) {
     for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetDlgItem(child, 1000)) return child;
+        if (GetDlgItem(child, IDC_PROCESSOR_TYPE)) return child;
     }
     return nullptr;
 }
@@ -132,10 +134,10 @@ TEST(InspectorPlantedDllTest, SystemLibrariesBesideTheProgramAreNeverLoaded) {
         SaveScreenshot("inspector_planted_dlls");
         HWND page = SystemInfoPage(session.main());
         ASSERT_NE(page, nullptr);
-        for (int id : {1000, 1001, 1002, 1004, 1009, 1010}) EXPECT_NE(ControlText(page, id), "") << "control " << id;
-        EXPECT_EQ(ControlText(page, 1011), ExpectedAudioLine());
-        EXPECT_EQ(ControlText(page, 1012), inspector_test::RealDisplayLine());
-        EXPECT_GE(SendDlgItemMessageA(page, 1003, LB_GETCOUNT, 0, 0), 1);
+        EXPECT_THAT(inspector_test::LinesNotAsExpected(page, false), IsEmpty());
+        EXPECT_EQ(ControlText(page, IDC_AUDIO_DEVICE), ExpectedAudioLine());
+        EXPECT_EQ(ControlText(page, IDC_DISPLAY), inspector_test::RealDisplayLine());
+        EXPECT_GE(SendDlgItemMessageA(page, IDC_HARD_DRIVES, LB_GETCOUNT, 0, 0), 1);
         BringToFront(session.main());
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(session.program().WaitForExit(5000));
@@ -174,8 +176,7 @@ TEST(InspectorPlantedDllTest, CpuLibraryOnThePathIsNotLoaded) {
         ASSERT_NE(main, nullptr);
         HWND page = SystemInfoPage(main);
         ASSERT_NE(page, nullptr);
-        for (int id : {1000, 1001, 1002}) EXPECT_EQ(ControlText(page, id), "") << "control " << id;
-        for (int id : {1004, 1009, 1011, 1012}) EXPECT_NE(ControlText(page, id), "") << "control " << id;
+        EXPECT_THAT(inspector_test::LinesNotAsExpected(page, true), IsEmpty());
         BringToFront(main);
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(program.WaitForExit(5000));

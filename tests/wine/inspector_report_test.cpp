@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "inspector/core/report_text.h"
+#include "inspector/core/system_info_lines.h"
 #include "tests/wine/inspector_session.h"
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/input.h"
@@ -49,38 +50,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// What the running page shows, as its controls hold it.
-CollectedReport FromThePage(HWND page) {
-    CollectedReport shown;
-    SystemReport& values = shown.Report();
-    values.processorType = ControlText(page, 1000);
-    values.processorSpeed = ControlText(page, 1001);
-    values.mmxSupport = ControlText(page, 1002);
-    values.physicalMemory = ControlText(page, 1004);
-    values.operatingSystem = ControlText(page, 1009);
-    values.cdromDrives = ControlText(page, 1010);
-    values.audioDevice = ControlText(page, 1011);
-    values.display = ControlText(page, 1012);
-    const int count = static_cast<int>(SendDlgItemMessageA(page, 1003, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        // The list box lives in the other process; Wine carries its text
-        // back in UTF-16 only, so it is asked that way and turned into the
-        // code page the page shows it in.
-        wchar_t wide[256] = {};
-        SendMessageW(GetDlgItem(page, 1003), LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
-        char line[512] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, line, sizeof line, nullptr, nullptr);
-        shown.AddDriveLine(line);
-    }
-    return shown;
-}
-
 // The two measurements that move between two runs on a live machine: the
 // free space of the host's disks (other programs write to them) and the
 // processor speed (measured anew each run). Their lines agree up to the
 // number; every other line must be equal to the character.
 bool NumbersClose(const std::string& a, const std::string& b, double relative, double absolute) {
-    const auto digitsAt = [](const std::string& s) { return s.find_first_of("0123456789", 18); };
+    const auto digitsAt = [](const std::string& s) { return s.find_first_of("0123456789", ReportValueColumn()); };
     const size_t atA = digitsAt(a), atB = digitsAt(b);
     if (atA == std::string::npos || atA != atB || a.substr(0, atA) != b.substr(0, atB)) return false;
     char* endA = nullptr;
@@ -104,7 +79,7 @@ TEST(InspectorReportTest, FileHoldsTheLinesThePageShows) {
     ASSERT_NE(inspector.main(), nullptr);
     HWND page = inspector.Page(systemInfoTab);
     ASSERT_NE(page, nullptr);
-    const CollectedReport shown = FromThePage(page);
+    const CollectedReport shown = inspector_test::ShownReport(page);
     const std::string expected = ReportText(shown.Values(), shown.DriveLines());
 
     TempDir folder;
@@ -135,9 +110,8 @@ TEST(InspectorReportTest, FileHoldsTheLinesThePageShows) {
         EXPECT_TRUE(LinesAgree(got[i], want[i])) << "file:  \"" << got[i] << "\"\npage:  \"" << want[i] << "\"";
     }
     // The page shows every line filled in this prefix; so does the file.
-    for (const char* label : {"CPU Type:", "CPU Speed:", "MMX Technology:", "Hard Drives:", "CDROM Drives:",
-                              "Display:", "Audio Device:", "Physical Memory:", "Operating System:"}) {
-        EXPECT_NE(written->find(std::string(label) + " "), std::string::npos) << label << " has no value";
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        EXPECT_NE(written->find(std::string(line.label) + " "), std::string::npos) << line.label << " has no value";
     }
 }
 

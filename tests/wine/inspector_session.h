@@ -7,7 +7,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "inspector/core/report_text.h"
+#include "inspector/core/system_info_lines.h"
+#include "inspector/res/resource.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
 
@@ -27,7 +31,7 @@ public:
 
     wine_support::Program& program() { return run; }
     HWND main() const { return mainWindow; }
-    HWND tabs() const { return GetDlgItem(mainWindow, 1016); }
+    HWND tabs() const { return GetDlgItem(mainWindow, IDC_TABS); }
     // The page for a tab index, found by a control only it has.
     HWND Page(int tab) const;
     // The pages that are visible now.
@@ -54,7 +58,7 @@ inline HWND WaitForMainWindow(const wine_support::Program& program, DWORD timeou
     wine_support::WaitUntil(
         [&] {
             for (HWND window : program.TopWindows()) {
-                if (GetDlgItem(window, 1016) && wine_support::WindowText(window) == "Kestrix") found = window;
+                if (GetDlgItem(window, IDC_TABS) && wine_support::WindowText(window) == "Kestrix") found = window;
             }
             return found != nullptr;
         },
@@ -73,8 +77,8 @@ inline HWND InspectorSession::Page(int tab) const {
     // Tech Support is the page with neither.
     for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (wine_support::ClassOf(child) != "#32770") continue;
-        const bool info = GetDlgItem(child, 1000) != nullptr;
-        const bool shortcuts = GetDlgItem(child, 1005) != nullptr;
+        const bool info = GetDlgItem(child, IDC_PROCESSOR_TYPE) != nullptr;
+        const bool shortcuts = GetDlgItem(child, IDC_DISPLAY_SETTINGS) != nullptr;
         if ((tab == systemInfoTab && info) || (tab == troubleshootingTab && shortcuts) ||
             (tab == techSupportTab && !info && !shortcuts)) {
             return child;
@@ -106,6 +110,44 @@ inline HWND InspectorSession::OpenAbout() {
     wine_support::PressKey(VK_UP);
     wine_support::PressKey(VK_RETURN);
     return run.WaitForWindow("About Kestrix", 5000);
+}
+
+// What a running System Info page shows, as its controls hold it.
+inline CollectedReport ShownReport(HWND page) {
+    CollectedReport shown;
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        if (line.value) {
+            shown.Report().*line.value = wine_support::ControlText(page, line.controlId);
+            continue;
+        }
+        HWND list = GetDlgItem(page, line.controlId);
+        const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            // The list box lives in the other process; Wine carries its text
+            // back in UTF-16 only, so it is asked that way and turned into
+            // the code page the page shows it in.
+            wchar_t wide[256] = {};
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+            char text[512] = {};
+            WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+            shown.AddDriveLine(text);
+        }
+    }
+    return shown;
+}
+
+// The labels of the value lines that are not as they should be: the
+// processor's three empty exactly when `processorEmpty`, every other filled.
+inline std::vector<std::string> LinesNotAsExpected(HWND page, bool processorEmpty) {
+    std::vector<std::string> wrong;
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        if (!line.value) continue;
+        const bool processor = line.controlId == IDC_PROCESSOR_TYPE || line.controlId == IDC_PROCESSOR_SPEED ||
+                               line.controlId == IDC_MMX_SUPPORT;
+        const bool empty = wine_support::ControlText(page, line.controlId).empty();
+        if (empty != (processor && processorEmpty)) wrong.push_back(line.label);
+    }
+    return wrong;
 }
 
 // The Display line for the screen's real mode, as the display settings give

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "inspector/core/system_info_lines.h"
+#include "inspector/res/resource.h"
 #include "tests/wine/inspector_session.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
@@ -24,9 +26,9 @@ using inspector_test::troubleshootingTab;
 
 namespace {
 
-const int valueIds[] = {1000, 1001, 1002, 1004, 1009, 1010, 1011, 1012};
-
-int DriveLineCount(HWND page) { return static_cast<int>(SendDlgItemMessageA(page, 1003, LB_GETCOUNT, 0, 0)); }
+int DriveLineCount(HWND page) {
+    return static_cast<int>(SendDlgItemMessageA(page, IDC_HARD_DRIVES, LB_GETCOUNT, 0, 0));
+}
 
 // Clicks a tab and checks the rule every tab change must leave behind.
 void SelectTab(InspectorSession& inspector, int tab) {
@@ -59,7 +61,9 @@ TEST_F(InspectorTest, StartShowsSystemInfoFilledWithQuitFocused) {
     ASSERT_NE(page, nullptr);
     // The processor library lies beside the program: no message.
     EXPECT_EQ(inspector.program().WaitForMessageBox(0), nullptr);
-    for (int id : valueIds) EXPECT_FALSE(ControlText(page, id).empty()) << "control " << id;
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        if (line.value) EXPECT_FALSE(ControlText(page, line.controlId).empty()) << line.label;
+    }
     // C: and Z: are fixed disks in every prefix.
     EXPECT_GE(DriveLineCount(page), 2);
     EXPECT_EQ(inspector.SelectedTab(), systemInfoTab);
@@ -80,7 +84,7 @@ TEST_F(InspectorTest, TabSwitchingBackAndForthShowsOnePageWithTheFocusInside) {
         if (HasFatalFailure()) return;
     }
     // The first ">>" takes the focus on the Troubleshooting page.
-    EXPECT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(troubleshootingTab), 1005));
+    EXPECT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(troubleshootingTab), IDC_DISPLAY_SETTINGS));
     SaveScreenshot("inspector_troubleshooting");
     SelectTab(inspector, techSupportTab);
     SaveScreenshot("inspector_tech_support");
@@ -141,8 +145,8 @@ TEST_F(InspectorTest, EnterOnTroubleshootingPressesTheFocusedButton) {
     // shows that it was pressed (no QuickTime in the prefix).
     PressKey(VK_TAB);
     PressKey(VK_TAB);
-    WaitUntil([&] { return inspector.Focus() == GetDlgItem(page, 1007); }, 3000);
-    ASSERT_EQ(inspector.Focus(), GetDlgItem(page, 1007));
+    WaitUntil([&] { return inspector.Focus() == GetDlgItem(page, IDC_QUICKTIME_SETTINGS); }, 3000);
+    ASSERT_EQ(inspector.Focus(), GetDlgItem(page, IDC_QUICKTIME_SETTINGS));
     PressKey(VK_RETURN);
     HWND box = inspector.program().WaitForMessageBox(5000);
     ASSERT_NE(box, nullptr) << "Enter did not press the focused button";
@@ -362,29 +366,29 @@ private:
 TEST_F(InspectorTest, DisplayLineIsReadAgainOnActivationAndDeviceModeChange) {
     HWND page = inspector.Page(systemInfoTab);
     ASSERT_NE(page, nullptr);
-    const std::string display = ControlText(page, 1012);
+    const std::string display = ControlText(page, IDC_DISPLAY);
     ASSERT_FALSE(display.empty());
     const int drives = DriveLineCount(page);
-    const auto plant = [&] { SendDlgItemMessageA(page, 1012, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("planted")); };
+    const auto plant = [&] { SendDlgItemMessageA(page, IDC_DISPLAY, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("planted")); };
 
     plant();
     PumpFor(800);
-    EXPECT_EQ(ControlText(page, 1012), "planted") << "read again without a reason";
+    EXPECT_EQ(ControlText(page, IDC_DISPLAY), "planted") << "read again without a reason";
 
     OtherWindow other;
-    const auto restored = [&] { return ControlText(page, 1012) == display; };
+    const auto restored = [&] { return ControlText(page, IDC_DISPLAY) == display; };
     ASSERT_TRUE(BringToFront(other.Get()));
     PumpUntil(restored, 3000);
-    EXPECT_EQ(ControlText(page, 1012), display) << "not read on deactivation";
+    EXPECT_EQ(ControlText(page, IDC_DISPLAY), display) << "not read on deactivation";
 
     plant();
     ASSERT_TRUE(BringToFront(inspector.main()));
     PumpUntil(restored, 3000);
-    EXPECT_EQ(ControlText(page, 1012), display) << "not read on activation";
+    EXPECT_EQ(ControlText(page, IDC_DISPLAY), display) << "not read on activation";
 
     plant();
     SendMessageA(inspector.main(), WM_DEVMODECHANGE, 0, reinterpret_cast<LPARAM>("DISPLAY"));
-    EXPECT_EQ(ControlText(page, 1012), display) << "not read on a device-mode change";
+    EXPECT_EQ(ControlText(page, IDC_DISPLAY), display) << "not read on a device-mode change";
 
     EXPECT_EQ(DriveLineCount(page), drives) << "the drive list was filled again";
 }
@@ -396,7 +400,7 @@ TEST_F(InspectorTest, FocusStaysOnThePagesButtonAcrossTheAboutBoxAndAnotherWindo
     SelectTab(inspector, troubleshootingTab);
     if (HasFatalFailure()) return;
     HWND page = inspector.Page(troubleshootingTab);
-    HWND quickTime = GetDlgItem(page, 1007);
+    HWND quickTime = GetDlgItem(page, IDC_QUICKTIME_SETTINGS);
     PressKey(VK_TAB);
     PressKey(VK_TAB);
     ASSERT_TRUE(WaitUntil([&] { return inspector.Focus() == quickTime; }, 3000));
@@ -433,7 +437,7 @@ TEST_F(InspectorTest, WindowsHelpButtonOpensWindowsHelp) {
     SpawnedProcesses viewer("winhlp32.exe");
     SelectTab(inspector, troubleshootingTab);
     if (HasFatalFailure()) return;
-    Click(GetDlgItem(inspector.Page(troubleshootingTab), 1013));
+    Click(GetDlgItem(inspector.Page(troubleshootingTab), IDC_WINDOWS_HELP));
     HWND error = WaitForAnyWindow("ERROR", 20000);
     ASSERT_NE(error, nullptr) << "no help viewer; windows:\n" << DescribeTopWindows();
     char windows[MAX_PATH];
@@ -604,7 +608,7 @@ TEST_P(TabKeysTest, RoundTheTabsAndBackWrapping) {
         if (HasFailure()) return;
         // The first time, as a click gives it: the first ">>".
         if (tab == troubleshootingTab) {
-            EXPECT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(tab), 1005));
+            EXPECT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(tab), IDC_DISPLAY_SETTINGS));
         }
     }
     for (int tab : {techSupportTab, troubleshootingTab, systemInfoTab}) {
@@ -623,7 +627,7 @@ TEST_P(TabKeysTest, WorkWhereverTheFocusIs) {
     if (HasFatalFailure()) return;
     PressKey(VK_TAB);
     PressKey(VK_TAB);
-    ASSERT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(troubleshootingTab), 1007));
+    ASSERT_EQ(inspector.Focus(), GetDlgItem(inspector.Page(troubleshootingTab), IDC_QUICKTIME_SETTINGS));
     Press(true);
     ExpectTabSelectedAsByClick(inspector, techSupportTab);
     PressKey(VK_ESCAPE);
@@ -633,9 +637,9 @@ TEST_P(TabKeysTest, WorkWhereverTheFocusIs) {
     // Back on the page, as a click brings it back: the dialog manager gives
     // the focus to the button that had it; Tab alone still goes on from it.
     HWND page = inspector.Page(troubleshootingTab);
-    EXPECT_EQ(inspector.Focus(), GetDlgItem(page, 1007));
+    EXPECT_EQ(inspector.Focus(), GetDlgItem(page, IDC_QUICKTIME_SETTINGS));
     PressKey(VK_TAB);
-    EXPECT_EQ(inspector.Focus(), GetDlgItem(page, 1013));
+    EXPECT_EQ(inspector.Focus(), GetDlgItem(page, IDC_WINDOWS_HELP));
     EXPECT_EQ(inspector.program().WaitForMessageBox(0), nullptr);
 }
 
@@ -670,7 +674,7 @@ TEST_P(HelpEndTest, ViewerIsToldToQuitWhenTheInspectorEnds) {
     } else if (c.ask == AskHelp::ByWindowsHelpButton) {
         SelectTab(inspector, troubleshootingTab);
         if (HasFatalFailure()) return;
-        Click(GetDlgItem(inspector.Page(troubleshootingTab), 1013));
+        Click(GetDlgItem(inspector.Page(troubleshootingTab), IDC_WINDOWS_HELP));
     }
     if (c.ask != AskHelp::Never) {
         ASSERT_TRUE(WaitForHelpRequests(viewer, 1));

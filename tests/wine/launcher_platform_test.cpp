@@ -17,7 +17,11 @@
 #include "platform/instance_markers.h"
 #include "platform/process_control.h"
 #include "platform/registry.h"
+#include "platform/shell_start.h"
+#include "tests/wine/support/file_tree.h"
+#include "tests/wine/support/own_window.h"
 #include "tests/wine/support/program.h"
+#include "tests/wine/support/standin_log.h"
 
 namespace {
 
@@ -194,11 +198,49 @@ TEST(ProcessAdapter, OwnPathCurrentDirectoryAndFiles) {
     ASSERT_TRUE(process.ChangeDirectory(before.text));
 }
 
-TEST(ProcessAdapter, StartProgramAnswersLikeWinExec) {
+TEST(ProcessAdapter, StartProgramAnswersLikeWinExecAndKeepsTheSystemsReason) {
     Win32ProcessControl process;
-    EXPECT_LE(process.StartProgram("C:\\no such folder\\setup.exe"), 31u);
+    const wine_support::TempDir folder;
+    EXPECT_LE(process.StartProgram(folder.Path() + "\\setup.exe"), 31u);
+    EXPECT_EQ(process.StartError(), static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
     EXPECT_GT(process.StartProgram("cmd.exe /c exit"), 31u);
+    EXPECT_EQ(process.StartError(), 0u);
     EXPECT_TRUE(wine_support::WaitUntil([] { return wine_support::ProcessIdsNamed("cmd.exe").empty(); }, 10000));
+}
+
+// ---- The shell's start -------------------------------------------------------
+
+// Wine starts every program elevated and shows no consent prompt, so what is
+// seen here is the start itself: the program file, its arguments and its
+// current directory, spaces in each, and the answer for a missing program.
+TEST(ShellStartAdapter, StartsTheProgramWithItsArgumentsInTheFolderGiven) {
+    wine_support::StandInLog log;
+    ASSERT_TRUE(log.Ready());
+    wine_support::FileTree files(std::string("C:\\cdtools shell start ") + std::to_string(GetCurrentProcessId()) + "\\");
+    ASSERT_TRUE(files.Copy(wine_support::InstallerStandIn(), "disk 1\\My Setup.exe"));
+    ASSERT_TRUE(files.MakeFolder("work folder"));
+    const std::string program = files.Path("disk 1\\My Setup.exe");
+    const std::string folder = files.Path("work folder");
+
+    wine_support::OwnWindow owner;
+    Win32ShellStart shell;
+    shell.SetOwner(owner.Handle());
+    const ShellStartAnswer answer = shell.StartElevated(program, "/S \"/D=C:\\Acme Product\"", folder);
+    EXPECT_EQ(answer.status, ShellStartStatus::Started) << answer.error;
+    const auto starts = log.WaitForStarts(1, 10000);
+    ASSERT_EQ(starts.size(), 1u) << log.Describe();
+    EXPECT_EQ(starts[0].program, program);
+    EXPECT_EQ(starts[0].currentDir, folder);
+    // The shell quotes the program; the arguments follow as given.
+    const std::string& line = starts[0].commandLine;
+    EXPECT_EQ(line.substr(line.size() - std::string(" /S \"/D=C:\\Acme Product\"").size()),
+              " /S \"/D=C:\\Acme Product\"")
+        << line;
+    log.EndAll();
+
+    const ShellStartAnswer missing = shell.StartElevated(files.Path("gone.exe"), "", folder);
+    EXPECT_EQ(missing.status, ShellStartStatus::Failed);
+    EXPECT_EQ(missing.error, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace

@@ -12,7 +12,28 @@ private:
     uint8_t a, b, c, d;
 };
 
+struct AnsiCodePage {
+    unsigned long id;
+    const char* name;
+};
+
+const AnsiCodePage ansiCodePages[] = {
+    {874, "Thai"},      {932, "Japanese"},         {936, "Simplified Chinese"}, {949, "Korean"},
+    {950, "Traditional Chinese"}, {1250, "Central European"}, {1251, "Cyrillic"},   {1252, "Western"},
+    {1253, "Greek"},    {1254, "Turkish"},         {1255, "Hebrew"},            {1256, "Arabic"},
+    {1257, "Baltic"},   {1258, "Vietnamese"},
+};
+
 }  // namespace
+
+const char* const ansiCodePageList = "874, 932, 936, 949, 950 and 1250 to 1258";
+
+const char* AnsiCodePageName(unsigned long id) {
+    for (const AnsiCodePage& page : ansiCodePages) {
+        if (page.id == id) return page.name;
+    }
+    return nullptr;
+}
 
 std::unique_ptr<CodePage> KnownCodePage(unsigned long id) {
     if (id == 0 || id > 65535) return nullptr;

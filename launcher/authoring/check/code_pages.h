@@ -11,3 +11,10 @@
 // any other number is a single-byte code page. None for 0 or numbers above
 // 65535.
 std::unique_ptr<CodePage> KnownCodePage(unsigned long id);
+
+// Windows' ANSI code pages, in which a disc's texts can be written, with the
+// script each is for; none for any other number.
+const char* AnsiCodePageName(unsigned long id);
+
+// "874, 932, 936, ... 1258", for messages.
+extern const char* const ansiCodePageList;

@@ -96,12 +96,6 @@ struct DiscReport {
     size_t Count(Severity severity) const;
 };
 
-inline constexpr const char* launcherProgramName = "Tapstart.exe";
-// Our starter for an installer package: line 3 names it, then the package.
-inline constexpr const char* packageStarterName = "msistart.exe";
-// The longest full path (drive included) the system opens or starts for the
-// launcher: its 260-byte path buffer, less the terminating NUL.
-inline constexpr size_t maxFullPath = 259;
 // What the product's marker is named, before its path is known.
 inline constexpr const char* markerRule = "the product's program file name without folder and extension, in its case";
 
@@ -110,7 +104,3 @@ DiscReport CheckDisc(const DiscSetting& setting);
 // The part of a region that can be clicked: inside the client area.
 HotRect ClickableArea(const HotRect& region, const PictureCheck& picture);
 bool IsEmpty(const HotRect& rect);
-
-// The full path the system makes of `name` from the folder `current` (which
-// ends with a backslash): separators made single, "." and ".." followed.
-std::string FullPath(const std::string& current, const std::string& name, const CodePage& codePage);

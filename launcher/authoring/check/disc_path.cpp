@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "launcher/authoring/paths/windows_names.h"
+
 std::optional<std::vector<std::string>> DiscPathNames(const std::string& name, const CodePage& codePage) {
     std::string rest = name;
     for (size_t at = 0; at < rest.size(); at = NextCharacter(rest, at, codePage)) {
@@ -24,10 +26,12 @@ std::optional<std::vector<std::string>> DiscPathNames(const std::string& name, c
             if (!names.empty()) names.pop_back();
             continue;
         }
-        while (!part.empty() && (part.back() == ' ' || part.back() == '.')) part.pop_back();
+        part = WithoutTrailingDotsAndSpaces(part);
         if (part.empty()) continue;
-        for (unsigned char c : part) {
-            if (c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*') {
+        // Where characters begin: a double-byte character's second byte may
+        // be a '\\' or a '|' and is no such character.
+        for (size_t at = 0; at < part.size(); at = NextCharacter(part, at, codePage)) {
+            if (NextCharacter(part, at, codePage) == at + 1 && IsReservedInNames(static_cast<unsigned char>(part[at]))) {
                 return std::nullopt;
             }
         }
@@ -36,12 +40,4 @@ std::optional<std::vector<std::string>> DiscPathNames(const std::string& name, c
     return names;
 }
 
-bool SameFileName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
+bool SameFileName(const std::string& a, const std::string& b) { return SameWindowsName(a, b); }

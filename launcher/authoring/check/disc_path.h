@@ -18,5 +18,5 @@ inline constexpr const char* discDrive = "D:\\";
 // that Windows does not allow in file names.
 std::optional<std::vector<std::string>> DiscPathNames(const std::string& name, const CodePage& codePage);
 
-// Names compared as Windows compares them on a CD (ASCII letters without case).
+// UTF-8 names compared as Windows compares them, without case in any script.
 bool SameFileName(const std::string& a, const std::string& b);

@@ -9,3 +9,9 @@
 // converters; none where it has no converter for the code page or the bytes
 // are no text in it.
 std::optional<std::string> ReadAsUtf8(unsigned long codePage, const std::string& bytes);
+
+// UTF-8 text as the code page's bytes, exactly: none where a character has
+// no place of its own there (no best fit: a yen sign is not made the
+// backslash of code page 932), the text is not UTF-8, or there is no
+// converter for the code page.
+std::optional<std::string> WriteFromUtf8(unsigned long codePage, const std::string& utf8);

@@ -5,23 +5,18 @@
 
 #include <iostream>
 
-#include "launcher/authoring/check/code_pages.h"
-#include "launcher/authoring/check/disc_path.h"
-#include "launcher/authoring/check/host_disc_folder.h"
-#include "launcher/authoring/check/host_text.h"
 #include "launcher/authoring/commands/host_commands.h"
 #include "launcher/authoring/commands/tapcheck.h"
-#include "launcher/authoring/picture/png_file.h"
 
 int RunCheckCommand(const std::vector<std::string>& arguments, const std::string& program) {
-    const Options options = ParseOptions(arguments);
+    const CheckOptions options = ParseOptions(arguments);
     if (options.help) {
         std::cout << UsageText(program, "This build writes previews (with libpng).",
                                "This build checks the disc as if it were the CD in drive D:, the launcher in\n"
                                "its root folder. What the launcher decides on a particular machine (registry\n"
                                "value, running product, running launcher) is told by the Windows build,\n"
                                "tapcheck.exe, run there.\n");
-        return exitRuns;
+        return exitDone;
     }
     struct stat info {};
     if (options.error.empty() && (stat(options.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
@@ -32,14 +27,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments, const std::string
         std::cerr << program << ": " << options.error << "\n(" << program << " --help tells how to use it)\n";
         return exitUsage;
     }
-    const unsigned long codePageId = options.codePage.value_or(1252);
-    const auto codePage = KnownCodePage(codePageId);
-    HostDiscFolder folder(options.folder, *codePage, codePageId);
-    const TextReading reading{"code page " + std::to_string(codePageId),
-                              [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
-    const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); },
-                              reading};
-    const RunResult result = RunCheck(options, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
+    const CheckRun result = RunHostCheck(options, options.codePage.value_or(1252));
     std::cout << result.output;
     std::cerr << result.errors;
     return result.status;

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "launcher/authoring/commands/host_commands.h"
-#include "launcher/authoring/disc/iso_extract.h"
+#include "launcher/authoring/disc/image/iso_extract.h"
 
 namespace {
 

@@ -7,16 +7,13 @@
 #include <iostream>
 
 #include "launcher/authoring/commands/host_commands.h"
+#include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/starter/starter_files.h"
 #include "launcher/authoring/starter/starter_picture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int newMade = 0;
-constexpr int newRefused = 1;
-constexpr int newUsage = 2;
 
 // The folder the build lines write the two programs into; it goes to the
 // disc whole.
@@ -57,21 +54,21 @@ int RunNewCommand(const std::vector<std::string>& arguments, const std::string& 
     for (const std::string& a : arguments) {
         if (a == "--help" || a == "-h") {
             std::cout << UsageText(program);
-            return newMade;
+            return exitDone;
         }
         if (a.size() > 1 && a[0] == '-') {
             std::cerr << program << ": unknown option " << a << "\n(" << program << " --help tells how to use it)\n";
-            return newUsage;
+            return exitUsage;
         }
         if (!folder.empty()) {
             std::cerr << program << ": one folder at a time\n(" << program << " --help tells how to use it)\n";
-            return newUsage;
+            return exitUsage;
         }
         folder = a;
     }
     if (folder.empty()) {
         std::cerr << program << ": no folder given\n(" << program << " --help tells how to use it)\n";
-        return newUsage;
+        return exitUsage;
     }
 
     // Nothing of the author's is ever replaced.
@@ -80,12 +77,12 @@ int RunNewCommand(const std::vector<std::string>& arguments, const std::string& 
     if (fs::exists(dir, ec) && (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec))) {
         std::cerr << program << ": " << folder
                   << " is not a new or empty folder; the starter is written only where it replaces nothing\n";
-        return newRefused;
+        return exitRefused;
     }
     fs::create_directories(dir / programsFolder, ec);
     if (ec) {
         std::cerr << program << ": cannot make " << (dir / programsFolder).string() << ": " << ec.message() << "\n";
-        return newRefused;
+        return exitRefused;
     }
     std::string error;
     for (size_t i = 0; i < starterFiles_count && error.empty(); ++i) {
@@ -97,7 +94,7 @@ int RunNewCommand(const std::vector<std::string>& arguments, const std::string& 
     }
     if (!error.empty()) {
         std::cerr << program << ": " << error << "\n";
-        return newRefused;
+        return exitRefused;
     }
 
     std::cout << "A starter disc in " << folder << ":\n";
@@ -108,5 +105,5 @@ int RunNewCommand(const std::vector<std::string>& arguments, const std::string& 
               << "/setup.exe and " << programsFolder << "/Example.exe)\n"
               << "  tapdisc build disc.toml\n"
               << "  tapdisc walk out/example-product.iso\n";
-    return newMade;
+    return exitDone;
 }

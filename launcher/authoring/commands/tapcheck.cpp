@@ -1,16 +1,16 @@
 #include "launcher/authoring/commands/tapcheck.h"
 
-#include "launcher/authoring/picture/preview.h"
-#include "launcher/authoring/commands/report_output.h"
 
-Options ParseOptions(const std::vector<std::string>& arguments) {
-    Options options;
+CheckOptions ParseOptions(const std::vector<std::string>& arguments) {
+    CheckOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
             options.help = true;
         } else if (a == "--json") {
             options.json = true;
+        } else if (a == "--strict") {
+            options.strict = true;
         } else if (a == "--preview" || a == "--code-page") {
             if (i + 1 == arguments.size()) {
                 options.error = a + " needs a value";
@@ -49,7 +49,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText(const std::string& program, const std::string& previewNote, const std::string& machineNote) {
-    return "Usage: " + program + " [--json] [--preview FILE.png] [--code-page N] DISC_FOLDER\n"
+    return "Usage: " + program + " [--json] [--strict] [--preview FILE.png] [--code-page N] DISC_FOLDER\n"
            "\n"
            "Reports what the CD launcher Tapstart does with a disc folder: the seven\n"
            "lines of tapstart.txt as the launcher reads them, the lines that make it\n"
@@ -65,6 +65,8 @@ std::string UsageText(const std::string& program, const std::string& previewNote
            "  --preview FILE    a PNG of the splash picture as the launcher's window shows\n"
            "                    it (its border hides the last columns and rows), with the\n"
            "                    launch, exit and install regions outlined and labelled\n"
+           "  --strict          warnings refuse the disc too (exit status 1), as for a\n"
+           "                    build script that takes no disc with a warning\n"
            "  --code-page N     the ANSI code page the file is written in (932, 936, 949\n"
            "                    and 950 have double-byte characters)\n"
            "  --help            this text\n"
@@ -74,44 +76,6 @@ std::string UsageText(const std::string& program, const std::string& previewNote
            "Exit status: 0 when the launcher runs the disc as written (warnings may be\n"
            "shown), 1 when it would not (a refused parameter file, a picture that does\n"
            "not load, an installer that is not found or is no Windows program, a path\n"
-           "beyond the system's length), 2 for a usage error.\n";
-}
-
-RunResult RunCheck(const Options& options, const DiscSetting& setting, const std::string& where,
-                   TargetServices* target, const PreviewWriter& writer) {
-    RunResult result;
-    const DiscReport disc = CheckDisc(setting);
-    ReportInput input{options.folder, where, disc, nullptr, {}, &setting.codePage, setting.reading};
-
-    TargetDecision decision;
-    if (target) {
-        decision = DecideOnTarget(disc, *target);
-        input.target = &decision;
-    }
-
-    if (!options.preview.empty()) {
-        PreviewResult& preview = input.preview;
-        preview.asked = true;
-        preview.file = options.preview;
-        SplashImage image;
-        if (!disc.picture.loaded || !image.Load(setting.files, disc.params.splashFile)) {
-            preview.why = "the picture does not load";
-        } else {
-            const DibDecode decoded = DecodeSplash(image);
-            if (!decoded.decoded) {
-                preview.why = decoded.why;
-            } else {
-                const Raster shown = ComposePreview(decoded.raster, disc.picture.visibleWidth,
-                                                    disc.picture.visibleHeight, Regions(disc.params));
-                preview.written = writer(options.preview, shown, preview.why);
-            }
-        }
-    }
-
-    if (input.preview.asked && !input.preview.written) {
-        result.errors = "tapcheck: no preview written: " + input.preview.why + "\n";
-    }
-    result.output = options.json ? ReportJson(input) : ReportText(input);
-    result.status = disc.Refused() ? exitRefused : exitRuns;
-    return result;
+           "beyond the system's length) or, with --strict, when there is a warning, 2 for\n"
+           "a usage error.\n";
 }

@@ -43,7 +43,7 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const CheckOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
         Write(stdout, UsageText("tapcheck", "This build makes no previews (it has no PNG library); the Linux build,\n"
                                 "tapcheck, makes them from the same folder.",
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
                                 "launcher would decide there and why: the registry value, the product's\n"
                                 "marker and another running launcher. It only looks: it starts nothing,\n"
                                 "writes nothing and creates no marker.\n"));
-        return exitRuns;
+        return exitDone;
     }
     if (options.error.empty() && !options.preview.empty()) {
         Write(stderr, "tapcheck: this build makes no previews; use the Linux build for --preview\n");
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     Win32WindowSearch windows;
     TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
                           GetSystemMetrics(SM_CYSCREEN), IsFolder, &files};
-    const RunResult result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
+    const CheckRun result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
     Write(stdout, result.output);
     Write(stderr, result.errors);
     std::fflush(stdout);

@@ -1,11 +1,14 @@
 #include "launcher/authoring/disc/description_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include <toml++/toml.h>
 
+#include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/disc/description_limits.h"
 #include "launcher/authoring/disc/image_date.h"
 
@@ -45,6 +48,7 @@ enum class ValueForm {
     Date,    // a TOML date or date-time
     Size,    // [width, height]
     Fit,     // "fill" or "fit"
+    CodePage,  // an ANSI code page's number
 };
 
 // The description's keys, described once: how each is read and what the help
@@ -88,6 +92,9 @@ const std::vector<KeyRow>& Keys() {
         {RegionLine(2).descriptionKey, ValueForm::Region, nullptr, 2, " = [235, 330, 405, 420]\n"},
         {"inspector", ValueForm::Flag, nullptr, 0, " = true              Kestrix.exe and cpuinf32.dll on the disc\n"},
         {"extras", ValueForm::Files, nullptr, 0, " = [\"manual.pdf\", \"docs\"]   more files or folders for the root\n"},
+        {"code_page", ValueForm::CodePage, nullptr, 0,
+         " = 932               the ANSI code page of the disc's texts (default\n"
+         "                                1252, Western; 874, 932, 936, 949, 950, 1250-1258)\n"},
         {"date", ValueForm::Date, nullptr, 0,
          " = 2026-12-01             every date in the image (optional; SOURCE_DATE_EPOCH\n"
          "                                comes first; without both, the newest input's)\n"},
@@ -97,6 +104,43 @@ const std::vector<KeyRow>& Keys() {
          "                                build's\n"},
     };
     return keys;
+}
+
+// Edits from one text to the other (optimal string alignment: a letter put
+// in, left out, changed, or two swapped), letters compared without case.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The valid key an unknown one most likely meant, or empty when none is
+// near: within a third of its length in edits, and at most three.
+std::string NearestKey(const std::string& key) {
+    // The limit on a key's length keeps the table small; a longer one is no typo.
+    if (key.size() > 64) return {};
+    const size_t allowed = std::min<size_t>(3, std::max<size_t>(1, key.size() / 3));
+    std::string best;
+    size_t bestDistance = allowed + 1;
+    for (const KeyRow& row : Keys()) {
+        const size_t distance = EditDistance(key, row.key);
+        if (distance < bestDistance) {
+            best = row.key;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 class Reader {
@@ -110,7 +154,10 @@ public:
         for (const KeyRow& row : Keys()) {
             if (key == row.key) return Read(row, value);
         }
-        Fail(where, "no disc has the key \"" + key + "\" (tapdisc build --help lists them)");
+        const std::string nearest = NearestKey(key);
+        Fail(where, "no disc has the key \"" + key + "\"" +
+                        (nearest.empty() ? std::string() : ": did you mean \"" + nearest + "\"?") +
+                        " (tapdisc build --help lists them)");
     }
 
 private:
@@ -144,6 +191,16 @@ private:
                     Fail(item.source(), key + ": each item is a file or folder name in quotes");
                 }
             }
+            return;
+        }
+        case ValueForm::CodePage: {
+            const auto* number = value.as_integer();
+            if (number == nullptr || number->get() < 0 || number->get() > 65535 ||
+                AnsiCodePageName(static_cast<unsigned long>(number->get())) == nullptr) {
+                return Fail(value.source(), key + ": one of Windows' ANSI code pages, " + ansiCodePageList +
+                                                ", as a number (932 for Japanese)");
+            }
+            d.codePage = static_cast<unsigned long>(number->get());
             return;
         }
         case ValueForm::Date: return Date(value);  // the image's, the one date
@@ -240,13 +297,20 @@ std::string DescriptionHelp() {
 }
 
 bool ReadDescription(const std::string& path, DiscDescription& description, std::vector<std::string>& errors) {
-    description = DiscDescription{};
-    description.file = path;
     std::string text;
     if (!ReadBounded(path, text)) {
+        description = DiscDescription{};
+        description.file = path;
         errors.push_back(path + ": cannot be read as a file");
         return false;
     }
+    return ReadDescriptionText(text, path, description, errors);
+}
+
+bool ReadDescriptionText(const std::string& text, const std::string& path, DiscDescription& description,
+                         std::vector<std::string>& errors) {
+    description = DiscDescription{};
+    description.file = path;
     if (const std::string beyond = DescriptionBeyondLimits(text, path); !beyond.empty()) {
         errors.push_back(beyond);
         return false;

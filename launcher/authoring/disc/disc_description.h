@@ -36,6 +36,7 @@ struct DiscDescription {
     bool inspector = false;
     std::vector<std::string> extras;  // files or folders copied to the disc's root
     std::string programs;  // folder with the built launcher and inspector; empty: this build's
+    unsigned long codePage = 1252;  // the ANSI code page the disc's texts are written in
     std::optional<int64_t> date;  // the image's date, seconds since 1970 UTC; none: from the inputs
     std::map<std::string, SourceSpot> spots;  // by key, as far as the reader knows them
 };

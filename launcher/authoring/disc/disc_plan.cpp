@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 
-#include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/program_file.h"
+#include "launcher/authoring/paths/windows_names.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ std::optional<std::vector<uint32_t>> CodePoints(const std::string& text) {
     return points;
 }
 
-// Code page 1252's bytes 0x80 to 0x9F; 0 where the code page has no character.
-const uint16_t windows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 std::string Line(const std::string& text) { return text + "\r\n"; }
 
 // A text that goes into one line of a disc file: bytes that end or cut a
@@ -46,9 +40,25 @@ bool BreaksLine(const std::string& text) {
     return text.find_first_of(std::string("\r\n\x1A\0", 4)) != std::string::npos;
 }
 
+// The first character of the text that the code page does not have, as
+// "X" (U+XXXX); "a character" when each has its place but not the whole.
+std::string Unwritable(const std::string& utf8, const TextWriting& writing) {
+    size_t at = 0;
+    for (const uint32_t point : CodePoints(utf8).value_or(std::vector<uint32_t>{})) {
+        const size_t length = point < 0x80 ? 1 : point < 0x800 ? 2 : point < 0x10000 ? 3 : 4;
+        const std::string character = utf8.substr(at, length);
+        at += length;
+        if (writing.fromUtf8(character)) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+        return "\"" + character + "\" (" + code + ")";
+    }
+    return "a character";
+}
+
 // The value in the disc's code page, or a problem for `key`.
 std::optional<std::string> LineValue(const std::string& key, const std::string& value, const char* what,
-                                     bool required, std::vector<DescriptionProblem>& problems) {
+                                     bool required, const TextWriting& writing, std::vector<DescriptionProblem>& problems) {
     if (value.empty()) {
         if (required) problems.push_back({key, std::string("no ") + what + " given"});
         return required ? std::nullopt : std::optional<std::string>("");
@@ -57,10 +67,15 @@ std::optional<std::string> LineValue(const std::string& key, const std::string& 
         problems.push_back({key, std::string("the ") + what + " holds a line break, Ctrl-Z or NUL, which would cut its line"});
         return std::nullopt;
     }
-    auto ansi = ToAnsi(value);
+    auto ansi = writing.fromUtf8(value);
     if (!ansi) {
-        problems.push_back({key, std::string("the ") + what +
-                                     " holds a character that the disc's ANSI code page (1252, Western) does not have"});
+        if (!CodePoints(value)) {
+            problems.push_back({key, std::string("the ") + what + " is not UTF-8 text"});
+        } else {
+            problems.push_back({key, std::string("the ") + what + " holds " + Unwritable(value, writing) +
+                                         ", which the disc's code page (" + writing.name +
+                                         ") does not have (the key code_page chooses another)"});
+        }
     }
     return ansi;
 }
@@ -117,6 +132,16 @@ std::vector<std::string> Parts(const std::string& path) {
     return parts;
 }
 
+std::vector<std::string> SlashParts(const std::string& path) {
+    std::vector<std::string> parts;
+    for (size_t from = 0; from <= path.size();) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        parts.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return parts;
+}
+
 std::string Upper(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -127,30 +152,6 @@ std::string Upper(std::string text) {
 bool IsDCharacters(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
-}
-
-// Device names that Windows opens instead of a file of that name, with or
-// without an extension.
-bool IsDeviceName(const std::string& name) {
-    const std::string stem = Upper(name.substr(0, name.find('.')));
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-    for (const char* device : devices) {
-        if (stem == device) return true;
-    }
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
-           stem[3] <= '9';
-}
-
-// Names compared as Windows compares them on a CD: letters without case.
-std::string FoldCase(const std::string& path) {
-    std::string folded;
-    for (const auto point : CodePoints(path).value_or(std::vector<uint32_t>{})) {
-        // Latin-1 letters and ASCII; enough to catch the likely clashes.
-        uint32_t p = point;
-        if ((p >= 'a' && p <= 'z') || (p >= 0xE0 && p <= 0xFE && p != 0xF7)) p -= 0x20;
-        folded += std::to_string(p) + ",";
-    }
-    return folded;
 }
 
 // The description's keys for the parameter file's text lines.
@@ -166,22 +167,6 @@ constexpr size_t jolietPathMax = 120;
 constexpr size_t depthMax = 7;
 
 }  // namespace
-
-std::optional<std::string> ToAnsi(const std::string& utf8) {
-    const auto points = CodePoints(utf8);
-    if (!points) return std::nullopt;
-    std::string out;
-    for (const uint32_t point : *points) {
-        if (point < 0x80 || (point >= 0xA0 && point <= 0xFF)) {
-            out += static_cast<char>(point);
-            continue;
-        }
-        const uint16_t* found = std::find(std::begin(windows1252High), std::end(windows1252High), point);
-        if (point == 0 || found == std::end(windows1252High)) return std::nullopt;
-        out += static_cast<char>(0x80 + (found - windows1252High));
-    }
-    return out;
-}
 
 std::string BaseName(const std::string& path) {
     const auto parts = Parts(path);
@@ -220,7 +205,9 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
     std::vector<std::string> problems;
     std::map<std::string, std::string> seen;
     for (const DiscName& entry : names) {
-        const auto parts = Parts(entry.path);
+        // '/' apart only: a '\\' in a listed name is part of the name, and
+        // one Windows would take for a separator.
+        const auto parts = SlashParts(entry.path);
         const std::string name = parts.empty() ? entry.path : parts.back();
         const auto points = CodePoints(name);
         const std::string where = entry.path + ": ";
@@ -234,8 +221,8 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
         }
         bool forbidden = false, beyond = false;
         for (const uint32_t p : *points) {
-            const bool refused = p < 0x80 && std::string("*/:;?\\<>\"|").find(static_cast<char>(p)) != std::string::npos;
-            forbidden = forbidden || p < 0x20 || p == 0x7F || refused;
+            // Joliet refuses ';' besides what Windows refuses.
+            forbidden = forbidden || IsReservedInNames(p) || p == ';' || p == 0x7F;
             beyond = beyond || p > 0xFFFF;
         }
         if (forbidden) {
@@ -243,7 +230,7 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
                                        "(* / : ; ? \\ < > \" | or a control character)");
         }
         if (beyond) problems.push_back(where + "the name holds a character beyond the 16-bit range that Joliet names hold");
-        if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+        if (EndsInDotOrSpace(name)) {
             problems.push_back(where + "the name ends with a dot or a space, which Windows drops: it cannot open it");
         }
         if (IsDeviceName(name)) problems.push_back(where + "the name is a device name, which Windows opens instead of a file");
@@ -256,7 +243,7 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names) {
             problems.push_back(where + "the path has " + std::to_string(pathPoints->size()) +
                                " characters; a Joliet path holds at most 120");
         }
-        const std::string key = FoldCase(entry.path);
+        const std::string key = WindowsNameKey(entry.path);
         const auto [other, fresh] = seen.emplace(key, entry.path);
         if (!fresh) {
             problems.push_back(where + "the same name, to Windows, as " + other->second +
@@ -277,16 +264,31 @@ std::string FormatProblem(const DiscDescription& description, const DescriptionP
     return text + problem.message;
 }
 
-DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltPrograms& programs) {
+std::string FindingKey(const DiscDescription& d, int line, const std::string& code) {
+    const auto given = [&](const char* key) { return d.spots.count(key) != 0; };
+    if (line >= 1 && line <= static_cast<int>(parameterLineCount)) {
+        const char* key = parameterLines[line - 1].descriptionKey;
+        // Line 3 names the program in an installer folder by the program key.
+        if (line == LineNumber(&LaunchParameters::installerPath) && !d.program.empty() && given("program")) {
+            return "program";
+        }
+        return key;
+    }
+    if (code.rfind("autorun", 0) == 0) return given("action") ? "action" : "product";
+    return {};
+}
+
+DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltPrograms& programs,
+                  const TextWriting& writing) {
     DiscPlan plan;
     auto& problems = plan.problems;
     for (const std::string& why : LabelProblems(d.label)) problems.push_back({"label", why});
 
-    const auto product = LineValue("product", d.product, "product's name", true, problems);
-    const auto action = LineValue("action", d.action, "AutoPlay text", false, problems);
-    const auto key = LineValue(registryKeyKey, d.registryKey, "registry key", true, problems);
-    const auto value = LineValue(valueNameKey, d.valueName, "value name", true, problems);
-    const auto arguments = LineValue("arguments", d.arguments, "installer's arguments", false, problems);
+    const auto product = LineValue("product", d.product, "product's name", true, writing, problems);
+    const auto action = LineValue("action", d.action, "AutoPlay text", false, writing, problems);
+    const auto key = LineValue(registryKeyKey, d.registryKey, "registry key", true, writing, problems);
+    const auto value = LineValue(valueNameKey, d.valueName, "value name", true, writing, problems);
+    const auto arguments = LineValue("arguments", d.arguments, "installer's arguments", false, writing, problems);
 
     // Line 3: the installer as it lies on the disc, relative to the launcher.
     std::string installerLine;
@@ -319,14 +321,14 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
     }
     std::optional<std::string> installer;
     if (!installerLine.empty()) {
-        installer = LineValue(installerKey, installerLine, "installer's name", true, problems);
+        installer = LineValue(installerKey, installerLine, "installer's name", true, writing, problems);
         if (installer && arguments && !arguments->empty()) *installer += " " + *arguments;
     }
 
     const std::string stem = StemName(d.picture);
     if (d.picture.empty()) problems.push_back({pictureKey, "no splash picture given"});
     plan.pictureName = (stem.empty() ? "splash" : stem) + ".bmp";
-    const auto picture = LineValue(pictureKey, plan.pictureName, "picture's name", true, problems);
+    const auto picture = LineValue(pictureKey, plan.pictureName, "picture's name", true, writing, problems);
 
     if (problems.empty()) {
         const std::string lines[textLineCount] = {*key, *value, *installer, *picture};

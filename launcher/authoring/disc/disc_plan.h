@@ -3,11 +3,13 @@
 // file: the texts the kit writes, the copies it makes, and what of the
 // description cannot become a disc the launcher runs and an image holds.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "launcher/authoring/disc/disc_description.h"
+#include "launcher/authoring/disc_files.h"
 
 // The built programs the disc carries, as host paths.
 struct BuiltPrograms {
@@ -32,21 +34,20 @@ struct DiscPlan {
     std::vector<DescriptionProblem> problems;  // none: the plan can be built
 };
 
-inline constexpr const char* autorunFileName = "autorun.inf";
-inline constexpr const char* readmeFileName = "readme.txt";
-inline constexpr const char* inspectorProgramName = "Kestrix.exe";
-inline constexpr const char* cpuLibraryName = "cpuinf32.dll";
+// How the disc's texts are written: the code page, named for messages
+// ("code page 932, Japanese"), and UTF-8 text in it, none when a character
+// has no place there.
+struct TextWriting {
+    std::string name;
+    std::function<std::optional<std::string>(const std::string& utf8)> fromUtf8;
+};
 
 // `installerIsFolder` tells a folder installer from a file one; the builder
 // knows it from the file system.
 // An installer package (IsInstallerPackage) goes on the disc with the package
 // starter, which line 3 then names, followed by the package.
-DiscPlan PlanDisc(const DiscDescription& description, bool installerIsFolder, const BuiltPrograms& programs);
-
-// UTF-8 text in the Western ANSI code page (1252), in which the disc's text
-// files are written; none when a character has no place there or the text is
-// not UTF-8.
-std::optional<std::string> ToAnsi(const std::string& utf8);
+DiscPlan PlanDisc(const DiscDescription& description, bool installerIsFolder, const BuiltPrograms& programs,
+                  const TextWriting& writing);
 
 // A name's last part ('/' apart), and that part without its extension.
 std::string BaseName(const std::string& path);
@@ -69,3 +70,8 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names);
 // True when the name is already 8.3 in A-Z, 0-9 and _ once upper-cased (a
 // folder: eight, no dot), so that plain ISO 9660 readers see the same name.
 bool IsShortName(const std::string& name, bool folder);
+
+// The description's key that made a line of the check's finding (1 to 7;
+// 0, the disc: autorun.inf's findings are the product's or the action's),
+// or empty for the description as a whole.
+std::string FindingKey(const DiscDescription& description, int line, const std::string& code);

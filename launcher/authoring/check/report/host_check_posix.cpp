@@ -1,0 +1,18 @@
+#include <string>
+
+#include "launcher/authoring/check/code_pages.h"
+#include "launcher/authoring/check/disc_path.h"
+#include "launcher/authoring/check/host_disc_folder.h"
+#include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/check/report/check_run.h"
+#include "launcher/authoring/picture/png_file.h"
+
+CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId) {
+    const auto codePage = KnownCodePage(codePageId);
+    HostDiscFolder folder(request.folder, *codePage, codePageId);
+    const TextReading reading{"code page " + std::to_string(codePageId),
+                              [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
+    const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); },
+                              reading};
+    return RunCheck(request, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
+}

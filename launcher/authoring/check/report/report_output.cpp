@@ -1,0 +1,332 @@
+#include "launcher/authoring/check/report/report_output.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "launcher/core/launcher_services.h"
+
+namespace {
+
+const char* SeverityName(Severity s) {
+    switch (s) {
+        case Severity::Note: return "note";
+        case Severity::Warning: return "warning";
+        case Severity::Error: return "error";
+    }
+    return "";
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string RectJson(const HotRect& r) {
+    return "{\"left\":" + std::to_string(r.left) + ",\"top\":" + std::to_string(r.top) +
+           ",\"right\":" + std::to_string(r.right) + ",\"bottom\":" + std::to_string(r.bottom) + "}";
+}
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+std::string Verdict(const DiscReport& disc) {
+    if (!disc.Refused()) return "the launcher runs this disc as written";
+    return "the launcher would not run this disc as written";
+}
+
+const char* RegistryStatusName(RegistryStatus s) {
+    switch (s) {
+        case RegistryStatus::Found: return "found";
+        case RegistryStatus::KeyAbsent: return "key-absent";
+        case RegistryStatus::ValueAbsent: return "value-absent";
+        case RegistryStatus::TooLong: return "too-long";
+        case RegistryStatus::Failed: return "failed";
+    }
+    return "";
+}
+
+const char* ProbeName(MarkerProbe p) {
+    switch (p) {
+        case MarkerProbe::Absent: return "absent";
+        case MarkerProbe::Present: return "held";
+        case MarkerProbe::OtherKind: return "other-kind";
+        case MarkerProbe::Failed: return "failed";
+    }
+    return "";
+}
+
+const SingleByteCodePage singleByte;
+
+// A line's start as it stands, quoted; lines may be of any length.
+std::string Shown(const std::string& bytes, const CodePage& codePage) {
+    constexpr size_t shown = 200;
+    if (bytes.size() <= shown) return "\"" + Visible(bytes, codePage) + "\"";
+    size_t cut = 0;
+    while (cut < shown) cut = NextCharacter(bytes, cut, codePage);
+    return "\"" + Visible(bytes.substr(0, cut), codePage) + "\"... (" + std::to_string(bytes.size()) + " bytes)";
+}
+
+bool HasHighBytes(const std::string& bytes) {
+    for (unsigned char c : bytes) {
+        if (c >= 0x80) return true;
+    }
+    return false;
+}
+
+// The code page's reading of a value, where its bytes need one.
+std::optional<std::string> Reading(const TextReading& reading, const std::string& bytes) {
+    if (!reading.toUtf8 || !HasHighBytes(bytes)) return std::nullopt;
+    return reading.toUtf8(bytes);
+}
+
+std::string Counted(size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+const char* OutcomeWords(TargetOutcome outcome) {
+    switch (outcome) {
+        case TargetOutcome::BringsOtherForward: return "it leaves it to the launcher already running";
+        case TargetOutcome::EndsSilently: return "it ends silently";
+        case TargetOutcome::RefusesParameters: return "it shows its bad parameter file message and ends";
+        case TargetOutcome::StartsInstaller: return "it starts the installer";
+        case TargetOutcome::InstallerNotFound: return "it shows its file-not-found message and ends";
+        case TargetOutcome::ShowsSplash: return "it shows the splash";
+        case TargetOutcome::PictureNotFound: return "it shows its file-not-found message and ends";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string Visible(const std::string& bytes, const CodePage& codePage) {
+    std::string out;
+    auto escape = [&](unsigned char c) {
+        char text[8];
+        std::snprintf(text, sizeof text, "\\x%02X", c);
+        out += text;
+    };
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t next = NextCharacter(bytes, at, codePage);
+        const unsigned char c = static_cast<unsigned char>(bytes[at]);
+        if (next > at + 1) {
+            for (size_t i = at; i < next; ++i) escape(static_cast<unsigned char>(bytes[i]));
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\\') {
+            const char after = next < bytes.size() ? bytes[next] : '\0';
+            if (after == 'x' || after == 't' || after == 'r') {
+                escape(c);
+            } else {
+                out += '\\';
+            }
+        } else if (c < 0x20 || c >= 0x7F) {
+            escape(c);
+        } else {
+            out += static_cast<char>(c);
+        }
+        at = next;
+    }
+    return out;
+}
+
+namespace {
+
+// A JSON string literal; bytes from 0x80 on are taken as UTF-8 already, or
+// each as the character of that number.
+std::string JsonLiteral(const std::string& bytes, bool utf8) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else if (c >= 0x80 && !utf8) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonUtf8(const std::string& text) { return JsonLiteral(text, true); }
+
+}  // namespace
+
+std::string JsonString(const std::string& bytes) { return JsonLiteral(bytes, false); }
+
+std::string ReportText(const ReportInput& input) {
+    const DiscReport& disc = input.disc;
+    const CodePage& codePage = input.codePage ? *input.codePage : singleByte;
+    const LaunchParameters& p = disc.params;
+    std::string out = "Disc folder: " + input.folder + (input.where.empty() ? "" : " (" + input.where + ")") + "\n";
+    if (disc.opened) {
+        out += std::string("Parameter file ") + parameterFileName + ", as the launcher reads it:\n";
+        for (const ParameterLine& line : parameterLines) {
+            char label[40];
+            std::snprintf(label, sizeof label, "  %d %-15s ", line.number, line.label);
+            out += label;
+            const std::string& bytes = line.kind == LineKind::Text ? p.*line.text : disc.lines[line.number - 1];
+            if (line.kind == LineKind::Text) {
+                const std::string& value = p.*line.text;
+                out += value.empty() ? "(empty)" : Shown(value, codePage);
+                if (line.text == &LaunchParameters::installerPath && disc.installer.program &&
+                    disc.installer.startable) {
+                    out += "  -> starts " + Visible(*disc.installer.program, codePage);
+                }
+                if (line.text == &LaunchParameters::splashFile && disc.picture.loaded) {
+                    out += "  -> " + std::to_string(disc.picture.width) + " x " + std::to_string(disc.picture.height) +
+                           ", " + std::to_string(disc.picture.bitCount) + " bits per pixel; the window shows " +
+                           std::to_string(disc.picture.visibleWidth) + " x " +
+                           std::to_string(disc.picture.visibleHeight);
+                }
+            } else {
+                const std::string read = FormatHotRect(p.*line.region);
+                out += bytes.empty() ? "(no region)" : read;
+                if (!bytes.empty() && Visible(bytes, codePage) != read) {
+                    out += "  (written " + Shown(bytes, codePage) + ")";
+                }
+            }
+            out += "\n";
+            if (const std::optional<std::string> reading = Reading(input.reading, bytes)) {
+                out += "                      read in " + input.reading.name + ": \"" + *reading + "\"\n";
+            }
+        }
+    }
+    if (!disc.findings.empty()) out += "\n";
+    for (const Finding& f : disc.findings) {
+        if (input.place) {
+            // In the author's terms first, the file's line after it.
+            out += input.place(f) + SeverityName(f.severity) + ": " + Visible(f.message, codePage) +
+                   (f.line ? std::string(" (") + parameterFileName + " line " + std::to_string(f.line) + ")" : "") +
+                   "\n";
+        } else {
+            out += (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " +
+                   SeverityName(f.severity) + ": " + Visible(f.message, codePage) + "\n";
+        }
+    }
+    out += "\nWhat the launcher does with it:\n";
+    if (!disc.headRead) {
+        out += std::string("  at start-up it shows \"") + badParameterFileText + "\" and ends\n";
+    } else {
+        out += std::string("  while the product runs (it holds a marker named as ") + markerRule +
+               "): it ends silently\n";
+        if (!disc.paramsRead) {
+            out += std::string("  otherwise its window shows \"") + badParameterFileText + "\" and it ends\n";
+        } else {
+            out += "  not installed: " +
+                   (disc.installer.program && disc.installer.startable ? "it starts " + Visible(disc.installer.command, codePage)
+                                           : std::string("it shows \"") + fileNotFoundText + "\"") +
+                   "\n";
+            out += "  installed: " +
+                   (disc.picture.Shown() ? std::string("it shows the splash picture")
+                                         : std::string("it shows \"") + fileNotFoundText + "\"") +
+                   "\n";
+        }
+    }
+    if (input.target) {
+        out += "\nOn this machine:\n";
+        for (const std::string& why : input.target->why) out += "  " + Visible(why, codePage) + "\n";
+        out += std::string("  so: ") + OutcomeWords(input.target->outcome) + "\n";
+    }
+    if (input.preview.asked) {
+        out += input.preview.written ? "\nPreview written: " + input.preview.file + "\n"
+                                     : "\nNo preview: " + input.preview.why + "\n";
+    }
+    std::string verdict = Verdict(disc);
+    if (StrictlyRefused(disc, input.strict)) verdict += ", but --strict refuses it for its warnings";
+    out += "\nResult: " + verdict + " (" + Counted(disc.Count(Severity::Error), "error") + ", " +
+           Counted(disc.Count(Severity::Warning), "warning") + ", " + Counted(disc.Count(Severity::Note), "note") +
+           ")\n";
+    return out;
+}
+
+bool StrictlyRefused(const DiscReport& disc, bool strict) {
+    return strict && !disc.Refused() && disc.Count(Severity::Warning) > 0;
+}
+
+std::string ReportJson(const ReportInput& input) {
+    const DiscReport& disc = input.disc;
+    const LaunchParameters& p = disc.params;
+    std::string out = "{\"folder\":" + JsonString(input.folder) + ",\"runs\":" + Bool(!disc.Refused()) +
+                      ",\"strict\":" + Bool(input.strict) + ",\"strictRefused\":" + Bool(StrictlyRefused(disc, input.strict)) +
+                      ",\"parameterFileOpened\":" + Bool(disc.opened) + ",\"startUpRead\":" + Bool(disc.headRead) +
+                      ",\"dialogRead\":" + Bool(disc.paramsRead) + ",\"lines\":{";
+    for (const ParameterLine& line : parameterLines) {
+        out += std::string(line.number > 1 ? "," : "") + "\"" + line.jsonName + "\":";
+        if (line.kind == LineKind::Text) {
+            const std::string& value = p.*line.text;
+            out += "{\"line\":" + std::to_string(line.number) + ",\"text\":" + JsonString(value) + ",\"hex\":\"" +
+                   Hex(value) + "\"";
+            if (const std::optional<std::string> read = Reading(input.reading, value)) {
+                out += ",\"reading\":" + JsonUtf8(*read);
+            }
+            out += "}";
+        } else {
+            const HotRect& r = p.*line.region;
+            out += "{\"line\":" + std::to_string(line.number) + ",\"text\":" +
+                   JsonString(disc.lines[line.number - 1]) + ",\"rect\":" + RectJson(r);
+            if (disc.picture.loaded) out += ",\"clickable\":" + RectJson(ClickableArea(r, disc.picture));
+            out += "}";
+        }
+    }
+    const PictureCheck& pic = disc.picture;
+    out += "},\"picture\":{\"loaded\":" + Bool(pic.loaded);
+    if (pic.loaded) {
+        out += ",\"width\":" + std::to_string(pic.width) + ",\"height\":" + std::to_string(pic.height) +
+               ",\"bitCount\":" + std::to_string(pic.bitCount) + ",\"compression\":" +
+               std::to_string(pic.compression) + ",\"palette\":" + Bool(pic.palette) + ",\"drawn\":" +
+               Bool(pic.drawn) + ",\"visibleWidth\":" + std::to_string(pic.visibleWidth) +
+               ",\"visibleHeight\":" + std::to_string(pic.visibleHeight);
+    } else if (!pic.why.empty()) {
+        out += ",\"why\":" + JsonString(pic.why);
+    }
+    out += "},\"installer\":{\"command\":" + JsonString(disc.installer.command) + ",\"tried\":[";
+    for (size_t i = 0; i < disc.installer.tried.size(); ++i) {
+        out += (i ? "," : "") + JsonString(disc.installer.tried[i]);
+    }
+    out += "],\"program\":" + (disc.installer.program ? JsonString(*disc.installer.program) : "null") +
+           ",\"startable\":" + Bool(disc.installer.startable) + "},\"launcherPresent\":" + Bool(disc.launcherPresent) +
+           ",\"autorunPresent\":" + Bool(disc.autorunPresent) + ",\"findings\":[";
+    for (size_t i = 0; i < disc.findings.size(); ++i) {
+        const Finding& f = disc.findings[i];
+        out += std::string(i ? "," : "") + "{\"severity\":\"" + SeverityName(f.severity) + "\",\"code\":\"" + f.code +
+               "\",\"line\":" + std::to_string(f.line) + ",\"message\":" + JsonString(f.message) + "}";
+    }
+    out += "]";
+    if (input.target) {
+        const TargetDecision& t = *input.target;
+        out += ",\"target\":{\"outcome\":\"" + std::string(OutcomeName(t.outcome)) + "\",\"launcherMarker\":\"" +
+               ProbeName(t.launcherProbe) + "\",\"launcherWindow\":" + Bool(t.launcherWindow) +
+               ",\"registry\":\"" + RegistryStatusName(t.registry) + "\"";
+        if (t.registry == RegistryStatus::Found) {
+            out += ",\"installedPath\":" + JsonString(t.installedPath) + ",\"valueBytes\":" +
+                   std::to_string(t.valueBytes) + ",\"valueLimit\":" + std::to_string(registryValueBufferSize) +
+                   ",\"productMarker\":" + JsonString(t.productMarker) + ",\"productMarkerState\":\"" +
+                   ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists) +
+                   ",\"installedProgram\":" + JsonString(t.installedProgram) +
+                   ",\"installedProgramStarts\":" + Bool(t.installedProgramStarts) +
+                   ",\"pictureFitsScreen\":" + Bool(t.pictureFitsScreen);
+        }
+        out += ",\"why\":[";
+        for (size_t i = 0; i < t.why.size(); ++i) out += (i ? "," : "") + JsonString(t.why[i]);
+        out += "]}";
+    }
+    if (input.preview.asked) {
+        out += ",\"preview\":{\"file\":" + JsonString(input.preview.file) + ",\"written\":" +
+               Bool(input.preview.written);
+        if (!input.preview.written) out += ",\"why\":" + JsonString(input.preview.why);
+        out += "}";
+    }
+    return out + "}\n";
+}

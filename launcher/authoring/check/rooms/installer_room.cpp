@@ -1,0 +1,153 @@
+// The installer's room: where the installer line points, what the system starts for the
+// command the launcher builds from it, and whether Windows starts it
+// without asking for elevation.
+
+#include "launcher/authoring/check/look_only_process.h"
+#include "launcher/authoring/check/program_file.h"
+#include "launcher/authoring/check/rooms/path_rules.h"
+#include "launcher/authoring/check/rooms/room.h"
+#include "launcher/authoring/disc_files.h"
+#include "launcher/core/program_search.h"
+#include "launcher/core/startup.h"
+
+namespace {
+
+constexpr int installerLine = LineNumber(&LaunchParameters::installerPath);
+
+// The installer line is added to the launcher's folder: a path that leaves
+// it, or that is written as if it stood alone, names no file of the disc.
+void CheckInstallerLine(const std::string& line, const CodePage& codePage, Findings& findings) {
+    const size_t space = FindCharacter(line, ' ', 0, codePage);
+    const std::string program = line.substr(0, space);
+    std::string foreign = ForeignPath(program, codePage);
+    if (foreign.empty() && !program.empty() && IsSeparator(program[0])) foreign = "a path from the drive's root";
+    if (!foreign.empty()) {
+        findings.Add(Severity::Warning, "installer-path", installerLine,
+                     "the installer is named with " + foreign + ", but line " + std::to_string(installerLine) +
+                         " is added to the launcher's folder as it stands: a disc names its own "
+                         "files, relative to the launcher");
+        return;
+    }
+    int depth = 0;
+    for (const std::string& part : PathParts(program, codePage)) {
+        if (part == "..") --depth;
+        else if (!part.empty() && part != ".") ++depth;
+        if (depth < 0) {
+            findings.Add(Severity::Warning, "installer-path", installerLine,
+                         "the installer's path leaves the launcher's folder with \"..\": a disc names its own "
+                         "files, below the launcher's folder");
+            return;
+        }
+    }
+}
+
+// The package starter opens the package its arguments name first, beside it,
+// with the system's Windows Installer.
+void CheckPackage(const DiscSetting& setting, const ProgramSearch& search, Findings& findings) {
+    // Its first argument, quoted or up to a blank, as the starter reads it.
+    const std::string& arguments = search.arguments;
+    std::string name, rest;
+    if (!arguments.empty() && arguments[0] == '"') {
+        const size_t close = arguments.find('"', 1);
+        name = arguments.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        if (close != std::string::npos) rest = arguments.substr(close + 1);
+    } else {
+        const size_t blank = arguments.find_first_of(" \t");
+        name = arguments.substr(0, blank);
+        if (blank != std::string::npos) rest = arguments.substr(blank);
+    }
+    rest.erase(0, rest.find_first_not_of(" \t") == std::string::npos ? rest.size() : rest.find_first_not_of(" \t"));
+    const std::string folder = search.found.substr(0, search.found.find_last_of('\\') + 1);
+    if (name.empty() || !setting.isFile(folder + name)) {
+        findings.Add(Severity::Error, "installer-package", installerLine,
+                     name.empty() ? "line " + std::to_string(installerLine) + " starts " + packageStarterName +
+                                        " but names no installer package after it: it shows \"No installer "
+                                        "package is named\" instead of installing"
+                                  : "the installer package " + Quoted(folder + name) + " that " +
+                                        packageStarterName + " is to open is not there: it shows \"The installer "
+                                        "package ... is not there\" instead of installing");
+        return;
+    }
+    findings.Add(Severity::Note, "installer-package", installerLine,
+                 std::string("the launcher starts ") + packageStarterName + ", which opens the installer package " +
+                     Quoted(folder + name) + " with the system's Windows Installer (msiexec.exe from the system " +
+                     "folder)" + (rest.empty() ? "" : ", passing it " + Quoted(rest)) +
+                     ", and ends; on Windows Vista and later a package that installs for the whole machine shows " +
+                     "Windows' consent prompt before it installs");
+}
+
+}  // namespace
+
+void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& findings) {
+    const std::string& line = report.params.installerPath;
+    if (line.empty()) return;
+    CheckInstallerLine(line, setting.codePage, findings);
+    InstallerCheck& check = report.installer;
+    LookOnlyProcess process(setting);
+    check.command = BuildInstallerCommand(process, line, setting.codePage).value_or("");
+    if (check.command.empty()) {
+        findings.Add(Severity::Error, "installer-missing", installerLine,
+                     "the launcher's folder is too long for the launcher to name its own program");
+        return;
+    }
+    // The system starts no program whose full path is too long, wherever
+    // the check runs.
+    const auto tooLong = [&](const std::string& name) {
+        return FullPath(setting.launcherFolder, name, setting.codePage).size() > maxFullPath;
+    };
+    const ProgramSearch search = ProgramStartedBy(check.command, setting.codePage, [&](const std::string& name) {
+        return !tooLong(name) && setting.isFile(name);
+    });
+    check.tried = search.tried;
+    if (search.found.empty()) {
+        std::string tried;
+        for (const std::string& name : search.tried) tried += (tried.empty() ? "" : ", ") + name;
+        for (const std::string& name : search.tried) {
+            if (!tooLong(name)) continue;
+            const std::string full = FullPath(setting.launcherFolder, name, setting.codePage);
+            findings.Add(Severity::Error, "path-too-long", installerLine,
+                         "the installer's full path " + Quoted(full) + " has " + std::to_string(full.size()) +
+                             " characters, more than the " + std::to_string(maxFullPath) +
+                             " the system starts: when the product is not installed the launcher shows " + notFound);
+            return;
+        }
+        findings.Add(Severity::Error, "installer-missing", installerLine,
+                     "no installer program is found beside the launcher (tried " + tried +
+                         "): line " + std::to_string(installerLine) + " is added to the launcher's folder as it stands; when the product is not "
+                         "installed the launcher shows " + notFound);
+        return;
+    }
+    check.program = search.found;
+    check.startable = true;
+    OpenResult opened = setting.files.OpenExclusive(search.found);
+    if (opened.status != FileStatus::Ok) return;  // there, but held open: nothing more to tell
+    const ProgramFile program = ReadProgramFile(*opened.file, search.found);
+    if (program.kind == ProgramKind::NotProgram) {
+        check.startable = false;
+        const std::string base = search.found.substr(search.found.find_last_of('\\') + 1);
+        const std::string fix =
+            IsInstallerPackage(base)
+                ? "; an installer package is opened by our package starter: put " + std::string(packageStarterName) +
+                      " beside it and write line " + std::to_string(installerLine) + " as " + packageStarterName +
+                      " " + base + " (tapdisc build does both for installer = \"" + base + "\")"
+                : "";
+        findings.Add(Severity::Error, "installer-kind", installerLine,
+                     "the installer " + Quoted(search.found) + " is not a Windows program (" + program.why +
+                         "), so the launcher's start call fails: when the product is not installed it shows " +
+                         notFound + fix);
+        return;
+    }
+    if (IsFileNamed(search.found, packageStarterName)) {
+        CheckPackage(setting, search, findings);
+        return;
+    }
+    const std::string elevation = ElevationReason(program, search.found);
+    if (!elevation.empty()) {
+        findings.Add(Severity::Note, "installer-elevation", installerLine,
+                     "the installer " + Quoted(search.found) + ": " + elevation +
+                         "; on Windows Vista and later it runs elevated, so the launcher starts it through the "
+                         "shell: the user sees Windows' consent prompt, then the installer (declined, the "
+                         "launcher shows no message); on Windows XP it starts at once, with the user's own "
+                         "rights");
+    }
+}

@@ -1,0 +1,175 @@
+// The parameter file's room: what the launcher's two reads make of it, and
+// where its bytes and lines part from what the author likely meant.
+
+#include <algorithm>
+
+#include "launcher/authoring/check/rooms/registry_names.h"
+#include "launcher/authoring/check/rooms/room.h"
+
+namespace {
+
+constexpr uint8_t ctrlZ = 0x1A;
+constexpr int keyLine = LineNumber(&LaunchParameters::registryKey);
+constexpr int valueLine = LineNumber(&LaunchParameters::valueName);
+
+// The file's bytes, for what the line reader hides: where a Ctrl-Z or a NUL
+// stood, a carriage return without a line feed, what lies past the last line.
+struct RawFile {
+    bool read = false;
+    std::string bytes;
+};
+
+RawFile ReadRaw(FileOpener& files) {
+    RawFile raw;
+    OpenResult opened = files.OpenExclusive(parameterFileName);
+    if (opened.status != FileStatus::Ok) return raw;
+    uint8_t buffer[4096];
+    for (;;) {
+        const ReadResult got = opened.file->Read(buffer, sizeof buffer);
+        raw.bytes.append(reinterpret_cast<const char*>(buffer), got.count);
+        if (got.status != FileStatus::Ok) return raw;
+        if (got.count == 0) break;
+    }
+    raw.read = true;
+    return raw;
+}
+
+// Physical lines (up to each LF) of the text before any Ctrl-Z.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t lf = text.find('\n', from);
+        if (lf == std::string::npos) {
+            if (from < text.size()) lines.push_back(text.substr(from));
+            break;
+        }
+        lines.push_back(text.substr(from, lf - from));
+        from = lf + 1;
+    }
+    return lines;
+}
+
+void CheckBytes(const RawFile& raw, Findings& findings) {
+    const std::string& bytes = raw.bytes;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        findings.Add(Severity::Warning, "byte-order-mark", 1,
+                     "the file begins with a UTF-8 byte-order mark: its three bytes become the start of line 1; "
+                     "save the file as ANSI text without one");
+    } else if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        findings.Add(Severity::Warning, "byte-order-mark", 1,
+                     "the file is UTF-16 text (it begins with a byte-order mark): the launcher reads 8-bit ANSI "
+                     "text, so every value is cut at the first NUL byte; save the file as ANSI text");
+    }
+
+    const size_t stop = bytes.find(static_cast<char>(ctrlZ));
+    const std::string body = bytes.substr(0, stop);
+    const std::vector<std::string> lines = SplitLines(body);
+    if (stop != std::string::npos) {
+        const int line = static_cast<int>(std::count(bytes.begin(), bytes.begin() + stop, '\n')) + 1;
+        if (line <= static_cast<int>(parameterLineCount)) {
+            findings.Add(Severity::Warning, "ctrl-z", line,
+                         "a Ctrl-Z byte (0x1A) ends the text here: line " + std::to_string(line) +
+                             " stops before it and every later line reads as empty");
+        }
+    }
+    for (size_t i = 0; i < lines.size() && i < parameterLineCount; ++i) {
+        const int line = static_cast<int>(i) + 1;
+        const std::string& text = lines[i];
+        if (text.find('\0') != std::string::npos) {
+            findings.Add(Severity::Warning, "nul-byte", line,
+                         "a NUL byte ends the value; the rest of the line is ignored");
+        }
+    }
+    // A CR is dropped only right before an LF; any other CR stays in a value
+    // (a file with CR-only line ends is one long line).
+    for (size_t i = 0; i < lines.size() && i < parameterLineCount; ++i) {
+        const std::string& text = lines[i];
+        const bool endedByLf = i + 1 < lines.size() || (!body.empty() && body.back() == '\n');
+        const size_t keep = text.size() - (endedByLf && !text.empty() && text.back() == '\r' ? 1 : 0);
+        if (text.find('\r') < keep) {
+            findings.Add(Severity::Warning, "stray-cr", static_cast<int>(i) + 1,
+                         "a carriage return that no line feed follows belongs to the value (old Macintosh line "
+                         "ends make the whole file one line): end lines with LF or CR LF");
+        }
+    }
+    bool extra = false;
+    for (size_t i = parameterLineCount; i < lines.size(); ++i) {
+        if (lines[i].find_first_not_of(" \t\r") != std::string::npos) extra = true;
+    }
+    if (extra) {
+        findings.Add(Severity::Warning, "extra-lines", 0,
+                     "the file has text after line " + std::to_string(parameterLineCount) +
+                         ": the launcher never reads it (there are no comments)");
+    }
+}
+
+void CheckSpaces(const LaunchParameters& p, Findings& findings) {
+    // What white space does to each text line's value.
+    static const char* const effects[textLineCount] = {
+        "it is part of the key path, which then names another key than the installer writes",
+        "it is part of the value name, which then names another value than the installer writes",
+        "it is part of the installer command",
+        "Windows drops spaces at the end of a file name, but it is probably not meant",
+    };
+    for (size_t i = 0; i < textLineCount; ++i) {
+        const ParameterLine& line = parameterLines[i];
+        const std::string& v = p.*line.text;
+        if (v.empty() || v.find_first_not_of(' ') == std::string::npos) {
+            if (!v.empty()) {
+                findings.Add(Severity::Warning, "blank-line", line.number,
+                             std::string("the line holds only spaces: it counts as present, and ") + effects[i]);
+            }
+            continue;
+        }
+        if (v.back() == ' ' || v.back() == '\t') {
+            findings.Add(Severity::Warning, "trailing-space", line.number,
+                         std::string("the line ends with white space: ") + effects[i]);
+        }
+        if (v.front() == ' ' || v.front() == '\t') {
+            findings.Add(Severity::Warning, "leading-space", line.number,
+                         std::string("the line begins with white space: ") + effects[i]);
+        }
+    }
+}
+
+}  // namespace
+
+bool CheckParameterFile(const DiscSetting& setting, DiscReport& report, Findings& findings) {
+    std::string key, value;
+    report.headRead = ReadParameterHead(setting.files, key, value);
+    report.paramsRead = ReadLaunchParameters(setting.files, setting.codePage, report.params);
+    ParameterFileLines text = ReadParameterFileLines(setting.files);
+    report.opened = text.opened;
+    report.lines = std::move(text.lines);
+    if (!report.opened) {
+        findings.Add(Severity::Error, "parameter-file", 0,
+                     std::string("\"") + parameterFileName +
+                         "\" cannot be opened (missing, or held open by another program): the launcher shows " +
+                         badFile);
+        return false;
+    }
+
+    const RawFile raw = ReadRaw(setting.files);
+    if (!raw.read) {
+        findings.Add(Severity::Error, "parameter-file", 0,
+                     "reading the parameter file failed: the launcher shows " + badFile);
+    }
+    CheckBytes(raw, findings);
+
+    for (const ParameterLine& line : parameterLines) {
+        if (line.kind != LineKind::Text || !(report.params.*line.text).empty()) continue;
+        const char* when = line.inHead ? "at start-up" : "when its window opens";
+        findings.Add(Severity::Error, "empty-line", line.number,
+                     std::string("line ") + std::to_string(line.number) + " (" + line.label +
+                         ") is empty: the launcher shows " + badFile + " " + when + " and ends");
+    }
+    CheckSpaces(report.params, findings);
+    for (const std::string& problem : KeyPathProblems(report.params.registryKey, setting.codePage)) {
+        findings.Add(Severity::Warning, "registry-key", keyLine, problem);
+    }
+    for (const std::string& problem : ValueNameProblems(report.params.valueName)) {
+        findings.Add(Severity::Warning, "registry-value-name", valueLine, problem);
+    }
+    return true;
+}

@@ -1,0 +1,81 @@
+#include "launcher/authoring/check/rooms/registry_names.h"
+
+#include <cctype>
+
+namespace {
+
+std::string Upper(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool HasControlCharacter(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> KeyPathProblems(const std::string& keyPath, const CodePage& codePage) {
+    std::vector<std::string> problems;
+    if (keyPath.empty()) return problems;  // refused as empty elsewhere
+
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (;;) {
+        const size_t slash = FindCharacter(keyPath, '\\', from, codePage);
+        names.push_back(keyPath.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+
+    const std::string first = Upper(names.front());
+    static const char* const rootAbbreviations[] = {"HKU", "HKCU", "HKLM", "HKCR", "HKCC"};
+    bool namesRoot = StartsWith(first, "HKEY_");
+    for (const char* root : rootAbbreviations) namesRoot = namesRoot || first == root;
+    if (namesRoot) {
+        problems.push_back("the root is always HKEY_USERS and is not written in the line; begin with the user's key, "
+                           "such as .DEFAULT");
+    } else if (keyPath[0] == '\\') {
+        problems.push_back("a key path cannot begin with a backslash");
+    } else if (first != ".DEFAULT" && !StartsWith(first, "S-1-")) {
+        problems.push_back("HKEY_USERS holds only users' keys (.DEFAULT and security ids such as S-1-5-18), so \"" +
+                           names.front() + "\" is not found below it");
+    }
+    // A trailing backslash is tolerated; an empty name anywhere else is not.
+    for (size_t i = 1; i + 1 < names.size(); ++i) {
+        if (names[i].empty()) {
+            problems.push_back("two backslashes in a row: a key name cannot be empty");
+            break;
+        }
+    }
+    for (const std::string& name : names) {
+        if (name.size() > maxKeyNameLength) {
+            problems.push_back("a key name is longer than " + std::to_string(maxKeyNameLength) + " characters");
+            break;
+        }
+    }
+    if (HasControlCharacter(keyPath)) problems.push_back("key names hold printable characters only");
+    return problems;
+}
+
+std::vector<std::string> ValueNameProblems(const std::string& valueName) {
+    std::vector<std::string> problems;
+    if (valueName.size() > maxValueNameLength) {
+        problems.push_back("a value name is at most " + std::to_string(maxValueNameLength) + " characters");
+    }
+    const std::string upper = Upper(valueName);
+    if (upper == "(DEFAULT)" || upper == "@") {
+        problems.push_back("this names a value called \"" + valueName +
+                           "\", not the key's default value (which has an empty name, and an empty line is "
+                           "refused)");
+    }
+    return problems;
+}
