@@ -106,11 +106,9 @@ private:
 // most, always cutting the box of the largest variance next.
 class WuQuantiser {
 public:
-    static constexpr int bits = 5;
-    static constexpr int side = (1 << bits) + 1;  // index 0 stays empty, so sums start at zero
-
-    explicit WuQuantiser(const std::vector<ColourCount>& colours)
-        : weight(cells), red(cells), green(cells), blue(cells), square(cells) {
+    WuQuantiser(const std::vector<ColourCount>& colours, int bits)
+        : bits(bits), side((1 << bits) + 1), cells(size_t(side) * side * side), weight(cells), red(cells), green(cells),
+          blue(cells), square(cells) {
         for (const ColourCount& c : colours) {
             const PaletteEntry e = Unpack(c.colour);
             const size_t at = Cell((e.red >> (8 - bits)) + 1, (e.green >> (8 - bits)) + 1, (e.blue >> (8 - bits)) + 1);
@@ -156,8 +154,7 @@ private:
         int r0, r1, g0, g1, b0, b1;
     };
 
-    static constexpr size_t cells = size_t(side) * side * side;
-    static size_t Cell(int r, int g, int b) { return (size_t(r) * side + g) * side + b; }
+    size_t Cell(int r, int g, int b) const { return (size_t(r) * side + g) * side + b; }
     static uint8_t Round(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
     static int Volume(const Box& b) { return (b.r1 - b.r0) * (b.g1 - b.g0) * (b.b1 - b.b0); }
 
@@ -181,7 +178,7 @@ private:
     }
 
     template <typename T>
-    static T Sum(const Box& x, const std::vector<T>& m) {
+    T Sum(const Box& x, const std::vector<T>& m) const {
         return m[Cell(x.r1, x.g1, x.b1)] - m[Cell(x.r1, x.g1, x.b0)] - m[Cell(x.r1, x.g0, x.b1)] +
                m[Cell(x.r1, x.g0, x.b0)] - m[Cell(x.r0, x.g1, x.b1)] + m[Cell(x.r0, x.g1, x.b0)] +
                m[Cell(x.r0, x.g0, x.b1)] - m[Cell(x.r0, x.g0, x.b0)];
@@ -231,6 +228,9 @@ private:
         return true;
     }
 
+    const int bits;
+    const int side;  // 2^bits + 1: index 0 stays empty, so sums start at zero
+    const size_t cells;
     std::vector<double> weight, red, green, blue, square;
 };
 
@@ -283,6 +283,19 @@ void FillPalette(std::vector<PaletteEntry>& palette, const std::vector<ColourCou
         palette.push_back(Unpack(at));
         if (palette.size() % 8 == 0 || palette.size() == paletteSize) Refine(palette, colours, 2);
     }
+}
+
+// The squared error of each colour's pixels mapped to their nearest entry.
+double PaletteError(const std::vector<PaletteEntry>& palette, const std::vector<ColourCount>& colours) {
+    const NearestColour nearest(palette);
+    double sum = 0;
+    for (const ColourCount& c : colours) {
+        const PaletteEntry e = Unpack(c.colour);
+        const PaletteEntry& p = palette[nearest.Find(e.red, e.green, e.blue)];
+        const int dr = e.red - p.red, dg = e.green - p.green, db = e.blue - p.blue;
+        sum += c.count * double(dr * dr + dg * dg + db * db);
+    }
+    return sum;
 }
 
 // How calm the picture is about each pixel, 0 to 255: low at edges and in
@@ -461,11 +474,20 @@ IndexedPicture QuantisePicture(const Raster& picture) {
     std::vector<ColourCount> weighed = colours;
     for (ColourCount& c : weighed) c.count = 0;
     for (size_t i = 0; i < pixels; ++i) {
-        weighed[ColourAt(colours, Pack(&picture.rgb[3 * i]))].count += double(calm.noise[i]) / 255.0;
+        weighed[ColourAt(colours, Pack(&picture.rgb[3 * i]))].count += 0.5 + double(calm.noise[i]) / 510.0;
     }
-    out.palette = WuQuantiser(weighed).Palette(paletteSize);
-    Refine(out.palette, weighed, 8);
-    FillPalette(out.palette, weighed);
+    // Histograms of 32 and of 64 levels a channel: the coarse one suits
+    // pictures of few, far-apart colours, the fine one those of many close
+    // ones (a narrow range of browns); the palette that serves the pixels
+    // better is kept.
+    double best = std::numeric_limits<double>::infinity();
+    for (int bits : {5, 6}) {
+        std::vector<PaletteEntry> palette = WuQuantiser(weighed, bits).Palette(paletteSize);
+        Refine(palette, weighed, 8);
+        FillPalette(palette, weighed);
+        const double error = PaletteError(palette, colours);
+        if (error < best) best = error, out.palette = std::move(palette);
+    }
     Diffuse(picture, calm, out);
     return out;
 }
