@@ -12,7 +12,12 @@ namespace wine_support {
 
 class OwnWindow {
 public:
-    explicit OwnWindow(const RECT& place = {300, 300, 500, 400});
+    // Hidden: never mapped on the X screen, so under Wine it takes the
+    // foreground without ever taking the X input focus.
+    enum class Shown { Visible, Hidden };
+    static constexpr RECT defaultPlace{300, 300, 500, 400};
+
+    explicit OwnWindow(const RECT& place = defaultPlace, Shown shown = Shown::Visible);
     ~OwnWindow();
     OwnWindow(const OwnWindow&) = delete;
     OwnWindow& operator=(const OwnWindow&) = delete;
