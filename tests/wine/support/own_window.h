@@ -1,7 +1,8 @@
 #pragma once
-// A plain visible window of the test's own, on a thread of its own that
-// answers its messages: something to take the foreground from a program
-// under test, or to realise a palette of its own as another program would.
+// A plain window of the test's own (visible unless asked otherwise), on a
+// thread of its own that answers its messages: something to take the
+// foreground from a program under test, or to realise a palette of its own
+// as another program would.
 
 #include <windows.h>
 
