@@ -28,9 +28,9 @@ HWND ContainerOf(HWND window) {
     return (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
 }
 
-Rect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+PixelRect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-Rect WorkArea() {
+PixelRect WorkArea() {
     RECT area;
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
         area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -43,9 +43,9 @@ Rect WorkArea() {
 void CentrePopup(HWND window) {
     RECT own;
     GetWindowRect(window, &own);
-    const Rect workArea = WorkArea();
+    const PixelRect workArea = WorkArea();
     HWND owner = GetWindow(window, GW_OWNER);
-    Point at;
+    PixelPoint at;
     RECT ownerRect;
     if (owner && IsWindowVisible(owner) && !IsIconic(owner) && GetWindowRect(owner, &ownerRect)) {
         at = CentreOverOwner(ToRect(own), ToRect(ownerRect), workArea);

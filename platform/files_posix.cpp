@@ -7,18 +7,11 @@
 #include <cerrno>
 
 #include "platform/files_posix.h"
-#include "platform/handles.h"
+#include "platform/descriptor_posix.h"
 
 namespace {
 
 static_assert(sizeof(off_t) >= 8, "offsets of 2^31 and above must stay forward offsets");
-
-struct DescriptorTraits {
-    using Handle = int;
-    static Handle None() { return -1; }
-    static void Close(Handle fd) { close(fd); }
-};
-using Descriptor = UniqueHandle<DescriptorTraits>;
 
 // Errors that mean "no such file to read here", as opposed to a device that
 // failed while it was being asked.

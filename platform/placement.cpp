@@ -13,22 +13,22 @@ int CentreSpan(int centre, int length, int low, int high) {
 
 }  // namespace
 
-Point CentreOnWorkArea(const Rect& window, const Rect& workArea) {
+PixelPoint CentreOnWorkArea(const PixelRect& window, const PixelRect& workArea) {
     return CentreOverOwner(window, workArea, workArea);
 }
 
-Point CentreOverOwner(const Rect& window, const Rect& owner, const Rect& workArea) {
+PixelPoint CentreOverOwner(const PixelRect& window, const PixelRect& owner, const PixelRect& workArea) {
     const int centreX = (owner.left + owner.right) / 2;
     const int centreY = (owner.top + owner.bottom) / 2;
     return {CentreSpan(centreX, window.Width(), workArea.left, workArea.right),
             CentreSpan(centreY, window.Height(), workArea.top, workArea.bottom)};
 }
 
-Point CentreInClient(int pageWidth, int pageHeight, int clientWidth, int clientHeight) {
+PixelPoint CentreInClient(int pageWidth, int pageHeight, int clientWidth, int clientHeight) {
     return {CentreSpan(clientWidth / 2, pageWidth, 0, clientWidth),
             CentreSpan(clientHeight / 2, pageHeight, 0, clientHeight)};
 }
 
-Point MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
+PixelPoint MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
     return {(clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the launcher asks of its own process: its program file's path, the
 // current directory, whether a file exists, starting a program by command
-// line and ending at once. The answers come raw, as the system gives them,
+// line (and why it did not start) and ending at once. The answers come raw, as the system gives them,
 // so the rules that judge them run on the host too. Pure header.
 
 #include <cstdint>
@@ -36,6 +36,9 @@ public:
     virtual bool IsFile(const std::string& path) = 0;
     // WinExec(commandLine, SW_SHOWDEFAULT): above 31 means started.
     virtual unsigned StartProgram(const std::string& commandLine) = 0;
+    // GetLastError right after the last StartProgram that did not start;
+    // 0 where nothing is known (a reader that starts nothing).
+    virtual uint32_t StartError() { return 0; }
     // ExitProcess: the real one never returns; callers return at once after
     // it, so a fake that records the call ends the caller's run as well.
     virtual void ExitProcess(unsigned code) = 0;
@@ -49,6 +52,10 @@ public:
     bool ChangeDirectory(const std::string& path) override;
     bool IsFile(const std::string& path) override;
     unsigned StartProgram(const std::string& commandLine) override;
+    uint32_t StartError() override { return startError; }
     void ExitProcess(unsigned code) override;
+
+private:
+    uint32_t startError = 0;
 };
 #endif

@@ -29,7 +29,12 @@ bool Win32ProcessControl::IsFile(const std::string& path) {
 }
 
 unsigned Win32ProcessControl::StartProgram(const std::string& commandLine) {
-    return WinExec(commandLine.c_str(), SW_SHOWDEFAULT);
+    // WinExec answers only a few codes; the system's own reason, such as
+    // ERROR_ELEVATION_REQUIRED, is left in the last error.
+    SetLastError(ERROR_SUCCESS);
+    const unsigned result = WinExec(commandLine.c_str(), SW_SHOWDEFAULT);
+    startError = result > 31 ? 0 : GetLastError();
+    return result;
 }
 
 void Win32ProcessControl::ExitProcess(unsigned code) { ::ExitProcess(code); }

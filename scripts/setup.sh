@@ -11,7 +11,7 @@ pkgs=(cmake g++ make googletest libgtest-dev
       wine wine32:i386 xvfb xdotool imagemagick x11-utils
       fonts-wine
       locales
-      xorriso python3 wixl nsis
+      xorriso python3 wixl nsis time
       clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev)
 for p in "${pkgs[@]}"; do
   have_pkg "$p" || need_pkgs+=("$p")

@@ -4,7 +4,8 @@
 # starts it, and the Windows build's disc_walk says what each start did and
 # whether the authoring check foresaw it:
 #
-#   scripts/walk-disc.sh [--demo] [--install-wait SECONDS] WINDOWS_BUILD DISC OUT
+#   scripts/walk-disc.sh [--demo] [--install-wait SECONDS] [--press-defaults] [--pages N]
+#                        WINDOWS_BUILD DISC OUT
 #
 # DISC is a disc folder or an ISO image (read as Windows reads it: its Joliet
 # tree, Rock Ridge ignored). The screenshots (PNG) and the walk's report, walk.txt, go to
@@ -12,8 +13,9 @@
 # scripts/with-wine.sh) it walks in that run's prefix; otherwise it makes the
 # prefix and a virtual screen of WINDOWS_BUILD for the walk and ends both.
 # With CDTOOLS_USE_DISPLAY set it walks slowly on $DISPLAY, without
-# screenshots. Exit status: 0 each step as foreseen, 1 not, 2 the walk could
-# not be made.
+# screenshots. Exit status: 0 every step walked as foreseen, 1 a step not as
+# foreseen, 2 the walk could not be made, 3 each step walked as foreseen but
+# not every step walked.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -21,12 +23,13 @@ walk_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --demo) walk_args+=(--demo); shift ;;
-        --install-wait) walk_args+=(--install-wait "$2"); shift 2 ;;
+        --install-wait|--pages) walk_args+=("$1" "$2"); shift 2 ;;
+        --press-defaults) walk_args+=(--press-defaults); shift ;;
         *) break ;;
     esac
 done
 if [ $# -ne 3 ]; then
-    echo "usage: scripts/walk-disc.sh [--demo] [--install-wait SECONDS] WINDOWS_BUILD DISC OUT" >&2
+    echo "usage: scripts/walk-disc.sh [--demo] [--install-wait SECONDS] [--press-defaults] [--pages N] WINDOWS_BUILD DISC OUT" >&2
     exit 2
 fi
 [ -d "$1" ] || { echo "walk-disc: no Windows build folder $1" >&2; exit 2; }
@@ -68,6 +71,16 @@ fi
 disc=$(cd "$(dirname "$disc")" && pwd)/$(basename "$disc")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+# Nothing in OUT is replaced: tapdisc walk removes its own earlier outputs
+# before it runs this, and refuses others'.
+taken=()
+for name in "$out"/disc-*.png "$out"/disc-*.bmp "$out"/walk.txt; do
+    if [ -e "$name" ] || [ -L "$name" ]; then taken+=("$name"); fi
+done
+if [ ${#taken[@]} -gt 0 ]; then
+    echo "walk-disc: $out already holds ${taken[*]}; give the walk a folder without them" >&2
+    exit 2
+fi
 
 . "$here/wine-env.sh"
 own_env=
@@ -101,7 +114,6 @@ else
     fi
 fi
 
-rm -f "$out"/disc-*.png "$out"/disc-*.bmp "$out/walk.txt"
 if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
     export CDTOOLS_ARTIFACTS=$out
 else

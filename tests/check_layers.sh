@@ -46,14 +46,11 @@ for part in core ui res; do
     [ -d "launcher/$part" ] || continue
     check "the launcher's $part includes its authoring kit" "launcher/$part" "launcher/authoring"
 done
-# Awaiting its move to the launcher's core: the program-search rule, which
-# the check shares with the launcher, still filed with the commands.
-not_yet_moved='launcher/authoring/commands/command_line\.h"'
 kit=launcher/authoring
 kit_check() {
     local what=$1 folder=$2 pattern=$3 found
     [ -d "$folder" ] || return 0
-    found=$(forbidden "$folder" "$pattern" | grep -vE "$not_yet_moved" || true)
+    found=$(forbidden "$folder" "$pattern" || true)
     if [ -n "$found" ]; then
         echo "$what:"
         echo "$found"
@@ -65,6 +62,7 @@ kit_check "the picture work includes the check, the disc, the walk, the starter 
 kit_check "the check includes the disc, the walk, the starter or the commands" \
     "$kit/check" "$kit/(disc|walk|starter|commands)"
 kit_check "the disc builder includes the walk, the starter or the commands" "$kit/disc" "$kit/(walk|starter|commands)"
+kit_check "the walk includes the disc, the starter or the commands" "$kit/walk" "$kit/(disc|starter|commands)"
 kit_check "the name rules include the rest of the kit" "$kit/paths" "$kit/(check|disc|walk|starter|picture|commands)"
 kit_check "the starter includes the check, the disc, the walk, the picture work or the commands" \
     "$kit/starter" "$kit/(check|disc|walk|picture|commands)"

@@ -155,7 +155,7 @@ bool InspectorDialog::OnPaint() {
     SendMessageA(window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paint.Dc()), 0);
     RECT client;
     GetClientRect(window, &client);
-    const Point at = MinimisedIconPosition(client.right - client.left, client.bottom - client.top,
+    const PixelPoint at = MinimisedIconPosition(client.right - client.left, client.bottom - client.top,
                                            GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     DrawIcon(paint.Dc(), at.x, at.y, icon);
     return true;

@@ -10,6 +10,6 @@ void CentreInParentClient(Dialog& page) {
     RECT client;
     RECT own;
     if (!parent || !GetClientRect(parent, &client) || !GetWindowRect(window, &own)) return;
-    const Point at = CentreInClient(own.right - own.left, own.bottom - own.top, client.right, client.bottom);
+    const PixelPoint at = CentreInClient(own.right - own.left, own.bottom - own.top, client.right, client.bottom);
     SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -12,15 +12,30 @@
 #include "platform/instance_markers.h"
 #include "platform/process_control.h"
 #include "platform/registry.h"
+#include "platform/shell_start.h"
 #include "platform/window_limits.h"
 #include "platform/window_search.h"
 
 // The launcher's own marker, held while it runs.
 inline constexpr const char* launcherMarkerName = "TapStartMap";
-// The splash window's title from its first paint on; a second launcher looks
-// for it (without regard to case) under the message boxes' caption.
+// The splash window's title from its first paint on, and the launcher
+// message box's caption.
 inline constexpr const char* splashWindowTitle = "TapStart";
 inline constexpr const char* launcherCaption = "Tapstart";
+// What a second launcher looks for to bring the first one forward: the
+// system compares window titles without regard to case, so this one title
+// finds the splash window and the message boxes alike.
+inline constexpr const char* runningLauncherTitle = launcherCaption;
+
+constexpr bool SameTitle(const char* a, const char* b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b) {
+        if (lower(*a) != lower(*b)) return false;
+    }
+    return *a == *b;
+}
+static_assert(SameTitle(runningLauncherTitle, splashWindowTitle) && SameTitle(runningLauncherTitle, launcherCaption),
+              "a second launcher must find the splash window and the message boxes by one title");
 
 inline constexpr const char* badParameterFileText = "Bad or missing parameter file";
 inline constexpr const char* fileNotFoundText =
@@ -41,6 +56,9 @@ struct LauncherServices {
     const CodePage& codePage;
     // The launcher message box; returns when OK was pressed.
     std::function<void(const std::string&)> showMessage;
+    // The shell's start, for a program that needs elevation; with none, such
+    // a program counts as not started.
+    ShellStart* shellStart = nullptr;
 };
 
 // What the decisions do to the splash window.

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/core/program_start.h"
 #include "launcher/core/splash_window_size.h"
 
 namespace {
@@ -118,7 +119,7 @@ StartupStep StartUp(LauncherServices& services, std::unique_ptr<InstanceMarker>&
     ownMarker = std::move(own.marker);
     // A marker that could not be made at all lets this launcher run as the first.
     if (own.status == MarkerStatus::Existed) {
-        services.windows.BringToForeground(services.windows.FindTopLevel(launcherCaption));
+        services.windows.BringToForeground(services.windows.FindTopLevel(runningLauncherTitle));
         ownMarker.reset();
         return StartupStep::End;
     }
@@ -152,7 +153,8 @@ SplashInit InitializeSplash(LauncherServices& services, SplashWindow& window, La
     // Not installed: the installer, and no splash.
     if (const std::optional<std::string> command =
             BuildInstallerCommand(services.process, params.installerPath, services.codePage)) {
-        if (services.process.StartProgram(*command) <= lastStartError) services.showMessage(fileNotFoundText);
+        // Declined at the consent prompt: the user chose, and the launcher ends.
+        if (StartCommandLine(services, *command) == StartOutcome::NotStarted) services.showMessage(fileNotFoundText);
     }
     services.process.ExitProcess(0);
     return SplashInit::Ended;

@@ -12,12 +12,12 @@ void ShowLauncherMessage(const std::string& text) { ShowTopmostWarning(launcherC
 }  // namespace
 
 LauncherApp::LauncherApp()
-    : services{files, registry, markers, process, windows, SystemCodePage(), ShowLauncherMessage} {}
+    : services{files, registry, markers, process, windows, SystemCodePage(), ShowLauncherMessage, &shellStart} {}
 
 bool LauncherApp::InitInstance() {
     // Command-line arguments are ignored.
     if (StartUp(services, ownMarker, registryKey, valueName) == StartupStep::RunSplash) {
-        LauncherDialog dialog(services);
+        LauncherDialog dialog(services, shellStart);
         SetMainWindow(&dialog);
         dialog.DoModal();
         SetMainWindow(nullptr);

@@ -20,6 +20,7 @@ private:
     Win32InstanceMarkers markers;
     Win32ProcessControl process;
     Win32WindowSearch windows;
+    Win32ShellStart shellStart;
     LauncherServices services;
 
     std::string registryKey;

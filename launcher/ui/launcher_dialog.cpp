@@ -8,21 +8,26 @@
 #include "platform/application.h"
 #include "platform/gdi.h"
 
-LauncherDialog::LauncherDialog(LauncherServices& services)
+LauncherDialog::LauncherDialog(LauncherServices& services, Win32ShellStart& shellStart)
     : Dialog(IDD_TAPSTART_DIALOG),
       services(services),
+      shellStart(shellStart),
       icon(LoadIconA(Application::Current()->Instance(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
 
 bool LauncherDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    // Windows' consent prompt for a program that needs elevation belongs to
+    // this window, so it comes to the front.
+    shellStart.SetOwner(Handle());
     // Every other outcome has ended the process.
     return InitializeSplash(services, *this, params, image) == SplashInit::Show;
 }
 
 void LauncherDialog::OnOK() {
-    RunInstalledProgram(services, *this, params);
+    // Declined at Windows' consent prompt, the splash stays for another choice.
+    if (RunInstalledProgram(services, *this, params)) return;
     Dialog::OnOK();
 }
 

@@ -11,7 +11,7 @@
 
 class LauncherDialog final : public Dialog, private SplashWindow {
 public:
-    explicit LauncherDialog(LauncherServices& services);
+    LauncherDialog(LauncherServices& services, Win32ShellStart& shellStart);
 
 protected:
     bool OnInitDialog() override;
@@ -35,6 +35,7 @@ private:
     bool RealizeInWindow(bool background);
 
     LauncherServices& services;
+    Win32ShellStart& shellStart;
     LaunchParameters params;
     SplashImage image;
     GdiPalette palette;

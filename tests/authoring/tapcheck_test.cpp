@@ -197,9 +197,11 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"a trailing dot is dropped", Disc(Lines(3, "setup.exe. /s")), 0, {"\"program\":\"D:\\\\setup.exe.\""},
          {"\"error\"", "\"warning\""}},
         {"installer named as one, without a manifest", With(Disc(goodLines), "SETUP.EXE", Program(std::nullopt)), 0,
-         {Code("installer-elevation", 3), "cannot do"}, {}},
+         {"\"severity\":\"note\",\"code\":\"installer-elevation\"", "the user sees Windows' consent prompt, then "
+          "the installer", "on Windows XP it starts at once"},
+         {"asInvoker", "\"warning\""}},
         {"installer asking for administrators", With(Disc(goodLines), "SETUP.EXE", Program(ManifestText("requireAdministrator"))), 0,
-         {Code("installer-elevation", 3)}, {}},
+         {Code("installer-elevation", 3), "requireAdministrator"}, {"\"warning\""}},
         {"installer line leaving the launcher's folder", With(Disc(Lines(3, "..\\setup.exe")), "SETUP.EXE", Program()), 0,
          {Code("installer-path", 3), "leaves the launcher's folder"}, {}},
         {"installer line with a network path", Disc(Lines(3, "\\\\host\\share\\setup.exe")), 1,

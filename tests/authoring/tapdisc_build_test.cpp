@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "authoring/test_files.h"
 #include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/disc/folder/input_listing.h"
 #include "launcher/authoring/disc/image/iso_image.h"
 
 namespace fs = std::filesystem;
@@ -154,24 +157,111 @@ TEST(TapdiscBuild, WritesTheDiscFilesByteForByteAndAnImageThatReadsBackTheSame) 
     EXPECT_NE(label.output.find("ACME_TEST"), std::string::npos) << label.output;
 }
 
-TEST(TapdiscBuild, ABuildAgainReplacesTheDiscFolderButLeavesAFolderItDidNotMake) {
+// The check's findings during a build, where the author wrote what made
+// them; --strict makes a warning refuse the disc, as it does for the check.
+TEST(TapdiscBuild, TellsTheChecksFindingsByTheDescriptionsKeysAndStrictRefusesWarnings) {
     Work work;
+    // The start region lies beyond the 62 x 46 the window shows; the exit
+    // region reaches under the border.
+    const std::string warned = With(With(basic, "[4, 4, 30, 20]", "[70, 4, 90, 20]"), "[34, 4, 60, 20]", "[34, 4, 64, 20]");
+    const Outcome built = work.Build(warned);
+    ASSERT_EQ(built.status, 0) << built.output;
+    for (const std::string& expected : {
+             std::string("disc.toml:7:9: start: warning: the launch region 70 4 90 20 lies outside what the window "
+                         "shows (62 x 46 of the picture): no click hits it (tapstart.txt line 5)\n"),
+             std::string("disc.toml:8:8: exit: warning: the exit region 34 4 64 20 reaches under"),
+             std::string("\npicture:     " + (work.root / "splash.bmp").string() + ": 64 x 48 pixels, 3072 colours\n"
+                         "             quantised to 256 colours with error diffusion, PSNR "),
+             std::string("\nregions:     start 70 4 90 20 (no click reaches it), exit 34 4 64 20 (only 34 4 62 20 can "
+                         "be clicked); the window shows 62 x 46 of the picture; 1 region reaches no click\n"),
+         }) {
+        EXPECT_NE(built.output.find(expected), std::string::npos) << expected << "\n" << built.output;
+    }
+    EXPECT_EQ(built.output.find("line 5: warning"), std::string::npos) << "the file's numbering first";
+    const fs::path folder = work.root / "out/disc";
+    EXPECT_EQ(RunTool("TAPDISC", "check '" + folder.string() + "'").status, 0);
+    const Outcome strictCheck = RunTool("TAPDISC", "check --strict '" + folder.string() + "'");
+    EXPECT_EQ(strictCheck.status, 1);
+    EXPECT_NE(strictCheck.output.find("line 5: warning: the launch region"), std::string::npos) << strictCheck.output;
+    EXPECT_NE(strictCheck.output.find("but --strict refuses it for its warnings"), std::string::npos) << strictCheck.output;
+    const Outcome json = RunTool("TAPCHECK", "--strict --json '" + folder.string() + "'");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.output.find("\"runs\":true,\"strict\":true,\"strictRefused\":true"), std::string::npos) << json.output;
+
+    const Outcome strict = work.Build(warned, "--strict");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.output.find("--strict refuses warnings; no image made"), std::string::npos) << strict.output;
+    EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
+    // Without a warning --strict builds: an installer Windows does not take
+    // for a setup program by its name.
+    Write(work.root / "acme.exe", ProgramBytes("installer"));
+    const Outcome clean = work.Build(With(basic, "setup.exe", "acme.exe"), "--strict");
+    EXPECT_EQ(clean.status, 0) << clean.output;
+    EXPECT_TRUE(fs::exists(work.root / "out/acme-test.iso"));
+    EXPECT_EQ(RunTool("TAPDISC", "check --strict '" + folder.string() + "'").status, 0);
+}
+
+TEST(TapdiscBuild, ABuildAgainReplacesWhatItWroteAndNothingElse) {
+    Work work;
+    Write(work.root / "docs/guide/intro.txt", "intro");
+    ASSERT_EQ(work.Build(With(basic, "", "extras = [\"docs\"]")).status, 0);
+    ASSERT_TRUE(fs::exists(work.root / "out/disc/docs/guide/intro.txt"));
+    // Without the extras: their files and folders go, as the record says.
     ASSERT_EQ(work.Build(basic).status, 0);
-    Write(work.root / "out/disc/stale.txt", "from before");
-    ASSERT_EQ(work.Build(basic).status, 0);
-    EXPECT_FALSE(fs::exists(work.root / "out/disc/stale.txt"));
+    EXPECT_FALSE(fs::exists(work.root / "out/disc/docs"));
+    EXPECT_EQ(Snapshot(work.root / "out/disc").size(), 6u);  // the four it makes, the launcher and the installer
     // Refused by the check once the folder is made: the earlier image, no
     // longer the folder's, goes too.
     ASSERT_TRUE(fs::exists(work.root / "out/acme-test.iso"));
     Write(work.root / "setup", ProgramBytes("no extension"));
     ASSERT_EQ(work.Build(With(basic, "installer = \"setup.exe\"", "installer = \"setup\"")).status, 1);
     EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
+}
 
-    Write(work.root / "other/disc/keep.txt", "mine");
-    const Outcome refused = work.Build(basic, "--out '" + (work.root / "other").string() + "'");
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.output.find("not a disc folder this command made"), std::string::npos) << refused.output;
-    EXPECT_EQ(Read(work.root / "other/disc/keep.txt"), "mine");
+// An OUT/disc that holds anything the build did not write, or that is a
+// link, is refused and left as it is, with what lies elsewhere.
+TEST(TapdiscBuild, LeavesADiscFolderItDoesNotOwnAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& work)> arrange;  // after a first build into out/
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a file the author put there",
+         [](const fs::path& w) { Write(w / "out/disc/stale.txt", "mine"); },
+         "out/disc holds what this command did not write: stale.txt"},
+        {"a file of the build replaced by a link to another",
+         [](const fs::path& w) {
+             fs::remove(w / "out/disc/readme.txt");
+             fs::create_symlink(w / "victim/keep.txt", w / "out/disc/readme.txt");
+         },
+         "did not write: readme.txt"},
+        {"the disc folder a link to another folder",
+         [](const fs::path& w) {
+             fs::remove_all(w / "out/disc");
+             fs::create_symlink(w / "victim", w / "out/disc");
+         },
+         "out/disc is a link"},
+        {"a disc folder made by hand, with no record",
+         [](const fs::path& w) {
+             fs::remove(w / "out/disc-manifest.txt");
+             Write(w / "out/disc/notes.txt", "mine");
+         },
+         "there is no record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Work work;
+        Write(work.root / "victim/keep.txt", "the author's own");
+        ASSERT_EQ(work.Build(basic).status, 0);
+        c.arrange(work.root);
+        const Tree before = Snapshot(work.root);
+        const Outcome refused = work.Build(basic);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.output.find(c.expected), std::string::npos) << refused.output;
+        EXPECT_NE(refused.output.find("or name another --out folder"), std::string::npos) << refused.output;
+        EXPECT_EQ(Snapshot(work.root), before);
+    }
 }
 
 // UTF-8 and code page 932 (Shift JIS) spellings of the Japanese product's
@@ -351,7 +441,13 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"code page that is not an ANSI one", With(basic, "", "code_page = 65001"), {},
          "disc.toml:10:13: code_page: one of Windows' ANSI code pages, 874, 932, 936, 949, 950 and 1250 to 1258"},
         {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
-        {"unknown key", With(basic, "", "regions = 3"), {}, "disc.toml:10:11: no disc has the key \"regions\""},
+        {"unknown key", With(basic, "", "regions = 3"), {},
+         "disc.toml:10:11: no disc has the key \"regions\" (tapdisc build --help lists them)"},
+        {"a key with two letters swapped", With(basic, "start =", "strat ="), {},
+         "disc.toml:7:9: no disc has the key \"strat\": did you mean \"start\"?"},
+        {"a key in capitals", With(basic, "label =", "Label ="), {}, "did you mean \"label\"?"},
+        {"a key with a dash", With(basic, "value_name =", "value-name ="), {}, "did you mean \"value_name\"?"},
+        {"a key with a letter left out", With(basic, "", "inspectr = true"), {}, "did you mean \"inspector\"?"},
         // Once a stack overflow in the parser; refused on the text before it.
         {"a key of 40,000 parts", With(basic, "", DottedKey(40000) + " = 1"), {}, "disc.toml: more than 64 KB"},
         {"a key of 30,000 parts", With(basic, "", DottedKey(30000) + " = 1"), {}, "disc.toml:10:16: a key of more than 8 dotted parts"},
@@ -402,6 +498,114 @@ TEST(DiscText, IsWrittenInTheCodePageExactlyOrNotAtAll) {
         {1253, "\xC3\xA9", std::nullopt},                      // no e acute in Greek
     };
     for (const auto& c : cases) EXPECT_EQ(WriteFromUtf8(c.codePage, c.utf8), c.bytes) << c.codePage << " " << c.utf8;
+}
+
+// What an author may be handed, or point at by mistake: refused in bounded
+// time before anything is written, and nothing outside the kit's folders
+// changed.
+TEST(TapdiscBuild, RefusesHostileInputsBeforeWritingAnything) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& work)> arrange;
+        std::string description;
+        std::string expected;
+    };
+    const std::string folderInstaller =
+        With(With(basic, "installer = \"setup.exe\"", "installer = \"inst\""), "", "program = \"setup.exe\"");
+    const auto installerFolder = [](const fs::path& w) { Write(w / "inst/setup.exe", ProgramBytes("installer")); };
+    const std::vector<Case> cases = {
+        {"links to its own folder, six of them",
+         [&](const fs::path& w) {
+             installerFolder(w);
+             for (int i = 0; i < 6; ++i) fs::create_directory_symlink(".", w / ("inst/loop" + std::to_string(i)));
+         },
+         folderInstaller, "inst/loop0: " },
+        {"a link inside that names a file elsewhere",
+         [&](const fs::path& w) {
+             installerFolder(w);
+             Write(w / "victim/secret.txt", "not for the disc");
+             fs::create_symlink(w / "victim/secret.txt", w / "inst/readme.txt");
+         },
+         folderInstaller, "is a link to " },
+        {"a FIFO as the installer", [](const fs::path& w) { mkfifo((w / "fifo.exe").c_str(), 0644); },
+         With(basic, "installer = \"setup.exe\"", "installer = \"fifo.exe\""), "fifo.exe is a FIFO"},
+        {"a FIFO in an extra folder",
+         [](const fs::path& w) {
+             Write(w / "docs/a.txt", "a");
+             mkfifo((w / "docs/pipe").c_str(), 0644);
+         },
+         With(basic, "", "extras = [\"docs\"]"), "docs/pipe is a FIFO"},
+        {"a device as an extra", [](const fs::path&) {}, With(basic, "", "extras = [\"/dev/zero\"]"),
+         "/dev/zero is a device"},
+        {"more bytes than a disc holds",
+         [](const fs::path& w) {
+             Write(w / "huge.bin", "");
+             fs::resize_file(w / "huge.bin", 9000000000);  // sparse: nothing on the disk
+         },
+         With(basic, "", "extras = [\"huge.bin\"]"), "more than 8500 MB, more than a disc holds"},
+        {"a backslash in a name",
+         [](const fs::path& w) { Write(w / "docs/a\\b.txt", "x"); },
+         With(basic, "", "extras = [\"docs\"]"), "docs/a\\b.txt: the name holds a character"},
+        {"a name ending in a dot", [](const fs::path& w) { Write(w / "docs/notes.", "x"); },
+         With(basic, "", "extras = [\"docs\"]"), "docs/notes.: the name ends with a dot"},
+        {"names alike but for case beyond ASCII",
+         [](const fs::path& w) {
+             Write(w / "docs/\xC5\xA0.txt", "S caron");
+             Write(w / "docs/\xC5\xA1.txt", "s caron");
+         },
+         With(basic, "", "extras = [\"docs\"]"), "the same name, to Windows, as docs/\xC5\xA0.txt"},
+        {"Greek twins", [](const fs::path& w) {
+             Write(w / "docs/\xCE\xA9.txt", "Omega");
+             Write(w / "docs/\xCF\x89.txt", "omega");
+         },
+         With(basic, "", "extras = [\"docs\"]"), "the same name, to Windows, as docs/\xCE\xA9.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Work work;
+        c.arrange(work.root);
+        Write(work.root / "disc.toml", c.description);
+        const Tree before = Snapshot(work.root);
+        const Outcome run = RunTool("TAPDISC", "build '" + (work.root / "disc.toml").string() + "'");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+        EXPECT_EQ(Snapshot(work.root), before);
+    }
+}
+
+// The listing's own limits, small here: each stops the listing where it is
+// reached.
+TEST(InputListing, StopsAtEachLimit) {
+    Work work;
+    for (int i = 0; i < 30; ++i) Write(work.root / ("many/f" + std::to_string(100 + i)), std::string(100, 'x'));
+    Write(work.root / "deep/a/b/c/d.txt", "d");
+    struct Case {
+        const char* what;
+        ListingLimits limits;
+        std::string source;
+        std::string expected;
+        size_t names;
+    };
+    const std::vector<Case> cases = {
+        {"files and folders", {.files = 10}, "many", "more than 10 files and folders", 10},
+        {"bytes", {.bytes = 1000}, "many", "more than 0 MB", 11},
+        {"depth", {.depth = 2}, "deep", "", 3},  // deep, a and b, b not read through
+        {"problems", {.problems = 3}, "/dev", "... and the listing stops there", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputListing listing;
+        ListInput(c.source[0] == '/' ? c.source : (work.root / c.source).string(), "x", c.limits, listing);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(listing.problems.empty());
+        } else {
+            ASSERT_FALSE(listing.problems.empty());
+            EXPECT_NE(listing.problems.back().find(c.expected), std::string::npos) << listing.problems.back();
+        }
+        if (c.names) {
+            EXPECT_EQ(listing.names.size(), c.names);
+        }
+    }
 }
 
 TEST(TapdiscBuild, UsageErrorsAreStatusTwo) {

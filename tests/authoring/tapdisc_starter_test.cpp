@@ -163,6 +163,8 @@ TEST(TapdiscCommands, RefuseWhatTheyCannotDoWithUsageStatus) {
         {"walk --install-wait 0 " + disc, "--install-wait needs a number"},
         {"walk --install-wait soon " + disc, "--install-wait needs a number"},
         {"walk --out", "--out needs a value"},
+        {"walk --pages 5 " + disc, "--pages goes with --press-defaults"},
+        {"walk --press-defaults --pages 0 " + disc, "--pages needs a number from 1 to 1000"},
         // Said before any Wine is started.
         {"walk --windows-build " + nowhere + " " + disc, "the Windows build is missing: no " + nowhere},
     };
@@ -172,6 +174,48 @@ TEST(TapdiscCommands, RefuseWhatTheyCannotDoWithUsageStatus) {
         EXPECT_NE(run.output.find(c.said), std::string::npos) << c.arguments << "\n" << run.output;
     }
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+// The walk's folder: what it did not write stops it before it starts, and
+// stays as it was; the Windows build is not even looked for.
+TEST(TapdiscWalk, RefusesAnOutFolderItDoesNotOwnAndTouchesNothingThere) {
+    Scratch scratch;
+    const fs::path disc = scratch.path / "disc";
+    fs::create_directory(disc);
+    const fs::path elsewhere = scratch.path / "elsewhere";
+    fs::create_directory(elsewhere);
+    std::ofstream(elsewhere / "walk.txt") << "the author's";
+    std::ofstream(elsewhere / "disc-1-mine.png") << "the author's";
+    fs::create_directory_symlink(elsewhere, scratch.path / "link");
+    const fs::path foreign = scratch.path / "foreign";
+    fs::create_directory(foreign);
+    std::ofstream(foreign / "disc-2-installer.png") << "the author's";
+    std::ofstream(foreign / "notes.txt") << "the author's";
+    const fs::path planted = scratch.path / "planted";
+    fs::create_directory(planted);
+    fs::create_symlink(elsewhere / "walk.txt", planted / "walk.txt");
+    std::ofstream(planted / ".tapdisc-walk") << "walk.txt\n";
+    const struct {
+        fs::path out;
+        std::string said;
+    } cases[] = {
+        {scratch.path / "link", "is a symbolic link"},
+        {foreign, "that the walk did not write (disc-2-installer.png)"},
+        // Listed as its own, but a link: not a file the walk wrote.
+        {planted, "that the walk did not write (walk.txt)"},
+        {elsewhere / "walk.txt", "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = Tapdisc("walk --out " + c.out.string() + " --windows-build " +
+                                       (scratch.path / "nowhere").string() + " " + disc.string());
+        EXPECT_EQ(run.status, 2) << c.out << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.out << "\n" << run.output;
+        EXPECT_EQ(run.output.find("the Windows build is missing"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(Read(elsewhere / "walk.txt"), "the author's");
+    EXPECT_EQ(Read(elsewhere / "disc-1-mine.png"), "the author's");
+    EXPECT_EQ(Read(foreign / "disc-2-installer.png"), "the author's");
+    EXPECT_TRUE(fs::is_symlink(planted / "walk.txt"));
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ inline Tree Snapshot(const fs::path& root) {
         } else if (fs::is_directory(status)) {
             tree[name] = "folder";
         } else if (fs::is_regular_file(status)) {
-            tree[name] = "file " + Read(it->path());
+            // A large (sparse) file by its size: a fixture may hold one.
+            const uintmax_t size = fs::file_size(it->path());
+            tree[name] = size > (1u << 24) ? "file of " + std::to_string(size) + " bytes" : "file " + Read(it->path());
         } else {
             tree[name] = "other";
         }

@@ -26,6 +26,10 @@ public:
     std::set<std::string> files;
     std::map<std::string, unsigned> startResults;
     unsigned otherStartResult = fileNotFound;
+    // Command lines whose program Windows refuses to start unelevated: the
+    // start fails and leaves ERROR_ELEVATION_REQUIRED.
+    std::set<std::string> needElevation;
+    uint32_t startError = 0;
     std::optional<unsigned> exitCode;
 
     void SetModulePath(const std::string& path) {
@@ -56,9 +60,16 @@ public:
     }
     unsigned StartProgram(const std::string& commandLine) override {
         log.push_back("StartProgram " + commandLine + " in " + currentDirectory);
+        if (needElevation.count(commandLine)) {
+            startError = 740;
+            return badFormat;  // what WinExec answers then matters not: only the error is read
+        }
         const auto found = startResults.find(commandLine);
-        return found != startResults.end() ? found->second : otherStartResult;
+        const unsigned result = found != startResults.end() ? found->second : otherStartResult;
+        startError = result > 31 ? 0 : result;
+        return result;
     }
+    uint32_t StartError() override { return startError; }
     void ExitProcess(unsigned code) override {
         log.push_back("ExitProcess " + std::to_string(code));
         exitCode = code;

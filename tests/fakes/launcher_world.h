@@ -2,7 +2,7 @@
 // The launcher's world for host tests: every fake service on one call log, a
 // parameter file and a splash picture in memory, the launcher message box
 // and the splash window recorded in the same log ("Message <text>",
-// "Place <x> <y> <w> <h>", "Hide", "Show", "Close").
+// "Place <x> <y> <w> <h>", "Hide", "Show", "Close"), the shell's start too.
 
 #include <algorithm>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "fakes/fake_instance_markers.h"
 #include "fakes/fake_process_control.h"
 #include "fakes/fake_registry.h"
+#include "fakes/fake_shell_start.h"
 #include "fakes/fake_window_search.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_window_size.h"
@@ -47,10 +48,14 @@ struct LauncherWorld {
     FakeInstanceMarkers markers{log};
     FakeProcessControl process{log};
     FakeWindowSearch windows{log};
+    FakeShellStart shell{log};
     SingleByteCodePage singleByte;
     RecordingSplashWindow window{log};
-    LauncherServices services{files,   registry, markers, process, windows, singleByte,
-                              [this](const std::string& text) { log.push_back("Message " + text); }};
+    LauncherServices services{files,      registry,
+                              markers,    process,
+                              windows,    singleByte,
+                              [this](const std::string& text) { log.push_back("Message " + text); },
+                              &shell};
 
     // Every program starts unless a test says otherwise.
     LauncherWorld() { process.otherStartResult = FakeProcessControl::started; }

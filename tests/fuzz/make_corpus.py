@@ -2,7 +2,12 @@
 """Writes the fuzz targets' seed corpora: small parameter files and BMP files
 of each kind the loader reads. Run from anywhere; rewrites corpus/.
 The picture reader's JPEG and PNG seeds (corpus/picture_read_fuzz/*.jpg,
-*.png) were written once with ImageMagick and are kept as they are."""
+*.png) were written once with ImageMagick and are kept as they are, as are
+the image reader's seeds (corpus/iso_image_fuzz: xorriso images of a small
+folder, plain, with Joliet names, with Rock Ridge, and one with a Joliet
+folder named "..", each from sector 16 on) and the description reader's
+(corpus/description_file_fuzz: the demo's and the starter's descriptions and
+a few structures at and beyond the limits)."""
 import os
 import struct
 

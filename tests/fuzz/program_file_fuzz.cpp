@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/authoring/check/autorun_check.h"
+#include "launcher/authoring/check/rooms/autorun_room.h"
 #include "launcher/authoring/check/program_file.h"
 #include "tests/fakes/fake_files.h"
 

@@ -12,54 +12,20 @@
 #include "fakes/fake_registry.h"
 #include "fakes/fake_window_search.h"
 #include "fakes/pe_builder.h"
-#include "launcher/authoring/check/autorun_check.h"
+#include "launcher/authoring/check/rooms/autorun_room.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/report/report_output.h"
-#include "launcher/authoring/commands/command_line.h"
 #include "launcher/authoring/picture/dib_raster.h"
 #include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/picture/preview.h"
-#include "launcher/authoring/check/registry_names.h"
+#include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-TEST(FindProgram, TriesEachSpaceInTurnWithExeAddedWhereTheNameHasNoExtension) {
-    struct Case {
-        std::string command;
-        std::set<std::string> files;
-        Names tried;
-        std::string found;
-        std::string arguments;
-    };
-    const std::vector<Case> cases = {
-        {"D:\\setup.exe", {"D:\\setup.exe"}, {"D:\\setup.exe"}, "D:\\setup.exe", ""},
-        {"D:\\setup /q", {"D:\\setup.exe"}, {"D:\\setup.exe"}, "D:\\setup.exe", "/q"},
-        {"D:\\my setup.exe /q", {"D:\\my setup.exe"}, {"D:\\my.exe", "D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
-        {"D:\\my setup.exe", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my.exe"}, "D:\\my.exe", "setup.exe"},
-        {"D:\\v1.0\\setup", {"D:\\v1.0\\setup.exe"}, {"D:\\v1.0\\setup.exe"}, "D:\\v1.0\\setup.exe", ""},
-        {"D:\\a\tb", {}, {"D:\\a.exe", "D:\\a\tb.exe"}, "", ""},
-        {"D:\\ setup.exe", {"D:\\setup.exe"}, {"D:\\.exe", "D:\\ setup.exe"}, "", ""},
-        {"\"D:\\my setup.exe\" /q", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
-        {"\"D:\\my\" setup.exe", {"D:\\my setup.exe"}, {"D:\\my.exe"}, "", ""},
-    };
-    const SingleByteCodePage codePage;
-    for (const Case& c : cases) {
-        const ProgramSearch search =
-            FindProgram(c.command, codePage, [&](const std::string& name) { return c.files.count(name) > 0; });
-        EXPECT_EQ(search.tried, c.tried) << c.command;
-        EXPECT_EQ(search.found, c.found) << c.command;
-        EXPECT_EQ(search.arguments, c.arguments) << c.command;
-    }
-    // The second byte of a double-byte character is no space.
-    const FakeCodePage japanese = FakeCodePage::Japanese();
-    const ProgramSearch search = FindProgram("D:\\a\x81 b", japanese, [](const std::string&) { return false; });
-    EXPECT_EQ(search.tried, (Names{"D:\\a\x81 b.exe"}));
-}
 
 TEST(DiscPathNames, TakesNamesApartAsWindowsDoes) {
     const SingleByteCodePage codePage;
@@ -291,9 +257,10 @@ struct Disc {
             files.Add("splash.bmp", bmp.Build());
         }
     }
-    DiscReport Check() {
-        return CheckDisc({files, codePage, "D:\\", [&](const std::string& n) { return programs.count(n) > 0; }});
+    DiscSetting Setting() {
+        return {files, codePage, "D:\\", [&](const std::string& n) { return programs.count(n) > 0; }};
     }
+    DiscReport Check() { return CheckDisc(Setting()); }
 };
 
 const std::string sevenLines = ".DEFAULT\\Software\\Acme\nProgramPath\nsetup.exe\nsplash.bmp\n0 0 4 2\n4 0 6 2\n\n";
@@ -395,7 +362,7 @@ TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
         const DiscReport report = disc.Check();
         Target target;
         c.arrange(target);
-        const TargetDecision d = DecideOnTarget(report, target.services);
+        const TargetDecision d = DecideOnTarget(disc.Setting(), report, target.services);
         EXPECT_EQ(OutcomeName(d.outcome), std::string(OutcomeName(c.outcome)));
         std::string all;
         for (const std::string& why : d.why) all += why + "\n";
@@ -422,7 +389,7 @@ TEST(DecideOnTarget, APictureWhoseWindowShowsNothingIsNotFoundOnceInstalled) {
         EXPECT_TRUE(report.Refused());
         Target target;
         if (installed) target.registry.SetString(".DEFAULT\\Software\\Acme", "ProgramPath", "C:\\Acme\\Product.exe");
-        const TargetDecision d = DecideOnTarget(report, target.services);
+        const TargetDecision d = DecideOnTarget(disc.Setting(), report, target.services);
         EXPECT_EQ(OutcomeName(d.outcome),
                   std::string(OutcomeName(installed ? TargetOutcome::PictureNotFound : TargetOutcome::StartsInstaller)));
     }
@@ -472,7 +439,7 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
             return folder == "C:\\Prod";
         };
         if (!c.recorded.empty()) target.registry.SetString(key, value, c.recorded);
-        const TargetDecision d = DecideOnTarget(disc.Check(), target.services);
+        const TargetDecision d = DecideOnTarget(disc.Setting(), disc.Check(), target.services);
         EXPECT_EQ(OutcomeName(d.outcome), std::string(OutcomeName(c.outcome)));
         std::string all;
         for (const std::string& why : d.why) all += why + "\n";
@@ -486,15 +453,16 @@ TEST(DecideOnTarget, ReportsTheValueAndTheMarkerItLooksFor) {
     Disc disc(sevenLines);
     Target target;
     target.registry.SetString(".DEFAULT\\Software\\Acme", "ProgramPath", "C:\\Acme\\Product.exe");
-    const TargetDecision d = DecideOnTarget(disc.Check(), target.services);
+    const TargetDecision d = DecideOnTarget(disc.Setting(), disc.Check(), target.services);
     EXPECT_EQ(d.registry, RegistryStatus::Found);
     EXPECT_EQ(d.installedPath, "C:\\Acme\\Product.exe");
     EXPECT_EQ(d.valueBytes, 20u) << "with its NUL";
     EXPECT_EQ(d.productMarker, "Product");
-    // The value is read once for its state and once through the launcher's
-    // own lookup; both only read.
+    // In the launcher's own order: its marker, the value at start-up, the
+    // product's marker, the value again when the window opens and on Enter;
+    // markers only probed, the value only read.
     const std::string read = "ReadValue .DEFAULT\\Software\\Acme|ProgramPath";
-    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", read, read, "ProbeMarker Product"}));
+    EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", read, "ProbeMarker Product", read, read}));
 }
 
 // The info block and pixel rows of a BMP file, as Draw hands them over.

@@ -55,6 +55,28 @@ TEST(DiscPlan, RegionsLeftOutAreEmptyLinesUpToTheLastGiven) {
     EXPECT_EQ(broken.parameterFile, "");
 }
 
+TEST(DiscPlan, AFindingIsTheKeysThatMadeItsLine) {
+    DiscDescription d = Described("/in/setup.exe", "/in/splash.png");
+    d.spots = {{"installer", {5, 13}}, {"product", {2, 11}}};
+    const struct {
+        int line;
+        const char* code;
+        const char* key;
+    } cases[] = {
+        {1, "registry-key", "registry_key"}, {2, "registry-value-name", "value_name"},
+        {3, "installer-elevation", "installer"}, {4, "picture-short", "picture"},
+        {5, "rect-outside", "start"}, {6, "rect-border", "exit"}, {7, "rect-overlap", "install"},
+        {0, "autorun-icon", "product"}, {0, "launcher-missing", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindingKey(d, c.line, c.code), c.key) << c.line << " " << c.code;
+    // An installer folder's program, and an action the author wrote.
+    d.program = "setup.exe";
+    d.spots["program"] = {6, 11};
+    d.spots["action"] = {3, 10};
+    EXPECT_EQ(FindingKey(d, 3, "installer-missing"), "program");
+    EXPECT_EQ(FindingKey(d, 0, "autorun-open"), "action");
+}
+
 TEST(DiscPlan, AnInstallerPackageGoesOnTheDiscWithTheStarterThatLineThreeNames) {
     DiscDescription d = Described("", "/in/splash.png");
     const BuiltPrograms built{"/bin/Tapstart.exe", "", "", "/bin/msistart.exe"};

@@ -4,33 +4,33 @@
 
 namespace {
 
-Rect Sized(int width, int height) { return {0, 0, width, height}; }
+PixelRect Sized(int width, int height) { return {0, 0, width, height}; }
 
 // A 1024 x 768 screen whose task bar takes the bottom 20 pixels.
-const Rect workArea{0, 0, 1024, 748};
+const PixelRect workArea{0, 0, 1024, 748};
 
 TEST(PlacementTest, CentresOnTheWorkAreaNotTheScreen) {
     // 406 x 400: (1024 - 406) / 2 = 309, (748 - 400) / 2 = 174.
-    EXPECT_EQ(CentreOnWorkArea(Sized(406, 400), workArea), (Point{309, 174}));
+    EXPECT_EQ(CentreOnWorkArea(Sized(406, 400), workArea), (PixelPoint{309, 174}));
     // A work area that does not start at the origin (task bar at the top).
-    EXPECT_EQ(CentreOnWorkArea(Sized(400, 300), Rect{0, 30, 1024, 768}), (Point{312, 249}));
+    EXPECT_EQ(CentreOnWorkArea(Sized(400, 300), PixelRect{0, 30, 1024, 768}), (PixelPoint{312, 249}));
 }
 
 TEST(PlacementTest, WindowLargerThanWorkAreaKeepsItsTopLeftInside) {
-    EXPECT_EQ(CentreOnWorkArea(Sized(1200, 900), workArea), (Point{0, 0}));
-    EXPECT_EQ(CentreOnWorkArea(Sized(1200, 900), Rect{100, 50, 1124, 798}), (Point{100, 50}));
+    EXPECT_EQ(CentreOnWorkArea(Sized(1200, 900), workArea), (PixelPoint{0, 0}));
+    EXPECT_EQ(CentreOnWorkArea(Sized(1200, 900), PixelRect{100, 50, 1124, 798}), (PixelPoint{100, 50}));
 }
 
 TEST(PlacementTest, PopupCentresOverItsOwner) {
-    const Rect owner{309, 174, 715, 574};  // centre 512, 374
-    EXPECT_EQ(CentreOverOwner(Sized(360, 100), owner, workArea), (Point{332, 324}));
+    const PixelRect owner{309, 174, 715, 574};  // centre 512, 374
+    EXPECT_EQ(CentreOverOwner(Sized(360, 100), owner, workArea), (PixelPoint{332, 324}));
 }
 
 TEST(PlacementTest, PopupOverAnOwnerAtTheEdgeStaysInsideTheWorkArea) {
     struct Case {
         const char* where;
-        Rect owner;
-        Point expected;
+        PixelRect owner;
+        PixelPoint expected;
     };
     const Case cases[] = {
         {"owner off the left and top", {-300, -200, 100, 100}, {0, 0}},
@@ -45,7 +45,7 @@ TEST(PlacementTest, PopupOverAnOwnerAtTheEdgeStaysInsideTheWorkArea) {
 TEST(PlacementTest, PageCentresInClientAreaAndNeverLeavesIt) {
     struct Case {
         int pageWidth, pageHeight, clientWidth, clientHeight;
-        Point expected;
+        PixelPoint expected;
     };
     const Case cases[] = {
         // middle minus half the page, divisions rounding towards zero
@@ -62,10 +62,10 @@ TEST(PlacementTest, PageCentresInClientAreaAndNeverLeavesIt) {
 }
 
 TEST(PlacementTest, MinimisedIconPositionRoundsTowardsZero) {
-    EXPECT_EQ(MinimisedIconPosition(160, 24, 32, 32), (Point{64, -3}));   // (24 - 32 + 1) / 2 = -3
-    EXPECT_EQ(MinimisedIconPosition(161, 33, 32, 32), (Point{65, 1}));
-    EXPECT_EQ(MinimisedIconPosition(32, 32, 32, 32), (Point{0, 0}));
-    EXPECT_EQ(MinimisedIconPosition(0, 0, 32, 32), (Point{-15, -15}));  // -31 / 2
+    EXPECT_EQ(MinimisedIconPosition(160, 24, 32, 32), (PixelPoint{64, -3}));   // (24 - 32 + 1) / 2 = -3
+    EXPECT_EQ(MinimisedIconPosition(161, 33, 32, 32), (PixelPoint{65, 1}));
+    EXPECT_EQ(MinimisedIconPosition(32, 32, 32, 32), (PixelPoint{0, 0}));
+    EXPECT_EQ(MinimisedIconPosition(0, 0, 32, 32), (PixelPoint{-15, -15}));  // -31 / 2
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(TapcheckOnTarget, ReadsTheInstallersManifestAndVersionTextsFromRealPrograms
         const char* installer;  // its name on the disc
         std::string program;    // copied there
         bool addManifest;       // with the manifest above written into it
-        const char* warning;    // a part of the elevation warning, or none
+        const char* note;       // a part of the elevation note, or none
     };
     const std::string bin = wine_support::BinDir() + "\\";
     const Case cases[] = {
@@ -157,9 +157,9 @@ TEST(TapcheckOnTarget, ReadsTheInstallersManifestAndVersionTextsFromRealPrograms
         }
         const auto run = Check(disc);
         EXPECT_EQ(run.exitCode, 0u) << run.output;
-        EXPECT_EQ(Says(run, "\"code\":\"installer-elevation\""), c.warning != nullptr) << run.output;
-        if (c.warning) {
-            EXPECT_TRUE(Says(run, c.warning)) << run.output;
+        EXPECT_EQ(Says(run, "\"code\":\"installer-elevation\""), c.note != nullptr) << run.output;
+        if (c.note) {
+            EXPECT_TRUE(Says(run, c.note)) << run.output;
         }
     }
 }

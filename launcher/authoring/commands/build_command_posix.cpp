@@ -15,7 +15,7 @@
 namespace {
 
 std::string Usage(const std::string& program) {
-    return "Usage: " + program + " DISC.toml [--out DIR]\n"
+    return "Usage: " + program + " DISC.toml [--out DIR] [--strict]\n"
            "\n"
            "Makes a product's disc from its description: the disc folder DIR/disc with\n"
            "Tapstart.exe, tapstart.txt, autorun.inf, readme.txt, the splash picture as\n"
@@ -24,10 +24,16 @@ std::string Usage(const std::string& program) {
            "the splash's preview beside it; then makes the ISO 9660 image with Joliet\n"
            "names (DIR/LABEL.iso, in small letters), reads it back and compares every\n"
            "file. DIR is the description's folder's out/ unless --out names it.\n"
+           "The check's findings name the description's key and its place\n"
+           "(disc.toml:LINE:COLUMN), then the line of tapstart.txt it made.\n"
+           "\n"
+           "  --strict   the check's warnings refuse the disc too: no image is made (for\n"
+           "             build scripts; a region no click can reach is one)\n"
            "\n" +
            DescriptionHelp() +
            "\n"
-           "Exit status: 0 built, 1 refused (the reasons are printed), 2 usage error.\n";
+           "Exit status: 0 built, 1 refused (the reasons are printed; with --strict also\n"
+           "for a warning), 2 usage error.\n";
 }
 
 // This build's Windows programs: beside this program (a kit laid out in one
@@ -58,6 +64,8 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
             } else {
                 request.out = arguments[++i];
             }
+        } else if (a == "--strict") {
+            request.strict = true;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
         } else if (file.empty()) {
@@ -81,10 +89,10 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
     request.programFolders = BuildFolders();
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) request.sourceDateEpoch = epoch;
     const PictureSize& size = request.description.pictureSize;
-    const BuildOutcome outcome = BuildDisc(request, [&size](const auto& input, auto& bmp, std::string& why) {
-        PictureConversion conversion;
-        return ConvertPicture(input, bmp, why, conversion, size);
-    });
+    const BuildOutcome outcome =
+        BuildDisc(request, [&size](const auto& input, auto& bmp, std::string& why, PictureConversion& conversion) {
+            return ConvertPicture(input, bmp, why, conversion, size);
+        });
     std::cout << outcome.output;
     std::cerr << outcome.errors;
     return outcome.status;

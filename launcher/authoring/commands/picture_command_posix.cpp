@@ -11,6 +11,7 @@
 #include "launcher/authoring/commands/host_commands.h"
 #include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/picture/picture_convert.h"
+#include "launcher/authoring/picture/picture_summary.h"
 #include "launcher/authoring/picture/read/picture_file.h"
 
 namespace {
@@ -98,18 +99,7 @@ int RunPictureCommand(const std::vector<std::string>& arguments, const std::stri
             return exitRefused;
         }
     }
-    std::cout << in << ": " << conversion.sourceWidth << " x " << conversion.sourceHeight << " pixels";
-    if (conversion.width != conversion.sourceWidth || conversion.height != conversion.sourceHeight) {
-        std::cout << ", scaled to " << conversion.width << " x " << conversion.height;
-    }
-    std::cout << ", " << conversion.colours << (conversion.colours == 1 ? " colour" : " colours") << "\n";
-    if (conversion.exact) {
-        std::cout << "colours kept exactly\n";
-    } else {
-        char psnr[32];
-        std::snprintf(psnr, sizeof psnr, "%.2f", conversion.psnr);
-        std::cout << "quantised to 256 colours with error diffusion, PSNR " << psnr << " dB\n";
-    }
+    std::cout << ConversionSizeLine(in, conversion) << "\n" << ConversionColourLine(conversion) << "\n";
     std::cout << "wrote " << out << " (8 bits per pixel, 40-byte header, 256 colour entries, " << bmp.size()
               << " bytes)\n";
     return exitDone;

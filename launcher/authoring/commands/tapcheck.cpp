@@ -9,6 +9,8 @@ CheckOptions ParseOptions(const std::vector<std::string>& arguments) {
             options.help = true;
         } else if (a == "--json") {
             options.json = true;
+        } else if (a == "--strict") {
+            options.strict = true;
         } else if (a == "--preview" || a == "--code-page") {
             if (i + 1 == arguments.size()) {
                 options.error = a + " needs a value";
@@ -47,7 +49,7 @@ CheckOptions ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText(const std::string& program, const std::string& previewNote, const std::string& machineNote) {
-    return "Usage: " + program + " [--json] [--preview FILE.png] [--code-page N] DISC_FOLDER\n"
+    return "Usage: " + program + " [--json] [--strict] [--preview FILE.png] [--code-page N] DISC_FOLDER\n"
            "\n"
            "Reports what the CD launcher Tapstart does with a disc folder: the seven\n"
            "lines of tapstart.txt as the launcher reads them, the lines that make it\n"
@@ -63,6 +65,8 @@ std::string UsageText(const std::string& program, const std::string& previewNote
            "  --preview FILE    a PNG of the splash picture as the launcher's window shows\n"
            "                    it (its border hides the last columns and rows), with the\n"
            "                    launch, exit and install regions outlined and labelled\n"
+           "  --strict          warnings refuse the disc too (exit status 1), as for a\n"
+           "                    build script that takes no disc with a warning\n"
            "  --code-page N     the ANSI code page the file is written in (932, 936, 949\n"
            "                    and 950 have double-byte characters)\n"
            "  --help            this text\n"
@@ -72,5 +76,6 @@ std::string UsageText(const std::string& program, const std::string& previewNote
            "Exit status: 0 when the launcher runs the disc as written (warnings may be\n"
            "shown), 1 when it would not (a refused parameter file, a picture that does\n"
            "not load, an installer that is not found or is no Windows program, a path\n"
-           "beyond the system's length), 2 for a usage error.\n";
+           "beyond the system's length) or, with --strict, when there is a warning, 2 for\n"
+           "a usage error.\n";
 }

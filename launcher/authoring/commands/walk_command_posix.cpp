@@ -12,12 +12,17 @@
 #include <iostream>
 
 #include "launcher/authoring/commands/host_commands.h"
+#include "launcher/authoring/walk/walk_out.h"
+#include "launcher/authoring/walk/walk_verdict.h"
 
 namespace {
 
-constexpr int walkAsForeseen = 0;
-constexpr int walkNotAsForeseen = 1;
-constexpr int walkUsage = 2;
+// A number from 1 to `most`, in digits only.
+bool WholeNumber(const std::string& text, int most) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int value = std::stoi(text);
+    return value >= 1 && value <= most;
+}
 
 bool IsFolder(const std::string& path) {
     struct stat info {};
@@ -60,7 +65,8 @@ std::string DefaultOut(std::string disc, bool image) {
 }
 
 std::string UsageText() {
-    return "Usage: tapdisc walk [--out DIR] [--install-wait SECONDS] [--windows-build DIR] DISC_FOLDER|IMAGE\n"
+    return "Usage: tapdisc walk [--out DIR] [--install-wait SECONDS] [--press-defaults [--pages N]]\n"
+           "                   [--windows-build DIR] DISC_FOLDER|IMAGE\n"
            "\n"
            "Tries the disc under Wine, in a private prefix with Wine's own fonts on a\n"
            "virtual screen: the disc (a folder, or an ISO image, read through its Joliet\n"
@@ -72,41 +78,58 @@ std::string UsageText() {
            "  once the installer has written its registry value: the next start's splash,\n"
            "  a click in the start region and whether the product's marker appears, a\n"
            "  start while the product runs, and the product's window closed.\n"
-           "Nothing in the installer is pressed: an installer that still waits for its\n"
-           "user when the wait runs out is reported as running, with its screenshot, and\n"
-           "the walk ends there.\n"
+           "Nothing in the installer is pressed unless --press-defaults says so: an\n"
+           "installer that still waits for its user when the wait runs out is reported as\n"
+           "running, with its screenshot, and the walk ends there, incomplete.\n"
            "\n"
            "  --out DIR             the screenshots (PNG) and the report walk.txt;\n"
-           "                        DISC.walk beside the disc by default\n"
+           "                        DISC.walk beside the disc by default. The walk\n"
+           "                        replaces only what an earlier walk wrote there (listed\n"
+           "                        in DIR/.tapdisc-walk) and refuses a DIR that is a\n"
+           "                        symbolic link or holds other files by its outputs' names\n"
            "  --install-wait S      how long to wait for the installer's registry value\n"
-           "                        (default 30 seconds)\n"
+           "                        (default 30 seconds; with --press-defaults, for the\n"
+           "                        installer to end, default 90 seconds)\n"
+           "  --press-defaults      walk an installer that waits for its user through its\n"
+           "                        pages: on each page, once it stands still, a\n"
+           "                        screenshot and its title, then its default button is\n"
+           "                        pressed, as Enter would press it; until the registry\n"
+           "                        value is written and the installer has ended\n"
+           "  --pages N             with --press-defaults, the most pages pressed (default 20)\n"
            "  --windows-build DIR   the Windows build with disc_walk.exe and tapcheck.exe\n"
            "                        (default: build/windows of this program's source tree)\n"
            "\n"
            "Needs Wine, Xvfb and the Windows build (cmake --preset windows && cmake --build\n"
-           "build/windows). Exit status: 0 when each start went as the check foresaw, 1\n"
-           "when one did not (the report says which), 2 for a usage error or when the\n"
-           "walk could not be made.\n";
+           "build/windows). Exit status:\n"
+           "  0  complete: every step walked, each as the check foresaw\n"
+           "  1  a step did not happen as the check foresaw (the report says which)\n"
+           "  2  a usage error, or the walk could not be made\n"
+           "  3  incomplete: each step walked went as foreseen, but not every step could be\n"
+           "     walked (an installer that waits for its user, a page limit or the time run\n"
+           "     out, a disc that installs nothing); the report says why and what to do\n";
 }
 
 }  // namespace
 
 int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string disc, out, windowsBuild, installWait;
+    std::string disc, out, windowsBuild, installWait, pages;
+    bool pressDefaults = false;
     auto usageError = [&](const std::string& why) {
         std::cerr << program << ": " << why << "\n(" << program << " --help tells how to use it)\n";
-        return walkUsage;
+        return walkNotMade;
     };
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
             std::cout << UsageText();
-            return walkAsForeseen;
+            return walkComplete;
         }
-        if (a == "--out" || a == "--install-wait" || a == "--windows-build") {
+        if (a == "--press-defaults") {
+            pressDefaults = true;
+        } else if (a == "--out" || a == "--install-wait" || a == "--windows-build" || a == "--pages") {
             if (i + 1 == arguments.size()) return usageError(a + " needs a value");
             const std::string& value = arguments[++i];
-            (a == "--out" ? out : a == "--install-wait" ? installWait : windowsBuild) = value;
+            (a == "--out" ? out : a == "--install-wait" ? installWait : a == "--pages" ? pages : windowsBuild) = value;
         } else if (a.size() > 1 && a[0] == '-') {
             return usageError("unknown option " + a);
         } else if (disc.empty()) {
@@ -116,14 +139,20 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
         }
     }
     if (disc.empty()) return usageError("no disc folder or image given");
-    if (!installWait.empty()) {
-        const bool digits = installWait.size() <= 4 && installWait.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits || std::stoi(installWait) < 1 || std::stoi(installWait) > 3600) {
-            return usageError("--install-wait needs a number of seconds from 1 to 3600");
-        }
+    if (!installWait.empty() && !WholeNumber(installWait, 3600)) {
+        return usageError("--install-wait needs a number of seconds from 1 to 3600");
     }
+    if (!pages.empty() && !pressDefaults) return usageError("--pages goes with --press-defaults");
+    if (!pages.empty() && !WholeNumber(pages, 1000)) return usageError("--pages needs a number from 1 to 1000");
     const bool image = IsFile(disc);
     if (!image && !IsFolder(disc)) return usageError(disc + " is neither a disc folder nor an image file");
+
+    if (out.empty()) out = DefaultOut(disc, image);
+    // Refused before anything else is looked for, and nothing touched yet.
+    if (const WalkOutClaim look = ClaimWalkOut(out, WalkOutAct::Look); !look.claimed) {
+        std::cerr << program << ": " << look.refusal << "\n";
+        return walkNotMade;
+    }
 
     // BUILD/bin/tapdisc: the source tree is three folders up.
     const std::string root = AboveSelf(3);
@@ -131,21 +160,29 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     if (root.empty() || !IsFile(script)) {
         std::cerr << program << ": the walk's script is not where this program expects it (" << script
                   << "); run the tapdisc of a build folder in the source tree\n";
-        return walkUsage;
+        return walkNotMade;
     }
     if (windowsBuild.empty()) windowsBuild = root + "/build/windows";
     for (const char* needed : {"disc_walk.exe", "tapcheck.exe"}) {
         if (!IsFile(windowsBuild + "/bin/" + needed)) {
             std::cerr << program << ": the Windows build is missing: no " << windowsBuild << "/bin/" << needed
                       << "\nBuild it first: cmake --preset windows && cmake --build build/windows\n";
-            return walkUsage;
+            return walkNotMade;
         }
     }
-    if (out.empty()) out = DefaultOut(disc, image);
-    std::cout << program << ": the screenshots and the report go to " << out << "\n" << std::flush;
+    const WalkOutClaim claim = ClaimWalkOut(out);
+    if (!claim.claimed) {
+        std::cerr << program << ": " << claim.refusal << "\n";
+        return walkNotMade;
+    }
+    std::cout << program << ": the screenshots and the report go to " << out;
+    if (!claim.removed.empty()) std::cout << " (the earlier walk's " << claim.removed.size() << " files there replaced)";
+    std::cout << "\n" << std::flush;
 
     std::vector<std::string> command = {"bash", script};
     if (!installWait.empty()) command.insert(command.end(), {"--install-wait", installWait});
+    if (pressDefaults) command.push_back("--press-defaults");
+    if (!pages.empty()) command.insert(command.end(), {"--pages", pages});
     command.insert(command.end(), {windowsBuild, disc, out});
     std::vector<char*> argv;
     for (std::string& part : command) argv.push_back(part.data());
@@ -155,7 +192,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     const pid_t child = fork();
     if (child < 0) {
         std::cerr << program << ": cannot start the walk: " << std::strerror(errno) << "\n";
-        return walkUsage;
+        return walkNotMade;
     }
     if (child == 0) {
         if (!self.empty()) setenv("CDTOOLS_TAPDISC", self.c_str(), 1);
@@ -166,8 +203,9 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : walkUsage;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : walkNotMade;
+    if (std::string error; !RecordWalkOut(out, error)) std::cerr << program << ": " << error << "\n";
     std::cout << program << ": the screenshots and the report are in " << out << "\n";
-    if (code == walkAsForeseen || code == walkNotAsForeseen) return code;
-    return walkUsage;
+    if (code == walkComplete || code == walkNotAsForeseen || code == walkIncomplete) return code;
+    return walkNotMade;
 }

@@ -10,6 +10,9 @@
 // False with the reasons, each "FILE:LINE:COLUMN: what", when the file cannot
 // be read, is not TOML, or holds a key or a value that no disc has.
 bool ReadDescription(const std::string& path, DiscDescription& description, std::vector<std::string>& errors);
+// The same for a description's text, as if read from `path`.
+bool ReadDescriptionText(const std::string& text, const std::string& path, DiscDescription& description,
+                         std::vector<std::string>& errors);
 
 // What a description holds, for the command's help: every key it reads.
 std::string DescriptionHelp();

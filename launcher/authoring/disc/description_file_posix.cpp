@@ -1,8 +1,10 @@
 #include "launcher/authoring/disc/description_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include <toml++/toml.h>
 
@@ -104,6 +106,43 @@ const std::vector<KeyRow>& Keys() {
     return keys;
 }
 
+// Edits from one text to the other (optimal string alignment: a letter put
+// in, left out, changed, or two swapped), letters compared without case.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The valid key an unknown one most likely meant, or empty when none is
+// near: within a third of its length in edits, and at most three.
+std::string NearestKey(const std::string& key) {
+    // The limit on a key's length keeps the table small; a longer one is no typo.
+    if (key.size() > 64) return {};
+    const size_t allowed = std::min<size_t>(3, std::max<size_t>(1, key.size() / 3));
+    std::string best;
+    size_t bestDistance = allowed + 1;
+    for (const KeyRow& row : Keys()) {
+        const size_t distance = EditDistance(key, row.key);
+        if (distance < bestDistance) {
+            best = row.key;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 class Reader {
 public:
     Reader(const std::string& file, DiscDescription& d, std::vector<std::string>& errors)
@@ -115,7 +154,10 @@ public:
         for (const KeyRow& row : Keys()) {
             if (key == row.key) return Read(row, value);
         }
-        Fail(where, "no disc has the key \"" + key + "\" (tapdisc build --help lists them)");
+        const std::string nearest = NearestKey(key);
+        Fail(where, "no disc has the key \"" + key + "\"" +
+                        (nearest.empty() ? std::string() : ": did you mean \"" + nearest + "\"?") +
+                        " (tapdisc build --help lists them)");
     }
 
 private:
@@ -255,13 +297,20 @@ std::string DescriptionHelp() {
 }
 
 bool ReadDescription(const std::string& path, DiscDescription& description, std::vector<std::string>& errors) {
-    description = DiscDescription{};
-    description.file = path;
     std::string text;
     if (!ReadBounded(path, text)) {
+        description = DiscDescription{};
+        description.file = path;
         errors.push_back(path + ": cannot be read as a file");
         return false;
     }
+    return ReadDescriptionText(text, path, description, errors);
+}
+
+bool ReadDescriptionText(const std::string& text, const std::string& path, DiscDescription& description,
+                         std::vector<std::string>& errors) {
+    description = DiscDescription{};
+    description.file = path;
     if (const std::string beyond = DescriptionBeyondLimits(text, path); !beyond.empty()) {
         errors.push_back(beyond);
         return false;

@@ -10,11 +10,12 @@
 
 #include "launcher/authoring/disc/disc_description.h"
 #include "launcher/authoring/exit_status.h"
+#include "launcher/authoring/picture/picture_convert.h"
 
 // The picture's bytes (PNG, JPEG or BMP) as the launcher's 8-bit BMP, at the
-// description's size; false with a reason.
-using PictureConverter =
-    std::function<bool(const std::vector<unsigned char>& input, std::vector<unsigned char>& bmp, std::string& error)>;
+// description's size, with what the conversion did; false with a reason.
+using PictureConverter = std::function<bool(const std::vector<unsigned char>& input, std::vector<unsigned char>& bmp,
+                                            std::string& error, PictureConversion& conversion)>;
 
 struct BuildRequest {
     DiscDescription description;
@@ -25,6 +26,7 @@ struct BuildRequest {
     std::string program;  // "tapdisc build", for messages
     // SOURCE_DATE_EPOCH when set: the image's date before the description's.
     std::optional<std::string> sourceDateEpoch;
+    bool strict = false;  // the check's warnings refuse the disc too
 };
 
 struct BuildOutcome {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,9 +18,13 @@
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/report/check_run.h"
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/disc/folder/disc_folder.h"
+#include "launcher/authoring/disc/folder/input_listing.h"
 #include "launcher/authoring/disc/image_date.h"
 #include "launcher/authoring/disc/image/iso_extract.h"
 #include "launcher/authoring/picture/read/picture_file.h"
+#include "launcher/authoring/picture/picture_summary.h"
+#include "platform/descriptor_posix.h"
 
 namespace fs = std::filesystem;
 
@@ -42,10 +47,11 @@ bool ReadPiece(const fs::path& path, uint64_t offset, uint32_t length, std::stri
     return true;
 }
 
-bool WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+// A file the build makes, created afresh (the folder was emptied of its
+// own files): never written through a link.
+bool WriteNew(const fs::path& path, const std::string& bytes) {
+    Descriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    return fd && WriteAll(fd.Get(), bytes.data(), bytes.size());
 }
 
 std::string ShellQuoted(const std::string& text) {
@@ -75,54 +81,6 @@ bool Within(const fs::path& inner, const fs::path& outer) {
     const fs::path a = fs::weakly_canonical(inner, error), b = fs::weakly_canonical(outer, error);
     auto [end, ignored] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
     return end == b.end() || (std::next(end) == b.end() && end->empty());
-}
-
-// The disc's names below a copied folder, files and folders, in a stable order.
-void ListCopy(const fs::path& source, const std::string& name, std::vector<DiscName>& names,
-              std::vector<std::pair<fs::path, std::string>>& files, std::vector<std::string>& problems) {
-    std::error_code error;
-    if (!fs::is_directory(source, error)) {
-        names.push_back({name, false});
-        if (fs::is_regular_file(source, error)) {
-            files.push_back({source, name});
-        } else {
-            problems.push_back(name + ": " + source.string() + " is neither a file nor a folder");
-        }
-        return;
-    }
-    names.push_back({name, true});
-    // Deeper than any image holds (the name check says so): a folder linked
-    // into itself ends here.
-    if (std::count(name.begin(), name.end(), '/') > 8) return;
-    std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(source, error)) entries.push_back(entry.path());
-    if (error) problems.push_back(name + ": the folder " + source.string() + " cannot be read");
-    std::sort(entries.begin(), entries.end());
-    for (const fs::path& entry : entries) ListCopy(entry, name + "/" + entry.filename().string(), names, files, problems);
-}
-
-// Empties the disc folder of an earlier build; a folder with other content is
-// left alone, as it is not ours to empty.
-bool PrepareFolder(const fs::path& folder, std::string& why) {
-    std::error_code error;
-    if (fs::exists(folder, error)) {
-        if (!fs::is_directory(folder, error)) {
-            why = folder.string() + " is there and is not a folder";
-            return false;
-        }
-        if (!fs::is_empty(folder, error) && !fs::exists(folder / parameterFileName, error)) {
-            why = folder.string() + " holds files and no tapstart.txt: not a disc folder this command made, so it is "
-                                    "left as it is (name another --out folder)";
-            return false;
-        }
-        for (const auto& entry : fs::directory_iterator(folder, error)) fs::remove_all(entry.path(), error);
-    }
-    fs::create_directories(folder, error);
-    if (error || !fs::is_empty(folder)) {
-        why = folder.string() + " cannot be made empty: " + error.message();
-        return false;
-    }
-    return true;
 }
 
 // Where a built program lies: the description's folder, else the first of
@@ -188,15 +146,32 @@ void DateTree(const fs::path& root, int64_t seconds) {
     for (const fs::path& path : paths) utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-struct Refusal {
-    BuildOutcome& outcome;
-    const std::string& program;
-    int operator()(const std::vector<std::string>& reasons) const {
-        for (const std::string& reason : reasons) outcome.errors += program + ": " + reason + "\n";
-        outcome.status = exitRefused;
-        return outcome.status;
+// The regions as the window takes them, each by its description key: the
+// part a click can reach, and which reach none.
+std::string RegionSummary(const DiscDescription& d, const DiscReport& disc) {
+    std::string out;
+    size_t dead = 0;
+    for (size_t i = 0; i < regionCount; ++i) {
+        if (!d.regions[i]) continue;
+        const HotRect& r = RegionAt(disc.params, i);
+        out += std::string(out.empty() ? "" : ", ") + RegionLine(i).descriptionKey + " " + FormatHotRect(r);
+        if (!disc.picture.Shown()) continue;
+        const HotRect clickable = ClickableArea(r, disc.picture);
+        if (IsEmpty(clickable)) {
+            out += " (no click reaches it)";
+            ++dead;
+        } else if (!(clickable == r)) {
+            out += " (only " + FormatHotRect(clickable) + " can be clicked)";
+        }
     }
-};
+    if (out.empty()) return "none (Enter starts the product, Escape closes)";
+    if (disc.picture.Shown()) {
+        out += "; the window shows " + std::to_string(disc.picture.visibleWidth) + " x " +
+               std::to_string(disc.picture.visibleHeight) + " of the picture";
+    }
+    if (dead > 0) out += "; " + std::to_string(dead) + (dead == 1 ? " region reaches" : " regions reach") + " no click";
+    return out;
+}
 
 }  // namespace
 
@@ -206,200 +181,252 @@ std::string ImageName(const std::string& label) {
     return (name.empty() ? "disc" : name) + ".iso";
 }
 
-BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& convert) {
-    BuildOutcome outcome;
-    const Refusal refuse{outcome, request.program};
-    const DiscDescription& d = request.description;
-    std::error_code error;
+namespace {
+
+// One build, step by step: each step refuses with its reasons and stops the
+// build, or leaves what the next step needs.
+class Build {
+public:
+    Build(const BuildRequest& request, const PictureConverter& convert, BuildOutcome& outcome)
+        : request(request), d(request.description), convert(convert), outcome(outcome) {}
+
+    void Run() {
+        if (!FindInputs() || !Plan() || !ReadPicture() || !ListDisc() || !Date() || !WriteFolder() || !Check() ||
+            !MakeImage() || !ReadBack()) {
+            return;
+        }
+        Report();
+    }
+
+private:
+    bool Refuse(const std::vector<std::string>& reasons) {
+        for (const std::string& reason : reasons) outcome.errors += request.program + ": " + reason + "\n";
+        outcome.status = exitRefused;
+        return false;
+    }
 
     // What the description names must be there before anything is written.
-    std::vector<std::string> missing;
-    BuiltPrograms built;
-    built.launcher = FindBuiltProgram(launcherProgramName, request, missing.emplace_back());
-    if (d.inspector) {
-        built.inspector = FindBuiltProgram(inspectorProgramName, request, missing.emplace_back());
-        built.cpuLibrary = FindBuiltProgram(cpuLibraryName, request, missing.emplace_back());
-    }
-    // An installer package goes on the disc with the starter that opens it.
-    const bool installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
-    if (IsInstallerPackage(installerIsFolder ? d.program : d.installer)) {
-        built.packageStarter = FindBuiltProgram(packageStarterName, request, missing.emplace_back());
-    }
-    std::erase(missing, std::string());
-    auto present = [&](const std::string& key, const std::string& path) {
-        if (!path.empty() && !fs::exists(path, error)) {
-            missing.push_back(FormatProblem(d, {key, path + " is not there"}));
+    bool FindInputs() {
+        std::vector<std::string> missing;
+        built.launcher = FindBuiltProgram(launcherProgramName, request, missing.emplace_back());
+        if (d.inspector) {
+            built.inspector = FindBuiltProgram(inspectorProgramName, request, missing.emplace_back());
+            built.cpuLibrary = FindBuiltProgram(cpuLibraryName, request, missing.emplace_back());
         }
-    };
-    present("installer", d.installer);
-    present("picture", d.picture);
-    for (const std::string& extra : d.extras) present("extras", extra);
-    if (!missing.empty()) {
-        refuse(missing);
-        return outcome;
-    }
-
-    const char* script = AnsiCodePageName(d.codePage);
-    const std::string pageName = std::to_string(d.codePage) + (script ? std::string(", ") + script : "");
-    const TextWriting writing{pageName, [&](const std::string& utf8) { return WriteFromUtf8(d.codePage, utf8); }};
-    const DiscPlan plan = PlanDisc(d, installerIsFolder, built, writing);
-    if (!plan.problems.empty()) {
-        std::vector<std::string> reasons;
-        for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
-        refuse(reasons);
-        return outcome;
-    }
-    std::string inside = d.program;
-    std::replace(inside.begin(), inside.end(), '\\', '/');
-    if (installerIsFolder && !fs::is_regular_file(fs::path(d.installer) / inside, error)) {
-        refuse({FormatProblem(d, {"program", d.program + " is not a file in the installer folder " + d.installer})});
-        return outcome;
-    }
-
-    std::vector<unsigned char> source, bmp;
-    std::string why;
-    if (!ReadPictureFile(d.picture, source, why)) {
-        refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
-        return outcome;
-    }
-    if (!convert(source, bmp, why)) {
-        refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
-        return outcome;
-    }
-
-    // Every name on the disc, made and copied, judged before any is written.
-    std::vector<DiscName> names = {{parameterFileName, false}, {autorunFileName, false}, {readmeFileName, false},
-                                   {plan.pictureName, false}};
-    std::vector<std::pair<fs::path, std::string>> copies;
-    std::vector<std::string> problems;
-    for (const DiscCopy& copy : plan.copies) ListCopy(copy.source, copy.name, names, copies, problems);
-    for (const std::string& problem : NameProblems(names)) problems.push_back("cannot go on the disc: " + problem);
-
-    const fs::path out = request.out.empty() ? fs::path(d.file).parent_path() / "out" : fs::path(request.out);
-    const fs::path folder = out / "disc";
-    std::vector<std::string> inputs = {d.file, d.picture, built.launcher};
-    for (const DiscCopy& copy : plan.copies) inputs.push_back(copy.source);
-    for (const std::string& input : inputs) {
-        if (input.empty()) continue;
-        if (Within(input, folder)) problems.push_back(input + " lies in the disc folder " + folder.string() + ", which is made afresh");
-        if (Within(folder, input)) problems.push_back("the disc folder " + folder.string() + " lies in " + input + ", which goes on the disc");
-    }
-    if (!problems.empty()) {
-        refuse(problems);
-        return outcome;
-    }
-    std::vector<std::string> dated = inputs;
-    for (const auto& [from, name] : copies) dated.push_back(from.string());
-    dated.push_back(built.inspector);
-    dated.push_back(built.cpuLibrary);
-    int64_t date = 0;
-    std::string dateSource;
-    if (!ImageDate(request, dated, date, dateSource, why)) {
-        refuse({why});
-        return outcome;
-    }
-    if (!OnPath("xorriso")) {
-        refuse({"xorriso is missing: it makes the image (scripts/setup.sh installs it; Debian package xorriso)"});
-        return outcome;
-    }
-
-    if (!PrepareFolder(folder, why)) {
-        refuse({why});
-        return outcome;
-    }
-    // An earlier build's image and preview would no longer be this folder's.
-    const fs::path image = out / ImageName(d.label);
-    const std::string stem = image.stem().string();
-    outcome.preview = (out / (stem + "-preview.png")).string();
-    fs::remove(image, error);
-    fs::remove(outcome.preview, error);
-    outcome.folder = folder.string();
-    const std::pair<std::string, std::string> made[] = {{parameterFileName, plan.parameterFile},
-                                                        {autorunFileName, plan.autorun},
-                                                        {readmeFileName, plan.readme},
-                                                        {plan.pictureName, std::string(bmp.begin(), bmp.end())}};
-    for (const auto& [name, bytes] : made) {
-        if (!WriteFile(folder / name, bytes)) {
-            refuse({(folder / name).string() + " cannot be written"});
-            return outcome;
+        // An installer package goes on the disc with the starter that opens it.
+        installerIsFolder = !d.installer.empty() && fs::is_directory(d.installer, error);
+        if (IsInstallerPackage(installerIsFolder ? d.program : d.installer)) {
+            built.packageStarter = FindBuiltProgram(packageStarterName, request, missing.emplace_back());
         }
+        std::erase(missing, std::string());
+        auto present = [&](const std::string& key, const std::string& path) {
+            if (!path.empty() && !fs::exists(path, error)) missing.push_back(FormatProblem(d, {key, path + " is not there"}));
+        };
+        present("installer", d.installer);
+        present("picture", d.picture);
+        for (const std::string& extra : d.extras) present("extras", extra);
+        return missing.empty() || Refuse(missing);
     }
-    for (const DiscName& name : names) {
-        if (name.folder) fs::create_directories(folder / name.path, error);
-    }
-    for (const auto& [from, name] : copies) {
-        if (!fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, error)) {
-            refuse({"cannot copy " + from.string() + " to " + (folder / name).string() + ": " + error.message()});
-            return outcome;
+
+    bool Plan() {
+        const char* script = AnsiCodePageName(d.codePage);
+        const std::string pageName = std::to_string(d.codePage) + (script ? std::string(", ") + script : "");
+        const TextWriting writing{pageName, [&](const std::string& utf8) { return WriteFromUtf8(d.codePage, utf8); }};
+        plan = PlanDisc(d, installerIsFolder, built, writing);
+        if (!plan.problems.empty()) {
+            std::vector<std::string> reasons;
+            for (const DescriptionProblem& problem : plan.problems) reasons.push_back(FormatProblem(d, problem));
+            return Refuse(reasons);
         }
+        std::string inside = d.program;
+        std::replace(inside.begin(), inside.end(), '\\', '/');
+        if (installerIsFolder && !fs::is_regular_file(fs::path(d.installer) / inside, error)) {
+            return Refuse({FormatProblem(d, {"program", d.program + " is not a file in the installer folder " + d.installer})});
+        }
+        return true;
+    }
+
+    bool ReadPicture() {
+        std::vector<unsigned char> source;
+        if (!ReadPictureFile(d.picture, source, why)) {
+            return Refuse({FormatProblem(d, {"picture", d.picture + " cannot be read: " + why})});
+        }
+        if (!convert(source, bmp, why, conversion)) return Refuse({FormatProblem(d, {"picture", d.picture + " does not load: " + why})});
+        return true;
+    }
+
+    // Every name on the disc, made and copied, listed within the limits and
+    // judged before any is written; and the disc folder apart from every
+    // input.
+    bool ListDisc() {
+        listing.names = {{parameterFileName, false}, {autorunFileName, false}, {readmeFileName, false},
+                         {plan.pictureName, false}};
+        for (const DiscCopy& copy : plan.copies) ListInput(copy.source, copy.name, ListingLimits{}, listing);
+        std::vector<std::string> problems = listing.problems;
+        if (problems.empty()) {
+            for (const std::string& problem : NameProblems(listing.names)) problems.push_back("cannot go on the disc: " + problem);
+        }
+        out = request.out.empty() ? fs::path(d.file).parent_path() / "out" : fs::path(request.out);
+        folder = out / "disc";
+        inputs = {d.file, d.picture, built.launcher};
+        for (const DiscCopy& copy : plan.copies) inputs.push_back(copy.source);
+        for (const std::string& input : inputs) {
+            if (input.empty()) continue;
+            if (Within(input, folder)) problems.push_back(input + " lies in the disc folder " + folder.string() + ", which is made afresh");
+            if (Within(folder, input)) problems.push_back("the disc folder " + folder.string() + " lies in " + input + ", which goes on the disc");
+        }
+        return problems.empty() || Refuse(problems);
+    }
+
+    bool Date() {
+        std::vector<std::string> dated = inputs;
+        for (const ListedFile& file : listing.files) dated.push_back(file.source);
+        dated.push_back(built.inspector);
+        dated.push_back(built.cpuLibrary);
+        if (!ImageDate(request, dated, date, dateSource, why)) return Refuse({why});
+        if (!OnPath("xorriso")) {
+            return Refuse({"xorriso is missing: it makes the image (scripts/setup.sh installs it; Debian package xorriso)"});
+        }
+        return true;
+    }
+
+    // The folder emptied of an earlier build's files only, what this build
+    // writes recorded first, then written.
+    bool WriteFolder() {
+        const std::string manifest = (out / discManifestName).string();
+        if (!PrepareDiscFolder(folder.string(), manifest, why) || !RecordDiscFolder(manifest, listing.names, why)) {
+            return Refuse({why});
+        }
+        // An earlier build's image and preview would no longer be this folder's.
+        image = out / ImageName(d.label);
+        outcome.preview = (out / (image.stem().string() + "-preview.png")).string();
+        fs::remove(image, error);
+        fs::remove(outcome.preview, error);
+        outcome.folder = folder.string();
+        const std::pair<std::string, std::string> made[] = {{parameterFileName, plan.parameterFile},
+                                                            {autorunFileName, plan.autorun},
+                                                            {readmeFileName, plan.readme},
+                                                            {plan.pictureName, std::string(bmp.begin(), bmp.end())}};
+        for (const auto& [name, bytes] : made) {
+            if (!WriteNew(folder / name, bytes)) return Refuse({(folder / name).string() + " cannot be written"});
+        }
+        for (const DiscName& name : listing.names) {
+            if (name.folder && mkdir((folder / name.path).c_str(), 0755) != 0) {
+                return Refuse({(folder / name.path).string() + " cannot be made: " + std::strerror(errno)});
+            }
+        }
+        for (const ListedFile& file : listing.files) {
+            if (!CopyListedFile(file, (folder / file.name).string(), why)) return Refuse({why});
+        }
+        return true;
     }
 
     // The launcher's own reading of the folder, as the authoring check tells it.
-    CheckRequest asked;
-    asked.folder = folder.string();
-    asked.preview = outcome.preview;
-    // Read in the code page the texts were written in, as the launcher reads
-    // them on a system of that code page.
-    const CheckRun check = RunHostCheck(asked, d.codePage);
-    outcome.output += check.output;
-    outcome.errors += check.errors;
-    if (check.status != exitDone) {
-        refuse({"the authoring check finds errors in the disc folder (above); no image made"});
-        return outcome;
+    bool Check() {
+        CheckRequest asked;
+        asked.folder = folder.string();
+        asked.preview = outcome.preview;
+        // Read in the code page the texts were written in, as the launcher reads
+        // them on a system of that code page.
+        asked.strict = request.strict;
+        // Each finding where the author wrote what made it.
+        asked.place = [&](const Finding& f) { return FormatProblem(d, {FindingKey(d, f.line, f.code), ""}); };
+        const CheckRun check = RunHostCheck(asked, d.codePage);
+        outcome.output += check.output;
+        outcome.errors += check.errors;
+        outcome.output += "\npicture:     " + ConversionSizeLine(d.picture, conversion) + "\n             " +
+                          ConversionColourLine(conversion) + "\n";
+        outcome.output += "regions:     " + RegionSummary(d, check.disc) + "\n";
+        checkClean = check.errors.empty();
+        if (check.status == exitDone) return true;
+        return Refuse({check.disc.Refused()
+                           ? "the authoring check finds errors in the disc folder (above); no image made"
+                           : "the authoring check warns of the disc folder (above), and --strict refuses warnings; no "
+                             "image made"});
     }
 
-    const fs::path partial = image.string() + ".partial";
-    std::string made_output;
-    // Level 1 with Joliet: Windows reads the Joliet names, older readers the
-    // 8.3 names of the plain tree; names are taken as UTF-8 whatever the locale.
-    // One date for the volume and every file and folder, and xorriso's
-    // names in their sorted order, make the image a function of the folder's
-    // content.
-    DateTree(folder, date);
-    const std::string timestring = XorrisoTimestring(date);
-    const std::string command = "xorriso -as mkisofs -quiet -iso-level 1 -J -input-charset UTF-8 -V " +
-                                ShellQuoted(d.label) + " --modification-date=" + timestring +
-                                " --set_all_file_dates " + timestring + " -o " + ShellQuoted(partial.string()) + " " +
-                                ShellQuoted(folder.string());
-    if (Run(command, made_output) != 0 || !fs::is_regular_file(partial, error)) {
-        fs::remove(partial, error);
-        refuse({"xorriso could not make the image:\n" + made_output});
-        return outcome;
+    bool MakeImage() {
+        partial = image.string() + ".partial";
+        std::string made;
+        // Level 1 with Joliet: Windows reads the Joliet names, older readers the
+        // 8.3 names of the plain tree; names are taken as UTF-8 whatever the locale.
+        // One date for the volume and every file and folder, and xorriso's
+        // names in their sorted order, make the image a function of the folder's
+        // content.
+        DateTree(folder, date);
+        const std::string timestring = XorrisoTimestring(date);
+        const std::string command = "xorriso -as mkisofs -quiet -iso-level 1 -J -input-charset UTF-8 -V " +
+                                    ShellQuoted(d.label) + " --modification-date=" + timestring +
+                                    " --set_all_file_dates " + timestring + " -o " + ShellQuoted(partial.string()) + " " +
+                                    ShellQuoted(folder.string());
+        if (::Run(command, made) != 0 || !fs::is_regular_file(partial, error)) {
+            fs::remove(partial, error);
+            return Refuse({"xorriso could not make the image:\n" + made});
+        }
+        return true;
     }
 
     // Read back as Windows and plain readers read it, every file compared a
     // piece at a time.
-    ImageFile readBack;
-    std::string unreadable;
-    std::vector<FolderFile> listed;
-    for (const DiscName& name : names) {
-        if (!name.folder) listed.push_back({name.path, fs::file_size(folder / name.path, error)});
+    bool ReadBack() {
+        ImageFile readBack;
+        std::string unreadable;
+        for (const DiscName& name : listing.names) {
+            if (!name.folder) compared.push_back({name.path, fs::file_size(folder / name.path, error)});
+        }
+        const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
+            return ReadPiece(folder / path, offset, length, bytes);
+        };
+        const auto differences =
+            !readBack.Open(partial.string(), unreadable)
+                ? std::vector<std::string>{unreadable}
+                : CompareImage(ReadIsoImage(readBack.Reader()), d.label, compared, readFolder, readBack.Reader());
+        if (!differences.empty()) {
+            fs::remove(partial, error);
+            std::vector<std::string> reasons = {"the image read back differs from the disc folder; no image kept:"};
+            for (const std::string& difference : differences) reasons.push_back("  " + difference);
+            return Refuse(reasons);
+        }
+        fs::rename(partial, image, error);
+        if (error) return Refuse({"cannot name the image " + image.string() + ": " + error.message()});
+        outcome.image = image.string();
+        return true;
     }
-    const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
-        return ReadPiece(folder / path, offset, length, bytes);
-    };
-    const auto differences = !readBack.Open(partial.string(), unreadable)
-                                 ? std::vector<std::string>{unreadable}
-                                 : CompareImage(ReadIsoImage(readBack.Reader()), d.label, listed, readFolder, readBack.Reader());
-    if (!differences.empty()) {
-        fs::remove(partial, error);
-        std::vector<std::string> reasons = {"the image read back differs from the disc folder; no image kept:"};
-        for (const std::string& difference : differences) reasons.push_back("  " + difference);
-        refuse(reasons);
-        return outcome;
-    }
-    fs::rename(partial, image, error);
-    if (error) {
-        refuse({"cannot name the image " + image.string() + ": " + error.message()});
-        return outcome;
-    }
-    outcome.image = image.string();
 
-    outcome.output += "\ndisc folder: " + outcome.folder + "\n";
-    outcome.output += "disc image:  " + outcome.image + " (label " + d.label + ", " + std::to_string(listed.size()) +
-                      " files, read back and compared)\n";
-    outcome.output += "dated:       " + ReadableUtc(date) + ", from " + dateSource + "\n";
-    if (check.errors.empty()) outcome.output += "preview:     " + outcome.preview + "\n";
-    outcome.status = exitDone;
+    void Report() {
+        outcome.output += "\ndisc folder: " + outcome.folder + "\n";
+        outcome.output += "disc image:  " + outcome.image + " (label " + d.label + ", " + std::to_string(compared.size()) +
+                          " files, read back and compared)\n";
+        outcome.output += "dated:       " + ReadableUtc(date) + ", from " + dateSource + "\n";
+        if (checkClean) outcome.output += "preview:     " + outcome.preview + "\n";
+        outcome.status = exitDone;
+    }
+
+    const BuildRequest& request;
+    const DiscDescription& d;
+    const PictureConverter& convert;
+    BuildOutcome& outcome;
+    std::error_code error;
+    std::string why;
+
+    BuiltPrograms built;
+    bool installerIsFolder = false;
+    DiscPlan plan;
+    std::vector<unsigned char> bmp;
+    PictureConversion conversion;
+    InputListing listing;
+    fs::path out, folder, image, partial;
+    std::vector<std::string> inputs;
+    int64_t date = 0;
+    std::string dateSource;
+    bool checkClean = false;
+    std::vector<FolderFile> compared;
+};
+
+}  // namespace
+
+BuildOutcome BuildDisc(const BuildRequest& request, const PictureConverter& convert) {
+    BuildOutcome outcome;
+    Build(request, convert, outcome).Run();
     return outcome;
 }

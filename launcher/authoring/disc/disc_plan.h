@@ -70,3 +70,8 @@ std::vector<std::string> NameProblems(const std::vector<DiscName>& names);
 // True when the name is already 8.3 in A-Z, 0-9 and _ once upper-cased (a
 // folder: eight, no dot), so that plain ISO 9660 readers see the same name.
 bool IsShortName(const std::string& name, bool folder);
+
+// The description's key that made a line of the check's finding (1 to 7;
+// 0, the disc: autorun.inf's findings are the product's or the action's),
+// or empty for the description as a whole.
+std::string FindingKey(const DiscDescription& description, int line, const std::string& code);

@@ -8,8 +8,11 @@
 # message (no installer: the launcher's message), quiet (an installer that
 # ends at once without writing the registry value), japanese (a Japanese
 # product's disc, written in code page 932, walked in a prefix of that code
-# page).
+# page), wizard (a real NSIS wizard installer, left waiting, then pressed
+# through its pages), package (a real MSI package, through the kit's package
+# starter).
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 case=$1
 build=$(cd "$2" && pwd)
 tapdisc=$3
@@ -33,7 +36,6 @@ shot() {
     size=$(identify -format '%wx%h' "$png" 2>/dev/null) || { fail "no screenshot $png"; return; }
     [ "$size" = 1024x768 ] || fail "$png is $size, not the screen"
 }
-here=$(cd "$(dirname "$0")" && pwd)
 # WALK_IN: a command the walk runs inside (another prefix), or none.
 walk_in=()
 walk() {
@@ -54,6 +56,17 @@ plain_disc() {
         "$key" >"$disc/tapstart.txt"
 }
 
+# A C file of tapdisc new's starter built by the two lines it names, and
+# nothing else.
+build_by_its_lines() {
+    local starter=$1 source=$2 lines line
+    lines=$(sed -n 's/^ \*   \(i686-w64-mingw32-.*\)$/\1/p' "$starter/$source")
+    [ "$(printf '%s\n' "$lines" | grep -c .)" = 2 ] || fail "$source does not name two build lines: $lines"
+    while IFS= read -r line; do
+        (cd "$starter" && bash -c "$line") || fail "$source: the build line failed: $line"
+    done <<<"$lines"
+}
+
 case $case in
 demo)
     walk 0 "$build/tapstart-demo.iso"
@@ -72,13 +85,15 @@ waiting)
     cp "$build/bin/waiting_setup.exe" "$disc/setup.exe"
     log=$work/starts.log
     export CDTOOLS_STANDIN_LOG="Z:${log//\//\\}"
-    walk 0 --install-wait 4 "$disc"
+    walk 3 --install-wait 4 "$disc"
     says "it started the installer D:\\setup.exe"
     says 'the installer still runs after 4 s'
     says 'nothing in it is pressed'
     says 'the installer'"'"'s window "Waiting Setup", a message box: "Install the walk test'"'"'s product?"'
     says 'step 3: the next start: not walked'
-    says 'ended early, each step as foreseen: the installer still runs'
+    says 'is INCOMPLETE: each step walked went as foreseen, but not every step could be walked: the installer still runs'
+    says "what to do: give line 3 the installer's silent switch"
+    says '--press-defaults'
     shot disc-2-installer
     # It was started once and its question never answered.
     [ "$(grep -c 'setup.exe' "$log" 2>/dev/null)" = 1 ] || fail "the installer was not started exactly once: $(cat "$log" 2>/dev/null)"
@@ -87,14 +102,7 @@ waiting)
 starter)
     starter="$work/My Product"
     "$tapdisc" new "$starter" >/dev/null || fail "tapdisc new failed"
-    # Built by the two lines each C file names, and nothing else.
-    for source in setup.c product.c; do
-        lines=$(sed -n 's/^ \*   \(i686-w64-mingw32-.*\)$/\1/p' "$starter/$source")
-        [ "$(printf '%s\n' "$lines" | grep -c .)" = 2 ] || fail "$source does not name two build lines: $lines"
-        while IFS= read -r line; do
-            (cd "$starter" && bash -c "$line") || fail "$source: the build line failed: $line"
-        done <<<"$lines"
-    done
+    for source in setup.c product.c; do build_by_its_lines "$starter" "$source"; done
     echo "programs = '$build/bin'" >>"$starter/disc.toml"
     "$tapdisc" build "$starter/disc.toml" || fail "tapdisc build refused the starter"
     image=$starter/out/example-product.iso
@@ -127,10 +135,11 @@ message)
     # No installer on the disc: the launcher's own message, foreseen.
     disc=$work/disc
     plain_disc "$disc" '.DEFAULT\Software\Walk Test\Message'
-    walk 0 "$disc"
+    walk 3 "$disc"
     says 'the authoring check foresees: installer-not-found'
     says 'it showed the message "File not found. Please make sure the CD is inserted in the CD-ROM drive."'
-    says 'ended early, each step as foreseen: the disc installed nothing'
+    says 'is INCOMPLETE: each step walked went as foreseen, but not every step could be walked: the disc installed nothing'
+    says 'what to do: the launcher starts no installer from this disc'
     shot disc-2-message
     ;;
 quiet)
@@ -144,6 +153,89 @@ quiet)
     says 'FAILED: the installer ended without writing HKEY_USERS\.DEFAULT\Software\Walk Test\Quiet, value ProgramPath'
     never_says 'it ended silently'
     shot disc-2-installer
+    ;;
+wizard)
+    # A real NSIS wizard (administrator rights asked for, licence, folder and
+    # progress pages) installs the starter's product; the disc is the
+    # starter's description with the wizard as its installer.
+    command -v makensis >/dev/null || { echo "no makensis: scripts/setup.sh installs nsis"; exit 1; }
+    product="$work/Wizard Product"
+    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
+    build_by_its_lines "$product" product.c
+    mkdir -p "$product/wizard"
+    makensis -V2 -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
+        "$here/installers/wizard.nsi" || fail "makensis failed"
+    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Wizard'|" \
+        -e 's|^installer = .*|installer = "wizard"|' "$product/disc.toml"
+    echo "programs = '$build/bin'" >>"$product/disc.toml"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    image=$product/out/example-product.iso
+
+    # Left alone, it waits on its first page: incomplete, and the report
+    # says what to do.
+    walk 3 --install-wait 5 "$image"
+    says 'the installer'"'"'s window "Walk Test Product Setup: License Agreement"'
+    says 'is INCOMPLETE'
+    says 'or walk it again with --press-defaults'
+    shot disc-2-installer
+
+    # Pressed through: each page's title, the button pressed and a
+    # screenshot, then the rest of the walk.
+    walk 0 --press-defaults "$image"
+    says 'page 1: "Walk Test Product Setup: License Agreement"; pressing its default button "I Agree"'
+    says 'page 2: "Walk Test Product Setup: Installation Folder"; pressing its default button "Install"'
+    says 'page 3: "Walk Test Product Setup: Completed"; pressing its default button "Close"'
+    says 'wrote the registry value within'
+    says 'C:\Program Files\Walk Test Product\Example.exe'
+    says 'the installer ended after 3 pages'
+    says 'it showed the splash picture'
+    says 'the product runs and holds its marker "Example"'
+    says 'the launcher: it ended silently'
+    says 'is complete, each step as foreseen'
+    never_says FAILED
+    for step in 2-page-1 2-page-2 2-page-3 3-splash 4-product 5-running; do shot "disc-$step"; done
+
+    # A page limit that runs out is told as such, and so is the time.
+    walk 3 --press-defaults --pages 2 "$image"
+    says 'another page, "Walk Test Product Setup: Completed", after 2 pages'
+    says 'not every step could be walked: the page limit (2) ran out'
+    says 'what to do: the installer shows more pages than --pages allows'
+
+    # A licence page whose button stays disabled until its box is ticked
+    # needs its user: the walk waits on it, never presses Cancel, and says so.
+    makensis -V2 -DCHECKBOX -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
+        "$here/installers/wizard.nsi" || fail "makensis failed"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    walk 3 --press-defaults --install-wait 8 "$image"
+    says 'the time ran out on the page "Walk Test Product Setup: License Agreement", which shows no button to press'
+    says 'what to do: this page needs its user'
+    never_says 'pressing its default button "Cancel"'
+    ;;
+package)
+    # A real installer package (wixl) installs the starter's product through
+    # its registry table; the kit puts its package starter on the disc as
+    # line 3, which hands the package to the system's Windows Installer.
+    command -v wixl >/dev/null || { echo "no wixl: scripts/setup.sh installs it"; exit 1; }
+    product="$work/Package Product"
+    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
+    build_by_its_lines "$product" product.c
+    cp "$here/installers/package.wxs" "$product/install/"
+    (cd "$product/install" && wixl -o ../product.msi package.wxs) || fail "wixl failed"
+    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Package'|" \
+        -e 's|^installer = .*|installer = "product.msi"|' -e '/^program = /d' "$product/disc.toml"
+    echo "programs = '$build/bin'" >>"$product/disc.toml"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the package's disc"; }
+    grep -qF '"msistart.exe product.msi"' "$work/build.log" || fail "line 3 is not the package starter's: $(cat "$work/build.log")"
+    walk 0 "$product/out/example-product.iso"
+    says 'it started the installer D:\msistart.exe'
+    says 'wrote the registry value within'
+    says 'C:\Program Files\Walk Test Package\Example.exe'
+    says 'it showed the splash picture'
+    says 'the product runs and holds its marker "Example"'
+    says 'the launcher: it ended silently'
+    says 'is complete, each step as foreseen'
+    never_says FAILED
+    for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
     ;;
 japanese)
     # Names, key and texts in Japanese; "so" (0x83 0x5C in code page 932) in

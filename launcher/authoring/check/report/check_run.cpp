@@ -6,12 +6,15 @@
 CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const std::string& where,
                   TargetServices* target, const PreviewWriter& writer) {
     CheckRun result;
-    const DiscReport disc = CheckDisc(setting);
+    result.disc = CheckDisc(setting);
+    const DiscReport& disc = result.disc;
     ReportInput input{request.folder, where, disc, nullptr, {}, &setting.codePage, setting.reading};
+    input.strict = request.strict;
+    input.place = request.place;
 
     TargetDecision decision;
     if (target) {
-        decision = DecideOnTarget(disc, *target);
+        decision = DecideOnTarget(setting, disc, *target);
         input.target = &decision;
     }
 
@@ -38,6 +41,6 @@ CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const
         result.errors = "tapcheck: no preview written: " + input.preview.why + "\n";
     }
     result.output = request.json ? ReportJson(input) : ReportText(input);
-    result.status = disc.Refused() ? exitRefused : exitDone;
+    result.status = disc.Refused() || StrictlyRefused(disc, request.strict) ? exitRefused : exitDone;
     return result;
 }

@@ -6,23 +6,30 @@
 #include <string>
 
 #include "launcher/authoring/check/disc_check.h"
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 #include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/picture/dib_raster.h"
 
 struct CheckRequest {
     std::string folder;
     bool json = false;
+    bool strict = false;  // warnings refuse the disc too
     std::string preview;  // PNG file to write, or empty
+    // Where each finding stands, for the text report; none: its line of the
+    // file. The disc builder names the description's key that made it.
+    std::function<std::string(const Finding&)> place = {};
 };
 
 // Writes a raster as PNG; false with a reason.
 using PreviewWriter = std::function<bool(const std::string& path, const Raster& raster, std::string& error)>;
 
 struct CheckRun {
-    int status = exitDone;  // exitRefused when the launcher would not run the disc
+    // exitRefused when the launcher would not run the disc, or with `strict`
+    // when the check warns.
+    int status = exitDone;
     std::string output;
     std::string errors;  // for standard error: a preview asked for and not made
+    DiscReport disc;     // what the check found
 };
 
 // Checks the disc, writes the preview when asked (when `writer` is given),

@@ -205,8 +205,15 @@ std::string ReportText(const ReportInput& input) {
     }
     if (!disc.findings.empty()) out += "\n";
     for (const Finding& f : disc.findings) {
-        out += (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " + SeverityName(f.severity) +
-               ": " + Visible(f.message, codePage) + "\n";
+        if (input.place) {
+            // In the author's terms first, the file's line after it.
+            out += input.place(f) + SeverityName(f.severity) + ": " + Visible(f.message, codePage) +
+                   (f.line ? std::string(" (") + parameterFileName + " line " + std::to_string(f.line) + ")" : "") +
+                   "\n";
+        } else {
+            out += (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " +
+                   SeverityName(f.severity) + ": " + Visible(f.message, codePage) + "\n";
+        }
     }
     out += "\nWhat the launcher does with it:\n";
     if (!disc.headRead) {
@@ -236,16 +243,23 @@ std::string ReportText(const ReportInput& input) {
         out += input.preview.written ? "\nPreview written: " + input.preview.file + "\n"
                                      : "\nNo preview: " + input.preview.why + "\n";
     }
-    out += "\nResult: " + Verdict(disc) + " (" + Counted(disc.Count(Severity::Error), "error") + ", " +
+    std::string verdict = Verdict(disc);
+    if (StrictlyRefused(disc, input.strict)) verdict += ", but --strict refuses it for its warnings";
+    out += "\nResult: " + verdict + " (" + Counted(disc.Count(Severity::Error), "error") + ", " +
            Counted(disc.Count(Severity::Warning), "warning") + ", " + Counted(disc.Count(Severity::Note), "note") +
            ")\n";
     return out;
+}
+
+bool StrictlyRefused(const DiscReport& disc, bool strict) {
+    return strict && !disc.Refused() && disc.Count(Severity::Warning) > 0;
 }
 
 std::string ReportJson(const ReportInput& input) {
     const DiscReport& disc = input.disc;
     const LaunchParameters& p = disc.params;
     std::string out = "{\"folder\":" + JsonString(input.folder) + ",\"runs\":" + Bool(!disc.Refused()) +
+                      ",\"strict\":" + Bool(input.strict) + ",\"strictRefused\":" + Bool(StrictlyRefused(disc, input.strict)) +
                       ",\"parameterFileOpened\":" + Bool(disc.opened) + ",\"startUpRead\":" + Bool(disc.headRead) +
                       ",\"dialogRead\":" + Bool(disc.paramsRead) + ",\"lines\":{";
     for (const ParameterLine& line : parameterLines) {

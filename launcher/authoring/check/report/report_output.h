@@ -1,11 +1,12 @@
 #pragma once
 // The check's report for people (text) and for build scripts (JSON).
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "launcher/authoring/check/disc_check.h"
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 #include "platform/code_page.h"
 
 struct PreviewResult {
@@ -23,7 +24,13 @@ struct ReportInput {
     PreviewResult preview;
     const CodePage* codePage = nullptr;  // the file's; single-byte when none
     TextReading reading = {};
+    bool strict = false;  // warnings refuse the disc too
+    // Where each finding stands, in the text; none: its line of the file.
+    std::function<std::string(const Finding&)> place = {};
 };
+
+// With --strict, a disc that the launcher runs but with warnings is refused.
+bool StrictlyRefused(const DiscReport& disc, bool strict);
 
 std::string ReportText(const ReportInput& input);
 std::string ReportJson(const ReportInput& input);

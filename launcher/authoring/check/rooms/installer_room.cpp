@@ -2,36 +2,17 @@
 // command the launcher builds from it, and whether Windows starts it
 // without asking for elevation.
 
+#include "launcher/authoring/check/look_only_process.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/rooms/room.h"
-#include "launcher/authoring/commands/command_line.h"
 #include "launcher/authoring/disc_files.h"
+#include "launcher/core/program_search.h"
 #include "launcher/core/startup.h"
 
 namespace {
 
 constexpr int installerLine = LineNumber(&LaunchParameters::installerPath);
-
-// The launcher's process as the installer command sees it: its program file
-// in the launcher's folder, files as the setting finds them. It starts
-// nothing and changes nothing.
-class LookOnlyProcess : public ProcessControl {
-public:
-    explicit LookOnlyProcess(const DiscSetting& setting) : where(setting) {}
-    LengthAnswer ModulePath() override {
-        const std::string path = where.launcherFolder + launcherProgramName;
-        return {static_cast<uint32_t>(path.size()), path};
-    }
-    LengthAnswer CurrentDirectory() override { return {}; }
-    bool ChangeDirectory(const std::string&) override { return false; }
-    bool IsFile(const std::string& path) override { return where.isFile(path); }
-    unsigned StartProgram(const std::string&) override { return 0; }
-    void ExitProcess(unsigned) override {}
-
-private:
-    const DiscSetting& where;
-};
 
 // The installer line is added to the launcher's folder: a path that leaves
 // it, or that is written as if it stood alone, names no file of the disc.
@@ -114,7 +95,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     const auto tooLong = [&](const std::string& name) {
         return FullPath(setting.launcherFolder, name, setting.codePage).size() > maxFullPath;
     };
-    const ProgramSearch search = FindProgram(check.command, setting.codePage, [&](const std::string& name) {
+    const ProgramSearch search = ProgramStartedBy(check.command, setting.codePage, [&](const std::string& name) {
         return !tooLong(name) && setting.isFile(name);
     });
     check.tried = search.tried;
@@ -162,11 +143,11 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     }
     const std::string elevation = ElevationReason(program, search.found);
     if (!elevation.empty()) {
-        findings.Add(Severity::Warning, "installer-elevation", installerLine,
+        findings.Add(Severity::Note, "installer-elevation", installerLine,
                      "the installer " + Quoted(search.found) + ": " + elevation +
-                         "; on Windows Vista and later it must then be elevated before it runs, which the "
-                         "launcher's start call cannot do, so the launcher shows " + notFound +
-                         " there; give it an embedded manifest asking for asInvoker "
-                         "(<requestedExecutionLevel level=\"asInvoker\"/>)");
+                         "; on Windows Vista and later it runs elevated, so the launcher starts it through the "
+                         "shell: the user sees Windows' consent prompt, then the installer (declined, the "
+                         "launcher shows no message); on Windows XP it starts at once, with the user's own "
+                         "rights");
     }
 }

@@ -8,38 +8,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/handles.h"
+#include "platform/descriptor_posix.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct DescriptorTraits {
-    using Handle = int;
-    static Handle None() { return -1; }
-    static void Close(Handle fd) { close(fd); }
-};
-using Descriptor = UniqueHandle<DescriptorTraits>;
 
-bool ReadAt(int fd, uint64_t offset, char* buffer, size_t length) {
-    for (size_t done = 0; done < length;) {
-        const ssize_t got = pread(fd, buffer + done, length - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const char* buffer, size_t length) {
-    for (size_t done = 0; done < length;) {
-        const ssize_t put = write(fd, buffer + done, length - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
 
 // Where an open file or folder lies once every link on the way is resolved,
 // as the system itself names it.

@@ -8,15 +8,13 @@
  *
  * Build with MinGW-w64 (two lines, in this folder):
  *   i686-w64-mingw32-windres setup.rc -O coff -o setup.res
- *   i686-w64-mingw32-gcc -Os -s -mwindows -o install/setup.exe setup.c setup.res -ladvapi32 -lshell32
+ *   i686-w64-mingw32-gcc -Os -s -mwindows -o install/setup.exe setup.c setup.res -ladvapi32
  *
- * Its manifest asks for no elevation (the launcher could not start it
- * otherwise); on Windows Vista and later, where Program Files and
- * HKEY_USERS\.DEFAULT need an administrator, it starts itself again elevated
- * when it is refused, and the user is asked once.
+ * Its manifest asks for an administrator: on Windows Vista and later Program
+ * Files and HKEY_USERS\.DEFAULT need one, so Windows asks the user's consent
+ * before it runs (the launcher starts it through the shell for that).
  */
 #include <windows.h>
-#include <shellapi.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -56,27 +54,6 @@ static int ShadowedBy(const char *path, char *shadow, size_t size)
     return 0;
 }
 
-/* The argument the elevated copy is started with, so it never asks again. */
-#define ELEVATED "/elevated"
-
-/* Refused for want of rights: once, this installer starts itself again as
-   an administrator (Windows asks the user) and this copy ends. 1 when the
-   elevated copy took over. */
-static int Elevate(DWORD error, const char *arguments)
-{
-    char self[MAX_PATH];
-    SHELLEXECUTEINFOA start;
-    if (error != ERROR_ACCESS_DENIED || strstr(arguments, ELEVATED)) return 0;
-    if (!GetModuleFileNameA(NULL, self, MAX_PATH)) return 0;
-    memset(&start, 0, sizeof start);
-    start.cbSize = sizeof start;
-    start.lpVerb = "runas";
-    start.lpFile = self;
-    start.lpParameters = ELEVATED;
-    start.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExA(&start) ? 1 : 0;
-}
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR arguments, int show)
 {
     char source[MAX_PATH], folder[MAX_PATH], program[MAX_PATH + 32], shadow[MAX_PATH], text[1024];
@@ -84,7 +61,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR arguments, int 
     DWORD length, error;
     HKEY key;
     LONG result;
-    (void)instance; (void)previous; (void)show;
+    (void)instance; (void)previous; (void)arguments; (void)show;
 
     /* The product lies beside this program on the disc. */
     length = GetModuleFileNameA(NULL, source, MAX_PATH);
@@ -113,7 +90,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR arguments, int 
 
     strcat(folder, "\\" PRODUCT_FOLDER);
     if (!CreateDirectoryA(folder, NULL) && (error = GetLastError()) != ERROR_ALREADY_EXISTS) {
-        if (Elevate(error, arguments)) return 0;
         _snprintf(text, sizeof text, "The installer could not make the folder %s (error %lu). Run it as an administrator.",
                   folder, error);
         Tell(text, MB_ICONWARNING);
@@ -121,7 +97,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR arguments, int 
     }
     if (!CopyFileA(source, program, FALSE)) {
         error = GetLastError();
-        if (Elevate(error, arguments)) return 0;
         /* A running product keeps its file from being replaced. */
         _snprintf(text, sizeof text, "The installer could not copy %s to %s (error %lu). Close the product if it runs, "
                   "or run the installer as an administrator.", source, program, error);
@@ -138,7 +113,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR arguments, int 
         RegCloseKey(key);
     }
     if (result != ERROR_SUCCESS) {
-        if (Elevate((DWORD)result, arguments)) return 0;
         _snprintf(text, sizeof text, "The installer copied the product but could not record it in HKEY_USERS\\%s "
                   "(error %ld).%s", REGISTRY_KEY, result,
                   result == ERROR_ACCESS_DENIED ? " Run it as an administrator." : "");

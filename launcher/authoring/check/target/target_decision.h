@@ -1,10 +1,13 @@
 #pragma once
-// What the launcher would decide on this machine, worked out from read-only
-// looks at what it would look at: the other launcher's marker and window, the
-// registry value, the product's marker, and what the disc check found. It
-// starts nothing and creates nothing: markers are probed, never created.
+// What the launcher would decide on this machine: its own decisions run
+// against what it would look at here (the other launcher's marker and
+// window, the registry value, the product's marker, the disc's files),
+// looking only (launcher_run.h), with what the disc check found for what
+// cannot be run: whether the installer would start. It starts nothing and
+// creates nothing: markers are probed, never created.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,11 @@ enum class TargetOutcome {
     InstallerNotFound,    // not installed, and the installer cannot be started
     ShowsSplash,          // installed
     PictureNotFound,      // installed, and the picture does not load
+};
+constexpr TargetOutcome allTargetOutcomes[] = {
+    TargetOutcome::BringsOtherForward, TargetOutcome::EndsSilently,  TargetOutcome::RefusesParameters,
+    TargetOutcome::StartsInstaller,    TargetOutcome::InstallerNotFound, TargetOutcome::ShowsSplash,
+    TargetOutcome::PictureNotFound,
 };
 
 struct TargetDecision {
@@ -59,5 +67,10 @@ struct TargetServices {
     FileOpener* files = nullptr;
 };
 
-TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services);
+// Runs the launcher's own start-up and splash decisions against this
+// machine, looking only (launcher_run.h), and says why, step by step.
+TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc, TargetServices& services);
+// The outcome's name in the check's reports, and back; none for a name no
+// outcome has.
 const char* OutcomeName(TargetOutcome outcome);
+std::optional<TargetOutcome> OutcomeNamed(const std::string& name);

@@ -1,4 +1,4 @@
-#include "launcher/authoring/check/registry_names.h"
+#include "launcher/authoring/check/rooms/registry_names.h"
 
 #include <cctype>
 

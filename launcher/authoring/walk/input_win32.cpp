@@ -1,11 +1,11 @@
-#include "tests/wine/support/input.h"
+#include "launcher/authoring/walk/input_win32.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "tests/wine/support/program.h"
+#include "launcher/authoring/walk/programs_win32.h"
 
-namespace wine_support {
+namespace desktop {
 
 bool BringToFront(HWND window) {
     SetForegroundWindow(window);
@@ -113,4 +113,4 @@ std::string SaveScreenshot(const std::string& name) {
     return path;
 }
 
-}  // namespace wine_support
+}  // namespace desktop

@@ -35,11 +35,13 @@
 #include "platform/files.h"
 #include "platform/instance_markers.h"
 #include "platform/registry.h"
-#include "tests/wine/support/files.h"
-#include "tests/wine/support/input.h"
-#include "tests/wine/support/program.h"
+#include "launcher/authoring/walk/foresight.h"
+#include "launcher/authoring/walk/input_win32.h"
+#include "launcher/authoring/walk/programs_win32.h"
+#include "launcher/authoring/walk/walk_verdict.h"
+#include "launcher/authoring/walk/wizard_page.h"
 
-namespace ws = wine_support;
+namespace ws = desktop;
 
 namespace {
 
@@ -65,8 +67,15 @@ void Say(const char* format, ...) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
+std::string Pages(int count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); }
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 constexpr DWORD startTimeout = 15000;
 constexpr DWORD defaultInstallWaitMs = 30000;
+// Pressing through an installer's pages takes longer than watching one.
+constexpr DWORD defaultPagesWaitMs = 90000;
+constexpr unsigned long defaultPageLimit = 20;
 
 // The installed program's path as the launcher reads it; empty when the
 // value is not there.
@@ -165,52 +174,6 @@ private:
     HANDLE job;
 };
 
-// One value of the check's JSON report, found by its key: a string (its
-// escapes undone into the code page's bytes), or true/false/null as text.
-// Empty when the key is not there.
-std::string JsonValue(const std::string& json, const std::string& key) {
-    const std::string pattern = "\"" + key + "\":";
-    const size_t at = json.find(pattern);
-    if (at == std::string::npos) return {};
-    size_t i = at + pattern.size();
-    if (i >= json.size()) return {};
-    if (json[i] != '"') {
-        const size_t end = json.find_first_of(",}]", i);
-        return json.substr(i, end == std::string::npos ? std::string::npos : end - i);
-    }
-    std::string value;
-    for (++i; i < json.size() && json[i] != '"'; ++i) {
-        const unsigned char c = static_cast<unsigned char>(json[i]);
-        if (c == '\\' && i + 1 < json.size()) {
-            const char escaped = json[++i];
-            if (escaped == 'u' && i + 4 < json.size()) {
-                value += static_cast<char>(std::strtoul(json.substr(i + 1, 4).c_str(), nullptr, 16));
-                i += 4;
-            } else {
-                value += escaped;
-            }
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < json.size()) {
-            // The report writes each byte above 0x7F as the character of
-            // that number.
-            value += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(json[++i]) & 0x3F));
-        } else {
-            value += static_cast<char>(c);
-        }
-    }
-    return value;
-}
-
-// What the check, run here just before a start, said the launcher will do.
-struct Foresight {
-    std::string outcome;            // as the check names it
-    std::string installer;          // the program file line 3 starts, when found
-    bool programExists = false;     // the installed program's file is there
-    std::string problem;            // the check could not be asked
-};
-
-// What a start of the launcher was seen to do.
-enum class Seen { Installer, Message, Silent, Splash, Hung };
-
 struct StartSeen {
     Seen what = Seen::Hung;
     std::string message;  // the launcher's message box text
@@ -242,34 +205,54 @@ std::string Describe(const StartSeen& seen, const std::string& installer) {
     return {};
 }
 
-// The screenshot's name for what was seen.
-const char* ShotName(Seen what) {
-    switch (what) {
-        case Seen::Installer: return "installer";
-        case Seen::Message: return "message";
-        case Seen::Silent: return "silent";
-        case Seen::Splash: return "splash";
-        case Seen::Hung: return "hung";
-    }
-    return "start";
+// The page as the walk judges it: its title, its own buttons and the texts
+// of every control on it (those of a page inside the window too).
+struct PageReading {
+    HWND window;
+    WizardPage page;
+};
+
+BOOL CALLBACK ReadControl(HWND child, LPARAM data) {
+    auto* reading = reinterpret_cast<PageReading*>(data);
+    PageControl control;
+    control.id = GetDlgCtrlID(child);
+    control.className = ws::ClassOf(child);
+    control.visible = IsWindowVisible(child) != FALSE;
+    control.enabled = IsWindowEnabled(child) != FALSE;
+    const LONG type = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+    // A page's own buttons inside the window have ids of their own: only
+    // the window's buttons can be its default.
+    const bool own = GetParent(child) == reading->window && lstrcmpiA(control.className.c_str(), "Button") == 0;
+    control.pushButton = own && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    control.defaultStyle = own && type == BS_DEFPUSHBUTTON;
+    if (control.className != "msctls_progress32") control.text = ws::WindowText(child);
+    reading->page.controls.push_back(control);
+    return TRUE;
 }
 
-// Whether what was seen is what the check's outcome stands for.
-bool AsForeseen(const std::string& outcome, const StartSeen& seen) {
-    if (outcome == "starts-installer") return seen.what == Seen::Installer;
-    if (outcome == "shows-splash") return seen.what == Seen::Splash;
-    if (outcome == "ends-silently" || outcome == "brings-other-launcher-forward") return seen.what == Seen::Silent;
-    if (outcome == "refuses-parameter-file") return seen.what == Seen::Message && seen.message == badParameterFileText;
-    if (outcome == "installer-not-found" || outcome == "picture-not-found") {
-        return seen.what == Seen::Message && seen.message == fileNotFoundText;
+WizardPage ReadPage(HWND window) {
+    PageReading reading{window, {}};
+    reading.page.title = ws::WindowText(window);
+    // Only a dialog answers what its default button is.
+    if (ws::ClassOf(window) == "#32770") {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(window, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) &&
+            HIWORD(answer) == DC_HASDEFID) {
+            reading.page.defaultId = LOWORD(answer);
+        }
     }
-    return false;
+    EnumChildWindows(window, ReadControl, reinterpret_cast<LPARAM>(&reading));
+    return reading.page;
 }
 
 class Walk {
 public:
-    Walk(std::string drive, std::string checker, DWORD installWaitMs, bool demo)
-        : drive(std::move(drive)), checker(std::move(checker)), installWaitMs(installWaitMs), demo(demo) {
+    Walk(std::string drive, std::string checker, DWORD installWaitMs, int pageLimit, bool demo)
+        : drive(std::move(drive)),
+          checker(std::move(checker)),
+          installWaitMs(installWaitMs),
+          pageLimit(pageLimit),
+          demo(demo) {
         const char* pause = std::getenv("CDTOOLS_WALK_PAUSE_MS");
         pauseMs = pause ? static_cast<DWORD>(std::strtoul(pause, nullptr, 10)) : 0;
     }
@@ -316,6 +299,7 @@ public:
 
     bool Failed() const { return failed; }
     const std::string& Stopped() const { return stopped; }
+    WalkStop StopReason() const { return stopReason; }
     const std::string& Key() const { return key; }
     const std::string& ValueName() const { return valueName; }
 
@@ -343,20 +327,18 @@ private:
         const ws::CapturedRun run = ws::RunCapturingOutput(checker, "--json " + drive);
         if (!run.ended) return "the authoring check did not end";
         const std::string& report = run.standardOutput;
-        foresight.outcome = JsonValue(report, "outcome");
-        if (foresight.outcome.empty()) return "the authoring check gave no outcome for this machine";
-        const std::string installer = JsonValue(report, "program");
-        foresight.installer = installer == "null" ? std::string() : installer;
-        foresight.programExists = JsonValue(report, "installedProgramExists") == "true";
-        Say("  the authoring check foresees: %s\n", foresight.outcome.c_str());
+        foresight = ReadForesight(report);
+        if (foresight.outcomeName.empty()) return "the authoring check gave no outcome for this machine";
+        if (!foresight.outcome) return "the authoring check foresees \"" + foresight.outcomeName + "\", an outcome this walk does not know";
+        Say("  the authoring check foresees: %s\n", foresight.outcomeName.c_str());
         return {};
     }
 
     std::string Prepare() {
         if (GetDriveTypeA(drive.c_str()) != DRIVE_CDROM) return drive + " is not a CD-ROM drive";
         if (!SetCurrentDirectoryA(drive.c_str())) return "cannot change to " + drive;
-        if (!ws::Exists(checker)) return "no authoring check " + checker + " to foresee the starts";
-        if (!ws::Exists(Launcher())) Say("  note: there is no %s on the disc\n", Launcher().c_str());
+        if (!FileExists(checker)) return "no authoring check " + checker + " to foresee the starts";
+        if (!FileExists(Launcher())) Say("  note: there is no %s on the disc\n", Launcher().c_str());
         // A parameter file the launcher refuses is for the first start to
         // show; the walk only needs the registry names to start afresh.
         Win32FileOpener files;
@@ -430,8 +412,8 @@ private:
         if (!launcher->Started()) return "cannot start " + Launcher();
         shot = ShotName(seen.what);
         Say("  the launcher: %s\n", Describe(seen, foresight.installer).c_str());
-        if (!AsForeseen(foresight.outcome, seen)) {
-            return "not as the check foresaw (" + foresight.outcome + "): " + Describe(seen, foresight.installer);
+        if (!AsForeseen(*foresight.outcome, seen.what, seen.message)) {
+            return "not as the check foresaw (" + foresight.outcomeName + "): " + Describe(seen, foresight.installer);
         }
         return {};
     }
@@ -456,15 +438,35 @@ private:
         if (problem.empty() && seen.what == Seen::Installer) problem = WatchInstaller(*jobs.back());
         if (problem.empty() && seen.what != Seen::Installer) {
             // Nothing is installed, so there is no splash to walk to.
-            stopped = "the disc installed nothing";
+            Stop(WalkStop::InstalledNothing, "the disc installed nothing");
         }
         if (launcher) CloseLauncherMessage(seen, *launcher);
         return problem;
     }
 
+    void Stop(WalkStop reason, std::string why) {
+        stopReason = reason;
+        stopped = std::move(why);
+    }
+
+    // What the installer's registry value names, once it is there.
+    void NoteInstalled(const std::string& path, DWORD since) {
+        Say("  the installer wrote the registry value within %.1f s of the launcher's end: %s\n",
+            (GetTickCount() - since) / 1000.0, path.c_str());
+        if (!FileExists(ProgramFileName(path, SystemCodePage()))) {
+            Say("  note: there is no file %s (yet)\n", ProgramFileName(path, SystemCodePage()).c_str());
+        }
+        productMarker = InstalledBaseName(path, SystemCodePage());
+        productExe = ExeNameOf(path);
+    }
+
+    std::string RegistryPlace() const { return "HKEY_USERS\\" + key + ", value " + valueName; }
+
     // Waits for the registry value the installer is to write, pressing
-    // nothing: an installer that waits for its user is left waiting.
+    // nothing (unless told to press through its pages): an installer that
+    // waits for its user is left waiting.
     std::string WatchInstaller(const StartJob& job) {
+        if (pageLimit > 0) return PressThroughPages(job);
         const DWORD start = GetTickCount();
         std::string path;
         const bool wrote = ws::WaitUntil(
@@ -477,13 +479,7 @@ private:
             },
             installWaitMs);
         if (!path.empty()) {
-            Say("  the installer wrote the registry value within %.1f s of the launcher's end: %s\n",
-                        (GetTickCount() - start) / 1000.0, path.c_str());
-            if (!ws::Exists(ProgramFileName(path, SystemCodePage()))) {
-                Say("  note: there is no file %s (yet)\n", ProgramFileName(path, SystemCodePage()).c_str());
-            }
-            productMarker = InstalledBaseName(path, SystemCodePage());
-            productExe = ExeNameOf(path);
+            NoteInstalled(path, start);
             // Let it finish what it does after writing the value, up to its
             // next wait for input or its end.
             for (DWORD id : job.RunningIds()) {
@@ -495,16 +491,132 @@ private:
             DescribeInstallerWindows(job);
             return {};
         }
-        const std::string where = "HKEY_USERS\\" + key + ", value " + valueName;
+        const std::string where = RegistryPlace();
         if (!wrote) {
             Say("  the installer still runs after %lu s and has not written %s: it waits for its user, "
                         "and nothing in it is pressed\n",
                         static_cast<unsigned long>(installWaitMs / 1000), where.c_str());
             DescribeInstallerWindows(job);
-            stopped = "the installer still runs (see its screenshot); the product is not installed";
+            Stop(WalkStop::InstallerWaits, "the installer still runs (see its screenshot); the product is not installed");
             return {};
         }
         return "the installer ended without writing " + where + ": the launcher will start it again every time";
+    }
+
+    // The installer's page the user would act on: the first enabled visible
+    // top-level window of what the launcher started (a box over a disabled
+    // wizard rather than the wizard).
+    HWND InstallerPage(const StartJob& job) const {
+        for (HWND window : ws::VisibleTopWindows(0)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            const std::vector<DWORD> ids = job.RunningIds();
+            if (std::find(ids.begin(), ids.end(), owner) != ids.end() && IsWindowEnabled(window)) return window;
+        }
+        return nullptr;
+    }
+
+    // Presses each page's default button, as a user who takes every default
+    // would press Enter, with a screenshot of each page before it is
+    // pressed, until the registry value is there and everything the
+    // installer started has ended; or until the page limit or the time runs
+    // out, or a page does not go on.
+    std::string PressThroughPages(const StartJob& job) {
+        constexpr DWORD settledMs = 600;     // a page that stood still this long is drawn
+        constexpr DWORD goneOnMs = 3000;     // after a press, the page should change within this
+        constexpr int pressesOnOnePage = 3;  // presses that left the page as it was
+        const DWORD start = GetTickCount();
+        std::string path;
+        int pages = 0;
+        int presses = 0;
+        std::string pressed;   // the signature of the page pressed last
+        std::string standing;  // the signature seen, and since when
+        DWORD standingSince = start;
+        std::string waitingOn;  // the page that shows no button to press, for the report
+        while (job.Running() > 0) {
+            if (path.empty()) {
+                path = InstalledNow();
+                if (!path.empty()) NoteInstalled(path, start);
+            }
+            if (GetTickCount() - start >= installWaitMs) {
+                Say("  the installer still runs after %lu s of pressing its pages\n",
+                    static_cast<unsigned long>(installWaitMs / 1000));
+                DescribeInstallerWindows(job);
+                const std::string state = path.empty() ? "; the product is not installed" : "; the installer had not ended";
+                if (waitingOn.empty()) {
+                    Stop(WalkStop::PagesTimeRanOut, "the time ran out" + state);
+                } else {
+                    Stop(WalkStop::PageStuck, "the time ran out on the page \"" + waitingOn +
+                                                  "\", which shows no button to press" + state);
+                }
+                return {};
+            }
+            HWND window = InstallerPage(job);
+            if (!window) {
+                Sleep(100);
+                continue;
+            }
+            const WizardPage page = ReadPage(window);
+            const std::string signature = PageSignature(page);
+            if (signature != standing) {
+                standing = signature;
+                standingSince = GetTickCount();
+            }
+            if (GetTickCount() - standingSince < settledMs) {
+                Sleep(100);
+                continue;
+            }
+            const std::optional<PageControl> button = DefaultButton(page);
+            if (!button) {
+                // At work (its buttons disabled while it installs), or a page
+                // that needs its user: the time limit tells.
+                waitingOn = page.title;
+                Sleep(200);
+                continue;
+            }
+            waitingOn.clear();
+            if (signature == pressed) {
+                if (++presses > pressesOnOnePage) {
+                    Stop(WalkStop::PageStuck, "the page \"" + page.title + "\" did not go on when its default button \"" +
+                                                  ButtonCaption(button->text) + "\" was pressed");
+                    return {};
+                }
+            } else {
+                if (pages == pageLimit) {
+                    Say("  the installer shows another page, \"%s\", after %s\n", page.title.c_str(),
+                        Pages(pages).c_str());
+                    Stop(WalkStop::PageLimit, "the page limit (" + std::to_string(pageLimit) + ") ran out" +
+                                                  (path.empty() ? "; the product is not installed" : ""));
+                    return {};
+                }
+                ++pages;
+                presses = 1;
+                pressed = signature;
+                Say("  page %d: \"%s\"; pressing its default button \"%s\"\n", pages, page.title.c_str(),
+                    ButtonCaption(button->text).c_str());
+                const std::string shotPath =
+                    ws::SaveScreenshot("disc-" + std::to_string(number) + "-page-" + std::to_string(pages));
+                if (!shotPath.empty()) Say("  screenshot: %s\n", shotPath.c_str());
+                std::fflush(stdout);
+            }
+            // As Enter does: the dialog is told its default button was pressed.
+            PostMessageA(window, WM_COMMAND, MAKEWPARAM(button->id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(window, button->id)));
+            ws::WaitUntil(
+                [&] {
+                    HWND now = InstallerPage(job);
+                    return !now || now != window || PageSignature(ReadPage(now)) != signature;
+                },
+                goneOnMs);
+        }
+        if (path.empty()) path = InstalledNow();
+        if (path.empty()) {
+            return "the installer ended, after " + Pages(pages) + " pressed, without writing " +
+                   RegistryPlace() + ": the launcher will start it again every time";
+        }
+        if (productExe.empty()) NoteInstalled(path, start);
+        Say("  the installer ended after %s\n", Pages(pages).c_str());
+        return {};
     }
 
     void DescribeInstallerWindows(const StartJob& job) {
@@ -525,7 +637,7 @@ private:
         std::string problem = JudgedStart(foresight, seen, splashLauncher);
         productWillStart = foresight.programExists;
         if (problem.empty() && seen.what == Seen::Splash) problem = CheckSplashPlace(seen.window);
-        if (problem.empty() && seen.what != Seen::Splash) stopped = "no splash, so no region to click";
+        if (problem.empty() && seen.what != Seen::Splash) Stop(WalkStop::NoSplash, "no splash, so no region to click");
         if (splashLauncher) CloseLauncherMessage(seen, *splashLauncher);
         return problem;
     }
@@ -577,7 +689,8 @@ private:
     std::string ClickStart() {
         POINT point{};
         if (!PointIn(params.launchRect, point)) {
-            stopped = "the start region (line 5) is empty or outside what the window shows: nothing to click";
+            Stop(WalkStop::NoStartRegion,
+                 "the start region (line 5) is empty or outside what the window shows: nothing to click");
             ws::BringToFront(splash);
             ws::PressKey(VK_ESCAPE);
             splashLauncher->WaitForExit(5000);
@@ -623,7 +736,7 @@ private:
         }
         if (installerStarted && !productWillStart) {
             Say("  the launcher started the installer instead, as foreseen\n");
-            stopped = "the product did not start";
+            Stop(WalkStop::ProductDidNotStart, "the product did not start");
             return {};
         }
         return installerStarted ? "the launcher started the installer instead of the product"
@@ -713,11 +826,13 @@ private:
     const std::string drive;
     const std::string checker;
     const DWORD installWaitMs;
+    const int pageLimit;  // 0: nothing in the installer is pressed
     const bool demo;
     DWORD pauseMs = 0;
     int number = 0;
     bool failed = false;
     std::string stopped;  // why the walk ends early, as foreseen
+    WalkStop stopReason = WalkStop::InstalledNothing;
     std::string shot;
     LaunchParameters params;
     bool paramsUsable = false;
@@ -739,8 +854,15 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: disc_walk.exe [--demo] [--install-wait SECONDS] [DRIVE]\n");
-    return 2;
+    std::fprintf(stderr, "usage: disc_walk.exe [--demo] [--install-wait SECONDS] [--press-defaults [--pages N]] [DRIVE]\n");
+    return walkNotMade;
+}
+
+// A whole number from 1 to `most`, or 0.
+unsigned long Count(const char* text, unsigned long most) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return *text && !*end && value <= most ? value : 0;
 }
 
 }  // namespace
@@ -748,16 +870,19 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string drive = "D:";
     bool demo = false;
-    DWORD installWaitMs = defaultInstallWaitMs;
+    bool pressDefaults = false;
+    unsigned long pageLimit = defaultPageLimit;
+    unsigned long installWait = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--demo") {
             demo = true;
+        } else if (a == "--press-defaults") {
+            pressDefaults = true;
         } else if (a == "--install-wait" && i + 1 < argc) {
-            char* end = nullptr;
-            const unsigned long seconds = std::strtoul(argv[++i], &end, 10);
-            if (*end || seconds == 0 || seconds > 3600) return Usage();
-            installWaitMs = static_cast<DWORD>(seconds * 1000);
+            if (!(installWait = Count(argv[++i], 3600))) return Usage();
+        } else if (a == "--pages" && i + 1 < argc) {
+            if (!(pageLimit = Count(argv[++i], 1000))) return Usage();
         } else if (!a.empty() && a[0] != '-') {
             drive = a;
         } else {
@@ -767,15 +892,20 @@ int main(int argc, char** argv) {
     if (drive.back() != '\\') drive += '\\';
     std::string checker = ws::WindowsPathFromEnv("CDTOOLS_TAPCHECK");
     if (checker.empty()) checker = ws::BinDir() + "\\tapcheck.exe";
+    const DWORD installWaitMs = installWait ? static_cast<DWORD>(installWait * 1000)
+                                : pressDefaults ? defaultPagesWaitMs
+                                                : defaultInstallWaitMs;
 
     bool failed = false;
     std::string stopped, key, valueName;
+    WalkStop stopReason = WalkStop::InstalledNothing;
     {
-        Walk walk(drive, checker, installWaitMs, demo);
+        Walk walk(drive, checker, installWaitMs, pressDefaults ? static_cast<int>(pageLimit) : 0, demo);
         walk.Run();
         walk.EndWhatRuns();
         failed = walk.Failed();
         stopped = walk.Stopped();
+        stopReason = walk.StopReason();
         key = walk.Key();
         valueName = walk.ValueName();
     }
@@ -783,11 +913,14 @@ int main(int argc, char** argv) {
     if (!key.empty()) Uninstall(key, valueName, demo);
     if (failed) {
         Say("the walk through the disc in %s FAILED\n", drive.c_str());
-    } else if (!stopped.empty()) {
-        Say("the walk through the disc in %s ended early, each step as foreseen: %s\n", drive.c_str(),
-                    stopped.c_str());
-    } else {
-        Say("the walk through the disc in %s is complete, each step as foreseen\n", drive.c_str());
+        return walkNotAsForeseen;
     }
-    return failed ? 1 : 0;
+    if (!stopped.empty()) {
+        Say("the walk through the disc in %s is INCOMPLETE: each step walked went as foreseen, but not every step "
+            "could be walked: %s\n  what to do: %s\n",
+            drive.c_str(), stopped.c_str(), WalkStopAdvice(stopReason));
+        return walkIncomplete;
+    }
+    Say("the walk through the disc in %s is complete, each step as foreseen\n", drive.c_str());
+    return walkComplete;
 }

@@ -1,10 +1,46 @@
-#include "launcher/authoring/check/target_decision.h"
+#include "launcher/authoring/check/target/target_decision.h"
 
 #include "launcher/authoring/check/program_file.h"
-#include "launcher/authoring/commands/command_line.h"
+#include "launcher/authoring/check/target/launcher_run.h"
+#include "launcher/core/program_search.h"
 #include "launcher/core/startup.h"
 
 namespace {
+
+// What the system's start call makes of a command line on this machine:
+// the program file it starts, and whether it is one it can start.
+struct Foreseen {
+    std::string program;  // empty: none found
+    bool starts = false;
+    std::string notProgram;  // why the file found is no program
+};
+
+Foreseen ForeseeStart(const std::string& commandLine, TargetServices& services) {
+    Foreseen f;
+    f.program = ProgramStartedBy(commandLine, services.codePage, services.isFile).found;
+    f.starts = !f.program.empty();
+    if (f.starts && services.files) {
+        OpenResult opened = services.files->OpenExclusive(f.program);
+        if (opened.status == FileStatus::Ok) {
+            const ProgramFile program = ReadProgramFile(*opened.file, f.program);
+            if (program.kind == ProgramKind::NotProgram) {
+                f.starts = false;
+                f.notProgram = program.why;
+            }
+        }
+    }
+    return f;
+}
+
+// The registry's one answer again, for the launcher's own reading of it.
+class AnsweredValue : public UserRegistry {
+public:
+    explicit AnsweredValue(RegistryValue value) : answer(std::move(value)) {}
+    RegistryValue ReadValue(const std::string&, const std::string&) override { return answer; }
+
+private:
+    RegistryValue answer;
+};
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -34,18 +70,34 @@ const char* OutcomeName(TargetOutcome outcome) {
     return "";
 }
 
-TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) {
-    TargetDecision d;
-    std::string notProgram;  // why the installed program found is none
-    auto why = [&](std::string sentence) { d.why.push_back(std::move(sentence)); };
+std::optional<TargetOutcome> OutcomeNamed(const std::string& name) {
+    for (const TargetOutcome outcome : allTargetOutcomes) {
+        if (name == OutcomeName(outcome)) return outcome;
+    }
+    return std::nullopt;
+}
 
-    d.launcherProbe = services.markers.Probe(launcherMarkerName);
-    if (d.launcherProbe == MarkerProbe::Present) {
-        d.launcherWindow = services.windows.FindTopLevel(launcherCaption) != 0;
+TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc, TargetServices& services) {
+    // Starting programs is the one thing the launcher's run cannot do here:
+    // the installer is answered as the disc's own check found it, any other
+    // program (the installed product) as the start call finds it here.
+    const auto foresee = [&](const std::string& commandLine) -> unsigned {
+        const bool starts = commandLine == disc.installer.command
+                                ? disc.installer.program && disc.installer.startable
+                                : ForeseeStart(commandLine, services).starts;
+        return starts ? lastStartError + 2 : 2;
+    };
+    const LauncherRun run = RunLauncher(setting, services, foresee);
+
+    TargetDecision d;
+    auto why = [&](std::string sentence) { d.why.push_back(std::move(sentence)); };
+    d.launcherProbe = run.launcherProbe;
+    d.launcherWindow = run.launcherWindow;
+    if (run.broughtForward) {
         why(std::string("another launcher is running (the marker ") + launcherMarkerName + " is held)");
-        why(d.launcherWindow ? std::string("this one brings its window titled ") + launcherCaption +
+        why(d.launcherWindow ? std::string("this one brings its window titled ") + runningLauncherTitle +
                                    " to the front and ends"
-                             : std::string("no window titled ") + launcherCaption +
+                             : std::string("no window titled ") + runningLauncherTitle +
                                    " is open yet, so this one ends without showing anything");
         d.outcome = TargetOutcome::BringsOtherForward;
         return d;
@@ -57,37 +109,28 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         why("no other launcher is running");
     }
 
-    if (!disc.headRead) {
+    if (!run.value) {
         why(std::string("lines 1 and 2 cannot be read at start-up: \"") + badParameterFileText + "\"");
         d.outcome = TargetOutcome::RefusesParameters;
         return d;
     }
 
-    const RegistryValue value = services.registry.ReadValue(disc.params.registryKey, disc.params.valueName);
+    const RegistryValue& value = *run.value;
     d.registry = value.status;
+    const bool installed = value.status == RegistryStatus::Found;
     const std::string where = "HKEY_USERS\\" + disc.params.registryKey + " value " + Quoted(disc.params.valueName);
-    if (value.status == RegistryStatus::Found) {
-        d.installedPath =
-            QueryInstalledPath(services.registry, disc.params.registryKey, disc.params.valueName).value_or("");
+    Foreseen product;
+    if (installed) {
+        AnsweredValue answered(value);
+        d.installedPath = QueryInstalledPath(answered, disc.params.registryKey, disc.params.valueName).value_or("");
         d.valueBytes = value.bytes.size();
-        d.productMarker = InstalledBaseName(d.installedPath, services.codePage);
+        d.productMarker = run.productMarker.value_or("");
         // Started as the launcher starts it: its command line, ".exe" added
         // where the name has none.
-        const ProgramSearch search =
-            FindProgram(ProductCommandLine(d.installedPath), services.codePage, services.isFile);
-        d.installedProgramExists = !search.found.empty();
-        d.installedProgram = search.found;
-        d.installedProgramStarts = d.installedProgramExists;
-        if (d.installedProgramExists && services.files) {
-            OpenResult opened = services.files->OpenExclusive(search.found);
-            if (opened.status == FileStatus::Ok) {
-                const ProgramFile program = ReadProgramFile(*opened.file, search.found);
-                if (program.kind == ProgramKind::NotProgram) {
-                    d.installedProgramStarts = false;
-                    notProgram = program.why;
-                }
-            }
-        }
+        product = ForeseeStart(ProductCommandLine(d.installedPath), services);
+        d.installedProgramExists = !product.program.empty();
+        d.installedProgram = product.program;
+        d.installedProgramStarts = product.starts;
         why("the registry value " + where + " is found: " + Quoted(d.installedPath) + ", " +
             std::to_string(d.valueBytes) + " of " + std::to_string(registryValueBufferSize) + " bytes");
         if (d.valueBytes >= registryValueBufferSize) {
@@ -101,10 +144,9 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         }
         if (d.productMarker.empty()) {
             why("the path gives an empty marker name, so the product never counts as running");
-            d.productProbe = MarkerProbe::Absent;
         } else {
-            d.productProbe = services.markers.Probe(d.productMarker);
-            if (d.productProbe == MarkerProbe::Present) {
+            d.productProbe = run.productProbe;
+            if (run.startup == StartupStep::End) {
                 why("the product is running (its marker " + Quoted(d.productMarker) +
                     " is held): the launcher ends silently");
                 d.outcome = TargetOutcome::EndsSilently;
@@ -121,20 +163,19 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         why(std::string("once installed, the product must hold, while it runs, a marker named as ") + markerRule);
     }
 
-    if (!disc.paramsRead) {
+    const std::vector<std::string>& shown = run.splashMessages;
+    const bool said = !shown.empty();
+    if (said && shown.front() == badParameterFileText) {
         why(std::string("lines 1 to 4 cannot all be read when the window opens: \"") + badParameterFileText + "\"");
         d.outcome = TargetOutcome::RefusesParameters;
         return d;
     }
-    if (value.status == RegistryStatus::Found) {
-        if (!disc.picture.loaded) {
-            why(std::string("the picture does not load: \"") + fileNotFoundText + "\"");
-            d.outcome = TargetOutcome::PictureNotFound;
-            return d;
-        }
-        if (!disc.picture.Shown()) {
-            why(std::string("the picture's window would show none of it, which the launcher takes as a picture "
-                            "that does not load: \"") + fileNotFoundText + "\"");
+    if (installed) {
+        if (!run.placed) {
+            why(disc.picture.loaded ? std::string("the picture's window would show none of it, which the launcher "
+                                                  "takes as a picture that does not load: \"") +
+                                          fileNotFoundText + "\""
+                                    : std::string("the picture does not load: \"") + fileNotFoundText + "\"");
             d.outcome = TargetOutcome::PictureNotFound;
             return d;
         }
@@ -147,18 +188,20 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
                 std::to_string(services.screenHeight) + "): its right or bottom part, and any region there, is off "
                 "the screen");
         }
-        if (d.installedProgramExists && !d.installedProgramStarts) {
-            why("the installed program " + Quoted(d.installedProgram) + " is not a Windows program (" + notProgram +
-                "): the launch region and Enter start the installer instead");
-        } else if (d.installedProgramExists) {
+        // Enter starts the product when its start does; otherwise the
+        // launcher went on to the installer.
+        if (run.enterStartsProduct) {
             why("the launch region and Enter start " + Quoted(d.installedProgram) +
                 (d.installedProgram != d.installedPath ? " (the system's reading of " + Quoted(d.installedPath) + ")"
                                                        : std::string()));
-            const std::string folder = ProgramFolder(d.installedPath, services.codePage);
+            const std::string folder = run.enterDirectories.empty() ? std::string() : run.enterDirectories.front();
             if (!folder.empty() && services.isFolder && !services.isFolder(folder)) {
                 why("the folder " + Quoted(folder) + " taken from the path does not exist, so the product starts " +
                     "in the launcher's current folder, not in its own");
             }
+        } else if (d.installedProgramExists) {
+            why("the installed program " + Quoted(d.installedProgram) + " is not a Windows program (" +
+                product.notProgram + "): the launch region and Enter start the installer instead");
         } else {
             why("the installed program " + Quoted(d.installedPath) +
                 " is not found: the launch region and Enter start the installer instead");
@@ -166,13 +209,13 @@ TargetDecision DecideOnTarget(const DiscReport& disc, TargetServices& services) 
         d.outcome = TargetOutcome::ShowsSplash;
         return d;
     }
-    if (!disc.installer.program || !disc.installer.startable) {
+    if (run.started.empty() || said) {
         why(std::string(disc.installer.program ? "the installer cannot be started" : "the installer is not found") +
             ": \"" + fileNotFoundText + "\"");
         d.outcome = TargetOutcome::InstallerNotFound;
         return d;
     }
-    why("the installer is started: " + Quoted(disc.installer.command));
+    why("the installer is started: " + Quoted(run.started.front()));
     d.outcome = TargetOutcome::StartsInstaller;
     return d;
 }

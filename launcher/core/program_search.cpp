@@ -1,8 +1,8 @@
-#include "launcher/authoring/commands/command_line.h"
+#include "launcher/core/program_search.h"
 
 #include "launcher/core/startup.h"
 
-ProgramSearch FindProgram(const std::string& commandLine, const CodePage& codePage,
+ProgramSearch ProgramStartedBy(const std::string& commandLine, const CodePage& codePage,
                           const std::function<bool(const std::string&)>& isFile) {
     ProgramSearch search;
     if (!commandLine.empty() && commandLine[0] == '"') {

@@ -1,4 +1,4 @@
-#include "tests/wine/support/program.h"
+#include "launcher/authoring/walk/programs_win32.h"
 
 #include <commctrl.h>
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace wine_support {
+namespace desktop {
 
 std::string BinDir() {
     char path[MAX_PATH];
@@ -26,34 +26,6 @@ std::string WindowsPathFromEnv(const char* variable) {
         if (c == '/') c = '\\';
     }
     return path;
-}
-
-TempDir::TempDir() {
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = std::string(base) + "cdtools-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                std::to_string(GetTickCount() + attempt);
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-            path = candidate;
-            return;
-        }
-    }
-}
-
-TempDir::~TempDir() {
-    if (path.empty()) return;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                DeleteFileA((path + "\\" + found.cFileName).c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -269,7 +241,7 @@ CapturedRun RunCapturingOutput(const std::string& path, const std::string& argum
 std::string WindowText(HWND window) {
     char text[1024];
     // WM_GETTEXT is carried across processes; a thread that is busy (inside
-    // a call that waits for another program) must not stall the test.
+    // a call that waits for another program) must not stall the caller.
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
                              SMTO_ABORTIFHUNG | SMTO_BLOCK, 2000, &length)) {
@@ -371,4 +343,4 @@ RECT TabItemRect(HWND tab, int index) {
     return rect;
 }
 
-}  // namespace wine_support
+}  // namespace desktop
