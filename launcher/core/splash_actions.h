@@ -19,8 +19,10 @@ HotRegion HitTest(const LaunchParameters& params, int32_t x, int32_t y);
 
 // The launch region and Enter: hides the window, starts the installed
 // program in its own folder and ends the dialog; when it does not start,
-// starts the installer from the directory the launcher had before.
-void RunInstalledProgram(LauncherServices& services, SplashWindow& window, const LaunchParameters& params);
+// starts the installer from the directory the launcher had before. True
+// when the user declined Windows' consent prompt and the window is back for
+// another choice, so Enter leaves the dialog open too.
+bool RunInstalledProgram(LauncherServices& services, SplashWindow& window, const LaunchParameters& params);
 
 // The installer region: starts the installer, tells when it did not start,
 // and ends the dialog. False, with nothing done, when the installer's command

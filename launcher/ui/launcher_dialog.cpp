@@ -26,7 +26,8 @@ bool LauncherDialog::OnInitDialog() {
 }
 
 void LauncherDialog::OnOK() {
-    RunInstalledProgram(services, *this, params);
+    // Declined at Windows' consent prompt, the splash stays for another choice.
+    if (RunInstalledProgram(services, *this, params)) return;
     Dialog::OnOK();
 }
 

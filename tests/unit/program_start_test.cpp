@@ -85,15 +85,17 @@ struct ElevationWorld : LauncherWorld {
         process.folders.insert(productFolder);
         Installed(productPath);
     }
-    void Run(Site site) {
+    // For Enter, whether the dialog stays open (declined); false elsewhere.
+    bool Run(Site site) {
         switch (site) {
         case Site::StartUp:
             registry.keys.clear();
             InitializeSplash(services, window, params, image);
-            break;
-        case Site::InstallRegion: RunInstaller(services, window, params); break;
-        case Site::Enter: RunInstalledProgram(services, window, params); break;
+            return false;
+        case Site::InstallRegion: RunInstaller(services, window, params); return false;
+        case Site::Enter: return RunInstalledProgram(services, window, params);
         }
+        return false;
     }
 };
 
@@ -110,8 +112,10 @@ TEST_P(ElevationRules, RefusedForWantOfElevationTheShellStartsTheSameProgram) {
     const ElevationCase& c = GetParam();
     ElevationWorld world;
     c.setUp(world);
-    world.Run(c.site);
+    const bool stays = world.Run(c.site);
     EXPECT_THAT(world.Actions(), ElementsAreArray(c.actions));
+    // Declined from the splash, Enter must not end the dialog either.
+    EXPECT_EQ(stays, c.site == Site::Enter && c.actions.back() == "Show");
 }
 
 void InstallerNeedsElevation(ElevationWorld& w) { w.process.needElevation.insert("D:\\setup.exe"); }

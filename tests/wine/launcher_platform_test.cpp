@@ -18,6 +18,9 @@
 #include "platform/process_control.h"
 #include "platform/registry.h"
 #include "platform/shell_start.h"
+#include "platform/files.h"
+#include "platform/window_search.h"
+#include "launcher/core/program_start.h"
 #include "tests/wine/support/file_tree.h"
 #include "tests/wine/support/own_window.h"
 #include "tests/wine/support/program.h"
@@ -241,6 +244,69 @@ TEST(ShellStartAdapter, StartsTheProgramWithItsArgumentsInTheFolderGiven) {
     const ShellStartAnswer missing = shell.StartElevated(files.Path("gone.exe"), "", folder);
     EXPECT_EQ(missing.status, ShellStartStatus::Failed);
     EXPECT_EQ(missing.error, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
+}
+
+// The launcher's rule with the real adapters: a line that the plain start
+// refuses for want of elevation (Wine never does: a wrapper says so for one
+// line) is split as the system splits it and started through the shell.
+class RefusingProcess final : public ProcessControl {
+public:
+    explicit RefusingProcess(std::string refused) : refused(std::move(refused)) {}
+    LengthAnswer ModulePath() override { return real.ModulePath(); }
+    LengthAnswer CurrentDirectory() override { return real.CurrentDirectory(); }
+    bool ChangeDirectory(const std::string& path) override { return real.ChangeDirectory(path); }
+    bool IsFile(const std::string& path) override { return real.IsFile(path); }
+    unsigned StartProgram(const std::string& commandLine) override {
+        if (commandLine != refused) return real.StartProgram(commandLine);
+        error = 740;
+        return ERROR_BAD_FORMAT;
+    }
+    uint32_t StartError() override { return error ? error : real.StartError(); }
+    void ExitProcess(unsigned) override {}
+
+private:
+    Win32ProcessControl real;
+    std::string refused;
+    uint32_t error = 0;
+};
+
+TEST(ElevatedStart, ARefusedLineGoesToTheShellSplitAsTheSystemSplitsIt) {
+    wine_support::StandInLog log;
+    ASSERT_TRUE(log.Ready());
+    wine_support::FileTree files(std::string("C:\\cdtools elevated ") + std::to_string(GetCurrentProcessId()) + "\\");
+    ASSERT_TRUE(files.Copy(wine_support::InstallerStandIn(), "My Disc\\disk 1\\setup.exe"));
+    ASSERT_TRUE(files.MakeFolder("My Disc\\work"));
+    // No ".exe" on the line: the system adds it, and so must the split.
+    const std::string line = "\"" + files.Path("My Disc\\disk 1\\setup") + "\" /S \"/D=C:\\Acme Product\"";
+
+    RefusingProcess process(line);
+    const LengthAnswer before = process.CurrentDirectory();
+    ASSERT_TRUE(process.ChangeDirectory(files.Path("My Disc\\work")));
+    Win32FileOpener opener;
+    Win32UserRegistry registry;
+    Win32InstanceMarkers markers;
+    Win32WindowSearch windows;
+    Win32ShellStart shell;
+    std::vector<std::string> messages;
+    LauncherServices services{opener,         registry,
+                              markers,        process,
+                              windows,        SystemCodePage(),
+                              [&](const std::string& text) { messages.push_back(text); },
+                              &shell};
+    const StartOutcome outcome = StartCommandLine(services, line);
+    process.ChangeDirectory(before.text);
+
+    EXPECT_EQ(outcome, StartOutcome::Started);
+    const auto starts = log.WaitForStarts(1, 10000);
+    ASSERT_EQ(starts.size(), 1u) << log.Describe();
+    EXPECT_EQ(starts[0].program, files.Path("My Disc\\disk 1\\setup.exe"));
+    EXPECT_EQ(starts[0].currentDir, files.Path("My Disc\\work"));
+    const std::string& started = starts[0].commandLine;
+    const std::string arguments = " /S \"/D=C:\\Acme Product\"";
+    ASSERT_GE(started.size(), arguments.size());
+    EXPECT_EQ(started.substr(started.size() - arguments.size()), arguments) << started;
+    EXPECT_TRUE(messages.empty());
+    log.EndAll();
 }
 
 }  // namespace
