@@ -198,6 +198,16 @@ wizard)
     says 'another page, "Walk Test Product Setup: Completed", after 2 pages'
     says 'not every step could be walked: the page limit (2) ran out'
     says 'what to do: the installer shows more pages than --pages allows'
+
+    # A licence page whose button stays disabled until its box is ticked
+    # needs its user: the walk waits on it, never presses Cancel, and says so.
+    makensis -V2 -DCHECKBOX -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
+        "$here/installers/wizard.nsi" || fail "makensis failed"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    walk 3 --press-defaults --install-wait 8 "$image"
+    says 'the time ran out on the page "Walk Test Product Setup: License Agreement", which shows no button to press'
+    says 'what to do: this page needs its user'
+    never_says 'pressing its default button "Cancel"'
     ;;
 package)
     # A real installer package (wixl) installs the starter's product through
