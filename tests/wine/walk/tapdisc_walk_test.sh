@@ -102,7 +102,8 @@ starter)
     "$tapdisc" new "$starter" >/dev/null || fail "tapdisc new failed"
     for source in setup.c product.c; do build_by_its_lines "$starter" "$source"; done
     echo "programs = '$build/bin'" >>"$starter/disc.toml"
-    "$tapdisc" build "$starter/disc.toml" || fail "tapdisc build refused the starter"
+    # As a build script builds it: the starter has no warning.
+    "$tapdisc" build --strict "$starter/disc.toml" || fail "tapdisc build --strict refused the starter"
     image=$starter/out/example-product.iso
     walk 0 "$image"
     says "it started the installer D:\\install\\setup.exe"
