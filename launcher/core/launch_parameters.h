@@ -71,22 +71,36 @@ inline constexpr std::array<ParameterLine, 7> parameterLines = {{
 }};
 inline constexpr size_t parameterLineCount = parameterLines.size();
 
-// The text lines come first, then the regions, in the order a press tries
-// them: launch, exit, install.
-inline constexpr size_t textLineCount = 4;
-inline constexpr size_t regionCount = parameterLineCount - textLineCount;
+constexpr size_t CountLines(LineKind kind) {
+    size_t count = 0;
+    for (const ParameterLine& line : parameterLines) count += line.kind == kind ? 1 : 0;
+    return count;
+}
+inline constexpr size_t textLineCount = CountLines(LineKind::Text);
+inline constexpr size_t regionCount = CountLines(LineKind::Region);
+
+// The `index`th line of a kind, in file order; the regions so are in the
+// order a press tries them: launch, exit, install.
+constexpr const ParameterLine& NthLine(LineKind kind, size_t index) {
+    for (const ParameterLine& line : parameterLines) {
+        if (line.kind == kind && index-- == 0) return line;
+    }
+    return parameterLines[0];  // not reached for an index below the count
+}
+constexpr const ParameterLine& TextLine(size_t index) { return NthLine(LineKind::Text, index); }
+constexpr const ParameterLine& RegionLine(size_t index) { return NthLine(LineKind::Region, index); }
+
 constexpr bool LinesInOrder() {
     for (size_t i = 0; i < parameterLineCount; ++i) {
         const ParameterLine& line = parameterLines[i];
         if (line.number != static_cast<int>(i) + 1) return false;
-        if ((line.kind == LineKind::Text) != (i < textLineCount)) return false;
         if ((line.text != nullptr) != (line.kind == LineKind::Text)) return false;
         if ((line.region != nullptr) != (line.kind == LineKind::Region)) return false;
-        if (i > 0 && line.inHead && !parameterLines[i - 1].inHead) return false;
+        if (line.inHead && (line.kind != LineKind::Text || (i > 0 && !parameterLines[i - 1].inHead))) return false;
     }
     return parameterLines[0].inHead;
 }
-static_assert(LinesInOrder(), "text lines, the head first, then the regions");
+static_assert(LinesInOrder(), "lines numbered in order, each with its field; the head text lines first");
 
 // The number of the line that fills a text field.
 constexpr int LineNumber(std::string LaunchParameters::*field) {
@@ -101,8 +115,7 @@ constexpr const char* DescriptionKey(std::string LaunchParameters::*field) {
     return parameterLines[LineNumber(field) - 1].descriptionKey;
 }
 
-// Region `index` (0 launch, 1 exit, 2 install): its line and its field.
-constexpr const ParameterLine& RegionLine(size_t index) { return parameterLines[textLineCount + index]; }
+// Region `index` (0 launch, 1 exit, 2 install): its field.
 inline HotRect& RegionAt(LaunchParameters& params, size_t index) { return params.*RegionLine(index).region; }
 inline const HotRect& RegionAt(const LaunchParameters& params, size_t index) {
     return params.*RegionLine(index).region;

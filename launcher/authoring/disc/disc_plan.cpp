@@ -80,18 +80,24 @@ std::optional<std::string> LineValue(const std::string& key, const std::string& 
     return ansi;
 }
 
-std::string ParameterFile(const std::string (&lines)[textLineCount],
+std::string ParameterFile(const LaunchParameters& texts,
                           const std::array<std::optional<HotRect>, regionCount>& regions) {
-    std::string text;
-    for (const std::string& line : lines) text += Line(line);
-    // Lines after the last region are left out; a missing region before a
-    // given one is an empty line, which the launcher reads as no region.
-    size_t last = 0;
-    for (size_t i = 0; i < regions.size(); ++i) {
-        if (regions[i]) last = i + 1;
+    // In the file's order; a missing region is an empty line, which the
+    // launcher reads as no region, and empty lines at the end are left out.
+    std::vector<std::string> lines;
+    size_t region = 0;
+    for (const ParameterLine& line : parameterLines) {
+        if (line.kind == LineKind::Text) {
+            lines.push_back(texts.*line.text);
+        } else {
+            const std::optional<HotRect>& given = regions[region++];
+            lines.push_back(given ? FormatHotRect(*given) : "");
+        }
     }
-    for (size_t i = 0; i < last; ++i) text += Line(regions[i] ? FormatHotRect(*regions[i]) : "");
-    return text;
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::string file;
+    for (const std::string& line : lines) file += Line(line);
+    return file;
 }
 
 std::string AutorunFile(const std::string& label, const std::string& action) {
@@ -331,8 +337,12 @@ DiscPlan PlanDisc(const DiscDescription& d, bool installerIsFolder, const BuiltP
     const auto picture = LineValue(pictureKey, plan.pictureName, "picture's name", true, writing, problems);
 
     if (problems.empty()) {
-        const std::string lines[textLineCount] = {*key, *value, *installer, *picture};
-        plan.parameterFile = ParameterFile(lines, d.regions);
+        LaunchParameters texts;
+        texts.registryKey = *key;
+        texts.valueName = *value;
+        texts.installerPath = *installer;
+        texts.splashFile = *picture;
+        plan.parameterFile = ParameterFile(texts, d.regions);
         plan.autorun = AutorunFile(*product, action->empty() ? "Install or start " + *product : *action);
         plan.readme = ReadmeFile(*product, d.inspector);
     }

@@ -113,7 +113,7 @@ void CheckSpaces(const LaunchParameters& p, Findings& findings) {
         "Windows drops spaces at the end of a file name, but it is probably not meant",
     };
     for (size_t i = 0; i < textLineCount; ++i) {
-        const ParameterLine& line = parameterLines[i];
+        const ParameterLine& line = TextLine(i);
         const std::string& v = p.*line.text;
         if (v.empty() || v.find_first_not_of(' ') == std::string::npos) {
             if (!v.empty()) {
