@@ -68,6 +68,15 @@ void CheckPackage(const DiscSetting& setting, const ProgramSearch& search, Findi
                                         "package ... is not there\" instead of installing");
         return;
     }
+    const std::string package = folder + name;
+    OpenResult opened = setting.files.OpenExclusive(package);
+    if (opened.status == FileStatus::Ok && !HasPackageSignature(*opened.file)) {
+        findings.Add(Severity::Error, "installer-package", installerLine,
+                     "the file " + Quoted(package) + " that " + packageStarterName +
+                         " is to open is not an installer package (it does not begin with the package's "
+                         "signature): the Windows Installer refuses to open it");
+        return;
+    }
     findings.Add(Severity::Note, "installer-package", installerLine,
                  std::string("the launcher starts ") + packageStarterName + ", which opens the installer package " +
                      Quoted(folder + name) + " with the system's Windows Installer (msiexec.exe from the system " +
