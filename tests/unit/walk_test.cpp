@@ -106,7 +106,10 @@ TEST(WizardPage, EnterPressesWhatTheDialogManagerWouldPress) {
     } cases[] = {
         {"a wizard's default id", {"Setup", 1, {Button(3, "< &Back"), Button(1, "&Next >"), Button(2, "Cancel")}}, 1},
         {"the focused button drawn as the default wins over the default id",
-         {"Setup", 1, {Button(1, "&Next >"), Button(2, "Cancel", true, true)}}, 2},
+         {"Setup", 1, {Button(1, "&Next >"), Button(3, "< &Back", true, true)}}, 3},
+        {"a focused Cancel is never pressed",
+         {"Setup", 1, {Button(1, "&Next >", false), Button(2, "Cancel", true, true)}}, 0},
+        {"nor a Cancel that is the default id", {"Setup", 2, {Button(1, "&Next >"), Button(2, "Cancel")}}, 0},
         {"a disabled default presses nothing (installing)",
          {"Setup", 1, {Button(1, "&Next >", false), Button(2, "Cancel")}}, 0},
         {"a default id naming no button presses nothing", {"Setup", 9, {Button(2, "Cancel")}}, 0},

@@ -67,6 +67,8 @@ void Say(const char* format, ...) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
+std::string Pages(int count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); }
+
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 constexpr DWORD startTimeout = 15000;
@@ -540,10 +542,13 @@ private:
                 Say("  the installer still runs after %lu s of pressing its pages\n",
                     static_cast<unsigned long>(installWaitMs / 1000));
                 DescribeInstallerWindows(job);
-                Stop(WalkStop::PagesTimeRanOut,
-                     "the time ran out" + (waitingOn.empty() ? std::string() : " on the page \"" + waitingOn +
-                                                                                 "\", which shows no button to press") +
-                         (path.empty() ? "; the product is not installed" : "; the installer had not ended"));
+                const std::string state = path.empty() ? "; the product is not installed" : "; the installer had not ended";
+                if (waitingOn.empty()) {
+                    Stop(WalkStop::PagesTimeRanOut, "the time ran out" + state);
+                } else {
+                    Stop(WalkStop::PageStuck, "the time ran out on the page \"" + waitingOn +
+                                                  "\", which shows no button to press" + state);
+                }
                 return {};
             }
             HWND window = InstallerPage(job);
@@ -578,7 +583,8 @@ private:
                 }
             } else {
                 if (pages == pageLimit) {
-                    Say("  the installer shows another page, \"%s\", after %d pages\n", page.title.c_str(), pages);
+                    Say("  the installer shows another page, \"%s\", after %s\n", page.title.c_str(),
+                        Pages(pages).c_str());
                     Stop(WalkStop::PageLimit, "the page limit (" + std::to_string(pageLimit) + ") ran out" +
                                                   (path.empty() ? "; the product is not installed" : ""));
                     return {};
@@ -605,11 +611,11 @@ private:
         }
         if (path.empty()) path = InstalledNow();
         if (path.empty()) {
-            return "the installer ended, after " + std::to_string(pages) + " pages pressed, without writing " +
+            return "the installer ended, after " + Pages(pages) + " pressed, without writing " +
                    RegistryPlace() + ": the launcher will start it again every time";
         }
         if (productExe.empty()) NoteInstalled(path, start);
-        Say("  the installer ended after %d pages\n", pages);
+        Say("  the installer ended after %s\n", Pages(pages).c_str());
         return {};
     }
 

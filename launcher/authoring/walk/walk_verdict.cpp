@@ -42,7 +42,8 @@ const char* WalkStopAdvice(WalkStop stop) {
                    "installer's silent switch";
         case WalkStop::PageStuck:
             return "this page needs its user (its default button is missing or disabled, or it did not go on "
-                   "when pressed): give line 3 the installer's silent switch";
+                   "when pressed): give line 3 the installer's silent switch; if it was still at work, raise "
+                   "--install-wait";
         case WalkStop::NoSplash:
             return "the check (tapcheck) says why the launcher shows no splash";
         case WalkStop::NoStartRegion:

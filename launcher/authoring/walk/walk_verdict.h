@@ -24,7 +24,8 @@ enum class WalkStop {
     InstallerWaits,       // the installer still waits for its user when the wait ran out
     PageLimit,            // pressing through its pages: the page limit ran out
     PagesTimeRanOut,      // pressing through its pages: the time ran out
-    PageStuck,            // pressing through its pages: a page did not go on, or has no default button
+    PageStuck,            // pressing through its pages: a page did not go on, or showed no button to press
+                          // until the time ran out
     NoSplash,             // the next start showed no splash
     NoStartRegion,        // the start region shows nothing to click
     ProductDidNotStart,   // the installer started instead of the product, as foreseen

@@ -3,6 +3,7 @@
 namespace {
 
 constexpr int okId = 1;
+constexpr int cancelId = 2;
 
 const PageControl* Pressable(const WizardPage& page, int id) {
     for (const PageControl& control : page.controls) {
@@ -11,17 +12,24 @@ const PageControl* Pressable(const WizardPage& page, int id) {
     return nullptr;
 }
 
+// Enter on a page whose default is its Cancel button would abandon the
+// installer: such a page needs its user.
+std::optional<PageControl> Forward(const PageControl& control) {
+    if (control.id == cancelId) return std::nullopt;
+    return control;
+}
+
 }  // namespace
 
 std::optional<PageControl> DefaultButton(const WizardPage& page) {
     // The focused push button is the one drawn as the default.
     for (const PageControl& control : page.controls) {
-        if (control.defaultStyle && control.pushButton && control.visible && control.enabled) return control;
+        if (control.defaultStyle && control.pushButton && control.visible && control.enabled) return Forward(control);
     }
     if (page.defaultId) {
         // A default id naming a disabled button presses nothing: Enter does
         // not fall through to another one.
-        if (const PageControl* control = Pressable(page, *page.defaultId)) return *control;
+        if (const PageControl* control = Pressable(page, *page.defaultId)) return Forward(*control);
         return std::nullopt;
     }
     if (const PageControl* ok = Pressable(page, okId)) return *ok;

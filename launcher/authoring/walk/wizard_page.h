@@ -3,7 +3,8 @@
 // key would press there, by the dialog manager's rule: the push button
 // drawn as the default (the focused one), else the dialog's default id
 // (nothing when that button is disabled), else OK. So the walk presses what
-// a user who accepts every default would press.
+// a user who accepts every default would press; never Cancel, which would
+// abandon the installer.
 
 #include <optional>
 #include <string>
