@@ -11,8 +11,10 @@
 #   context: tests/bench/startup_bench.cpp;
 # - the splash picture loader and the parameter file reader on the host:
 #   tests/bench/splash_load_bench.cpp, tests/bench/parameter_line_bench.cpp;
-# - tapdisc picture's conversion against ImageMagick's on the same pictures
-#   (the demo splash among them): tests/bench/picture_bench.cpp;
+# - tapdisc picture's conversion against pngquant's (and ImageMagick's) on the
+#   same pictures: 20 photographs and artworks from Debian's wallpaper
+#   packages, which this script installs, the demo splash and four drawn ones:
+#   tests/bench/picture_bench.cpp;
 # - the shipped files' sizes and imported DLLs.
 # The Wine prefix and screen are private (under build/bench/wine) and ended
 # afterwards, so the command can run while the tests run.
@@ -26,6 +28,19 @@ if ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 15 ]; then
 fi
 
 bash scripts/setup.sh
+# The picture benchmark's yardstick and pictures, for the benchmark only.
+bench_pkgs=(pngquant mate-backgrounds lomiri-wallpapers)
+missing=()
+for p in "${bench_pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages: ${missing[*]}; run as root: apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 out=build/bench
@@ -64,10 +79,21 @@ build/host/bin/splash_load_bench "$runs" | collect
 step "parameter file reader (host, $runs runs)"
 build/host/bin/parameter_line_bench "$runs" | collect
 
-step "picture conversion against ImageMagick (host, $runs runs)"
+step "picture conversion against pngquant (host, $runs runs)"
 mkdir -p "$out/picture"
 python3 demo/disc.py splash demo/disc.toml "$out/picture/demo-splash.bmp"
-build/host/bin/picture_bench "$runs" "$out/picture" "demo splash=$out/picture/demo-splash.bmp" | collect
+pictures=("demo splash=$out/picture/demo-splash.bmp")
+for name in Aqua Blinds Dune FreshFlower Garden GreenMeadow LadyBird RainDrops Storm TwoWings Wood YellowFlower; do
+    pictures+=("$name (photograph)=/usr/share/backgrounds/mate/nature/$name.jpg")
+done
+pictures+=("Elephants (painting)=/usr/share/backgrounds/mate/abstract/Elephants.jpg"
+    "GreenTraditional (artwork)=/usr/share/backgrounds/mate/desktop/GreenTraditional.jpg"
+    "Float-into-MATE (artwork)=/usr/share/backgrounds/mate/desktop/Float-into-MATE.png")
+for name in Cold Warm Radioactive Dark; do
+    pictures+=("Ubuntu-Mate-$name (artwork)=/usr/share/backgrounds/mate/desktop/Ubuntu-Mate-$name-no-logo.png")
+done
+pictures+=("lomiri-default-background (artwork)=/usr/share/backgrounds/lomiri-default-background.png")
+build/host/bin/picture_bench "$runs" "$out/picture" "${pictures[@]}" | collect
 
 step "shipped files"
 for pair in Tapstart.exe:96 Kestrix.exe:128 cpuinf32.dll:32; do

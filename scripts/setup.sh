@@ -12,7 +12,8 @@ pkgs=(cmake g++ make googletest libgtest-dev
       fonts-wine
       locales
       xorriso python3 wixl nsis time
-      clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev)
+      clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev
+      libturbojpeg0-dev libstb-dev)
 for p in "${pkgs[@]}"; do
   have_pkg "$p" || need_pkgs+=("$p")
 done

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -612,6 +613,27 @@ TEST(ConvertPicture, KeepsUpTo256ColoursAndQuantisesMore) {
             EXPECT_GT(conversion.psnr, 40.0);
         }
     }
+}
+
+TEST(ConvertPicture, UsesEveryPaletteEntryTheColoursAllow) {
+    // 600 colours close together, in a handful of the coarse histogram's
+    // cells: box cuts alone place only a few entries among them.
+    const Raster source = Paint(600, 4, [](int32_t x, int32_t) {
+        return Rgb{uint8_t(64 + x % 8), uint8_t(64 + x / 8 % 8), uint8_t(64 + x / 64 * 4)};
+    });
+    std::vector<unsigned char> bmp;
+    std::string error;
+    PictureConversion conversion;
+    ASSERT_TRUE(ConvertPicture(Bytes(RgbPng(source)), bmp, error, conversion)) << error;
+    ASSERT_FALSE(conversion.exact);
+    const Loaded loaded = LoadAsTheLauncher(bmp);
+    ASSERT_TRUE(loaded.loaded);
+    std::set<uint32_t> shown;
+    for (size_t i = 0; i < loaded.shown.rgb.size(); i += 3) {
+        shown.insert(uint32_t(loaded.shown.rgb[i]) << 16 | uint32_t(loaded.shown.rgb[i + 1]) << 8 | loaded.shown.rgb[i + 2]);
+    }
+    EXPECT_GE(shown.size(), 250u);
+    EXPECT_GT(conversion.psnr, 50.0);
 }
 
 TEST(ConvertPicture, RefusesWhatIsNoPictureItCanConvert) {

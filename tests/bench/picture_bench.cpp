@@ -1,14 +1,17 @@
-// tapdisc picture's conversion against ImageMagick's
-//   convert IN -dither FloydSteinberg -colors 256 -type Palette BMP3:OUT
-// on the same pictures: the PSNR of each result against the picture, and
-// the time each takes (ours in this process, from the file's bytes to the
-// BMP's; ImageMagick as the program, start to end). Each time is the median
-// of the runs.
+// tapdisc picture's conversion against pngquant's (--speed 1, dithered, one
+// thread), the best of the free quantisers, on the same pictures: PSNR,
+// SSIM and banding of each result against the picture, and the time each
+// takes (ours in this process, from the PNG file's bytes to the BMP's;
+// pngquant as the program, start to end, each time the median of the
+// runs). pngquant without dithering and ImageMagick's Floyd-Steinberg
+// (convert IN -dither FloydSteinberg -colors 256) are measured for context.
 //   picture_bench [RUNS] [FOLDER] [NAME=FILE ...]
 // RUNS is at least 15 (the default). FOLDER receives the pictures and the
 // results; by default a new folder under TMPDIR, removed afterwards. The
-// benchmark draws three pictures of its own (smooth gradients, a hue wheel,
-// a photograph-like scene); NAME=FILE adds a PNG or BMP of another's.
+// benchmark draws four pictures of its own (smooth gradients, a hue wheel,
+// a photograph-like scene, a dark sky); NAME=FILE adds a PNG, JPEG or BMP
+// of another's, scaled as picture_size = [640, 480] scales it when larger.
+// Each picture's figures go to FOLDER/pictures.md as a table.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,14 +23,15 @@
 #include <vector>
 
 #include "bench/host_bench.h"
-#include "launcher/authoring/picture/palette_quantise.h"
+#include "bench/picture_quality.h"
 #include "launcher/authoring/picture/picture_convert.h"
-#include "launcher/authoring/picture/read/picture_read.h"
 #include "launcher/authoring/picture/png_file.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {
 
 const char* const imageMagick = "/usr/bin/convert";
+const char* const pngquant = "/usr/bin/pngquant";
 
 constexpr int32_t width = 640, height = 480;
 
@@ -92,6 +96,20 @@ double Fractal(double x, double y, uint32_t seed, int octaves) {
     return sum;
 }
 
+// A dark evening sky: a slow gradient through few levels of each channel,
+// where a contour shows most, with a faint glow low on the right.
+Raster DarkSky() {
+    Raster r(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const double t = double(y) / (height - 1), u = double(x) / (width - 1);
+            const double glow = std::exp(-std::hypot(u - 0.8, t - 1.1) * 3) * 40;
+            Put(r, x, y, 12 + 30 * t + glow, 18 + 22 * t + glow * 0.6, 40 + 30 * (1 - t) + 10 * u);
+        }
+    }
+    return r;
+}
+
 // A landscape as a camera would take it: sky with clouds and a sun, hills
 // of grass and earth, a shaded red ball, and the sensor's noise.
 Raster Scene() {
@@ -139,71 +157,105 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double Psnr(const Raster& a, const Raster& b) {
-    if (a.width != b.width || a.height != b.height) return 0;
-    double sum = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i) sum += (double(a.rgb[i]) - b.rgb[i]) * (double(a.rgb[i]) - b.rgb[i]);
-    return sum == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * double(a.rgb.size()) / sum);
-}
-
-Raster ReadBmp(const std::vector<unsigned char>& bytes) {
+Raster ReadResult(const std::string& path) {
+    const std::vector<unsigned char> bytes = ReadFile(path);
     Raster r;
     std::string error;
-    if (!ReadBmpPicture(bytes.data(), bytes.size(), r, error)) std::fprintf(stderr, "cannot read a result: %s\n", error.c_str());
+    PictureReadSize wanted;
+    if (!ReadPicture(bytes.data(), bytes.size(), r, error, wanted)) {
+        std::fprintf(stderr, "cannot read the result %s: %s\n", path.c_str(), error.c_str());
+    }
     return r;
+}
+
+void Run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+struct Picture {
+    std::string name;
+    std::string file;  // the PNG every tool is given
+    Raster raster;
+    bool synthetic = false;
+};
+
+struct Judged {
+    double psnr = 0, ssim = 0, banded = 0;
+};
+
+Judged Judge(const Raster& source, const Raster& shown) {
+    return {quality::Psnr(source, shown), quality::Ssim(source, shown), quality::BandedPercent(source, shown)};
 }
 
 std::string Db(double psnr) { return std::isinf(psnr) ? "exact" : bench::Format("%.2f dB", psnr); }
 
-struct Picture {
-    std::string name;
-    std::string file;
-    Raster raster;
-};
+double Median(std::vector<double> values) { return values.empty() ? 0 : bench::Median(std::move(values)); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = bench::Runs(argc, argv);
     const bench::Folder folder(argc, argv);
+    // pngquant's one thread, as ours is.
+    setenv("OMP_NUM_THREADS", "1", 1);
     std::vector<Picture> pictures;
     for (auto& [name, raster] : {std::pair{"smooth gradients", Gradients()}, std::pair{"hue wheel", HueWheel()},
-                                 std::pair{"photograph-like scene", Scene()}}) {
+                                 std::pair{"photograph-like scene", Scene()}, std::pair{"dark sky", DarkSky()}}) {
         const std::string file = folder.path + "/" + std::string(name).substr(0, std::string(name).find(' ')) + ".png";
         std::string error;
         if (!WritePng(file, raster, error)) {
             std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), error.c_str());
             return 2;
         }
-        pictures.push_back({name, file, raster});
+        pictures.push_back({name, file, raster, true});
     }
     for (int i = 3; i < argc; ++i) {
         const std::string given = argv[i];
         const size_t equals = given.find('=');
-        Picture p{given.substr(0, equals), given.substr(equals + 1), {}};
-        const std::vector<unsigned char> bytes = ReadFile(p.file);
+        Picture p{given.substr(0, equals), folder.path + "/" + std::to_string(pictures.size() + 1) + ".png", {}};
+        const std::vector<unsigned char> bytes = ReadFile(given.substr(equals + 1));
+        Raster read;
         std::string error;
-        if (!(bytes.size() > 2 && bytes[0] == 'B' ? ReadBmpPicture(bytes.data(), bytes.size(), p.raster, error)
-                                                  : ReadPng(p.file, p.raster, error))) {
-            std::fprintf(stderr, "cannot read %s: %s\n", p.file.c_str(), error.c_str());
+        PictureReadSize wanted;
+        if (!ReadPicture(bytes.data(), bytes.size(), read, error, wanted)) {
+            std::fprintf(stderr, "cannot read %s: %s\n", given.c_str(), error.c_str());
+            return 2;
+        }
+        if (read.width > width || read.height > height) {
+            if (!ScalePicture(read, {width, height, PictureFit::fill}, p.raster, error)) {
+                std::fprintf(stderr, "cannot scale %s: %s\n", given.c_str(), error.c_str());
+                return 2;
+            }
+        } else {
+            p.raster = std::move(read);
+        }
+        if (!WritePng(p.file, p.raster, error)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", p.file.c_str(), error.c_str());
             return 2;
         }
         pictures.push_back(std::move(p));
     }
 
-    // What starting ImageMagick costs before it converts anything.
+    // What starting pngquant costs before it converts anything.
     const std::string dot = folder.path + "/dot.png";
     std::string ignored;
     WritePng(dot, Raster(1, 1), ignored);
     std::vector<double> startTimes;
     for (int run = 0; run < runs; ++run) {
-        startTimes.push_back(bench::Seconds([&] {
-            std::system((std::string(imageMagick) + " " + dot + " BMP3:" + folder.path + "/dot.bmp").c_str());
-        }));
+        startTimes.push_back(bench::Seconds([&] { Run(std::string(pngquant) + " --force --output " + folder.path + "/dot-q.png 256 " + dot); }));
     }
-    std::fprintf(stderr, "ImageMagick started on a 1 x 1 picture: %.1f ms (median), part of each of its times below\n",
+    std::fprintf(stderr, "pngquant started on a 1 x 1 picture: %.1f ms (median), part of each of its times below\n",
                  bench::Median(startTimes) * 1e3);
 
+    std::vector<double> ourPsnr, theirPsnr, ourSsim, theirSsim, ourBanded, theirBanded, plainBanded;
+    double ourTime = 0, theirTime = 0;
+    double worstSyntheticBanded = 0, worstSyntheticTheirs = 0;
+    std::string table =
+        "| picture | colours | tapdisc PSNR | pngquant PSNR | tapdisc SSIM | pngquant SSIM | tapdisc banded | "
+        "pngquant banded | pngquant undithered PSNR, banded | ImageMagick PSNR | tapdisc time | pngquant time |\n"
+        "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n";
     for (const Picture& p : pictures) {
         const std::vector<unsigned char> input = ReadFile(p.file);
         std::vector<unsigned char> ours;
@@ -218,32 +270,62 @@ int main(int argc, char** argv) {
             }
         }
         const std::string result = folder.path + "/" + std::to_string(&p - pictures.data() + 1);
-        const std::string theirFile = result + "-imagemagick.bmp";
-        const std::string command = std::string(imageMagick) + " '" + p.file +
-                                    "' -dither FloydSteinberg -colors 256 -type Palette 'BMP3:" + theirFile + "'";
-        for (int run = 0; run < runs; ++run) {
-            theirTimes.push_back(bench::Seconds([&] {
-                if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-            }));
+        const std::string theirFile = result + "-pngquant.png", plainFile = result + "-pngquant-undithered.png";
+        const std::string magickFile = result + "-imagemagick.bmp";
+        const std::string command = std::string(pngquant) + " --speed 1 --force --output " + Quoted(theirFile) + " 256 " + Quoted(p.file);
+        for (int run = 0; run < runs; ++run) theirTimes.push_back(bench::Seconds([&] { Run(command); }));
+        Run(std::string(pngquant) + " --speed 1 --nofs --force --output " + Quoted(plainFile) + " 256 " + Quoted(p.file));
+        Run(std::string(imageMagick) + " " + Quoted(p.file) + " -dither FloydSteinberg -colors 256 -type Palette " +
+            Quoted("BMP3:" + magickFile));
+        folder.Save(result.substr(folder.path.size() + 1) + "-tapdisc.bmp", std::string(ours.begin(), ours.end()));
+
+        const Judged mine = Judge(p.raster, ReadResult(result + "-tapdisc.bmp"));
+        const Judged theirs = Judge(p.raster, ReadResult(theirFile));
+        const Judged plain = Judge(p.raster, ReadResult(plainFile));
+        const Judged magick = Judge(p.raster, ReadResult(magickFile));
+        const double mineTime = bench::Median(ourTimes), theirsTime = bench::Median(theirTimes);
+        ourTime += mineTime, theirTime += theirsTime;
+        if (!conversion.exact) {
+            // Pictures kept exactly by both say nothing of a quantiser.
+            ourPsnr.push_back(mine.psnr), theirPsnr.push_back(theirs.psnr);
         }
-        folder.Save(result.substr(folder.path.size() + 1) + "-ours.bmp", std::string(ours.begin(), ours.end()));
-        const double ourPsnr = Psnr(p.raster, ReadBmp(ours)), theirPsnr = Psnr(p.raster, ReadBmp(ReadFile(theirFile)));
-        const std::string what = "tapdisc picture, " + p.name + " (" + std::to_string(p.raster.width) + " x " +
-                                 std::to_string(p.raster.height) + ", " + std::to_string(conversion.colours) + " colours)";
-        std::fprintf(stderr, "%s: %s, %s\n", what.c_str(), conversion.exact ? "colours kept" : "quantised",
-                     Db(conversion.psnr).c_str());
-        if (std::isinf(ourPsnr) || std::isinf(theirPsnr)) {
-            // No ratio to an exact result.
-            std::printf("ROW\t%s, PSNR\t%s\tImageMagick %s\t-\t>= ImageMagick's\t%s\n", what.c_str(), Db(ourPsnr).c_str(),
-                        Db(theirPsnr).c_str(), ourPsnr >= theirPsnr ? "met" : "missed");
-            std::fflush(stdout);
-        } else {
-            bench::Row(what + ", PSNR", Db(ourPsnr), "ImageMagick " + Db(theirPsnr), ourPsnr / theirPsnr,
-                       ">= ImageMagick's", ourPsnr >= theirPsnr);
+        ourSsim.push_back(mine.ssim), theirSsim.push_back(theirs.ssim);
+        ourBanded.push_back(mine.banded), theirBanded.push_back(theirs.banded), plainBanded.push_back(plain.banded);
+        if (p.synthetic) {
+            worstSyntheticBanded = std::max(worstSyntheticBanded, mine.banded);
+            worstSyntheticTheirs = std::max(worstSyntheticTheirs, theirs.banded);
         }
-        const double ourTime = bench::Median(ourTimes), theirTime = bench::Median(theirTimes);
-        bench::Row(what + ", time", bench::Format("%.1f ms", ourTime * 1e3), "ImageMagick " + bench::Format("%.1f ms", theirTime * 1e3),
-                   ourTime / theirTime, "<= 2x ImageMagick's (comparable)", ourTime <= 2 * theirTime);
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "| %s | %lu | %s | %s | %.4f | %.4f | %.2f %% | %.2f %% | %s, %.2f %% | %s | %.0f ms | %.0f ms |\n",
+                      p.name.c_str(), conversion.colours, Db(mine.psnr).c_str(), Db(theirs.psnr).c_str(), mine.ssim,
+                      theirs.ssim, mine.banded, theirs.banded, Db(plain.psnr).c_str(), plain.banded,
+                      Db(magick.psnr).c_str(), mineTime * 1e3, theirsTime * 1e3);
+        table += line;
+        std::fprintf(stderr, "%s", line);
     }
+    folder.Save("pictures.md", table);
+
+    const std::string set = std::to_string(pictures.size()) + " pictures";
+    const double psnr = Median(ourPsnr), theirMedianPsnr = Median(theirPsnr);
+    bench::Row("tapdisc picture against pngquant --speed 1, median PSNR (" + std::to_string(ourPsnr.size()) +
+                   " pictures quantised)",
+               Db(psnr), "pngquant " + Db(theirMedianPsnr), bench::Format("%+.2f dB", psnr - theirMedianPsnr),
+               ">= pngquant's", psnr >= theirMedianPsnr);
+    const double ssim = Median(ourSsim), theirMedianSsim = Median(theirSsim);
+    bench::Row("tapdisc picture against pngquant --speed 1, median SSIM (" + set + ")", bench::Format("%.4f", ssim),
+               "pngquant " + bench::Format("%.4f", theirMedianSsim), bench::Format("%+.4f", ssim - theirMedianSsim),
+               ">= pngquant's", ssim >= theirMedianSsim);
+    const double banded = Median(ourBanded), theirMedianBanded = Median(theirBanded);
+    bench::Row("tapdisc picture, smooth blocks moved by a contour, median (" + set + "; undithered pngquant " +
+                   bench::Format("%.2f %%", Median(plainBanded)) + ")",
+               bench::Format("%.2f %%", banded), "pngquant " + bench::Format("%.2f %%", theirMedianBanded), "-",
+               "<= pngquant's", banded <= theirMedianBanded);
+    bench::Row("tapdisc picture, smooth blocks moved by a contour, worst of the drawn gradients",
+               bench::Format("%.2f %%", worstSyntheticBanded), "pngquant " + bench::Format("%.2f %%", worstSyntheticTheirs),
+               "-", "<= pngquant's", worstSyntheticBanded <= worstSyntheticTheirs);
+    bench::Row("tapdisc picture against pngquant --speed 1 on one thread, time for all " + set,
+               bench::Format("%.0f ms", ourTime * 1e3), "pngquant " + bench::Format("%.0f ms", theirTime * 1e3),
+               ourTime / theirTime, "<= 1x pngquant's", ourTime <= theirTime);
     return 0;
 }

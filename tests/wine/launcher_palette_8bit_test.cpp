@@ -78,12 +78,15 @@ public:
         hook = SetWindowsHookExA(WH_CALLWNDPROCRET, proc, library, 0);
         return hook != nullptr;
     }
-    // The lines told since the last call.
+    // Every line told so far.
     std::vector<std::string> Lines() const { return CompleteLines(path); }
-    // What was told since the last take.
+    // What was told since the last take. The log only grows: a read that
+    // comes back shorter (the file could not be read just then) takes
+    // nothing, and what was taken stays taken.
     std::vector<std::string> TakeAll() {
         const std::vector<std::string> all = Lines();
-        const auto from = all.begin() + static_cast<std::ptrdiff_t>(std::min(taken, all.size()));
+        if (all.size() <= taken) return {};
+        const auto from = all.begin() + static_cast<std::ptrdiff_t>(taken);
         taken = all.size();
         return std::vector<std::string>(from, all.end());
     }
@@ -115,6 +118,20 @@ private:
     HMODULE library = nullptr;
     HHOOK hook = nullptr;
     size_t taken = 0;
+};
+
+// Another program's window, as far as the palette goes. Hidden: under Wine a
+// foreground change between two threads' windows also moves the X input
+// focus, and each thread takes up its X focus events in its own time; a
+// focus-out that the launcher takes up late, once its window is back in
+// front and the X focus not yet with it, makes Wine hand the foreground to
+// the desktop (it cannot tell another thread's window from a foreign one),
+// so the launcher's window would not come forward. A window that is never
+// mapped takes the foreground, and realises its palette there, without the
+// X focus ever leaving the launcher's window.
+class OtherWindow : public OwnWindow {
+public:
+    OtherWindow() : OwnWindow(defaultPlace, Shown::Hidden) {}
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -248,7 +265,7 @@ TEST_F(PaletteTest, TheFirstPaintRealisesThePicturesPaletteInTheForeground) {
 }
 
 TEST_F(PaletteTest, ActivationRealisesThePicturesPaletteInTheForeground) {
-    OwnWindow other;
+    OtherWindow other;
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(BringToFront(other.Handle()));
         spy.Skip();
@@ -259,7 +276,7 @@ TEST_F(PaletteTest, ActivationRealisesThePicturesPaletteInTheForeground) {
         ASSERT_FALSE(lines.empty()) << "no WM_QUERYNEWPALETTE on activation";
         const PaletteStep step = StepOf(lines);
         EXPECT_TRUE(step.selected) << Joined(lines);
-        EXPECT_NE(step.palette, Hwnd(nullptr)) << "no palette of the picture's";
+        EXPECT_NE(step.palette, Hwnd(nullptr)) << "no palette of the picture's:\n" << Joined(lines);
         EXPECT_EQ(step.background, 0) << Joined(lines);
         ASSERT_GE(step.changed, 0) << "not realised:\n" << Joined(lines);
         // Repainted, and answered TRUE, exactly when entries changed.
@@ -270,7 +287,7 @@ TEST_F(PaletteTest, ActivationRealisesThePicturesPaletteInTheForeground) {
 }
 
 TEST_F(PaletteTest, AnotherProgramsPaletteChangeIsFollowedInTheBackground) {
-    OwnWindow other;
+    OtherWindow other;
     for (int shift : {1, 50}) {
         spy.Skip();
         MarkTitle();
@@ -323,7 +340,7 @@ TEST_F(PaletteTest, RepaintingKeepsOnePalette) {
 // A picture of 24 bits has no palette: the window keeps none, its palette
 // steps change nothing, and nothing is repainted for them.
 TEST_F(TrueColourPaletteTest, APictureWithoutAColourTableHasNoPaletteToRealise) {
-    OwnWindow other;
+    OtherWindow other;
     ASSERT_GT(RealiseOther(other, 1), 0u);
     std::vector<std::string> lines =
         spy.TakeThrough("message WM_PALETTECHANGED window " + Hwnd(splash) + " from " + Hwnd(other.Handle()));

@@ -17,7 +17,7 @@ PaletteEntry Unpack(uint32_t colour) {
 
 struct ColourCount {
     uint32_t colour;
-    uint32_t count;
+    double count;  // its pixels, each weighed by how much its error would show
 };
 
 // Every distinct colour with the number of its pixels, in colour order.
@@ -30,10 +30,17 @@ std::vector<ColourCount> CountColours(const Raster& picture) {
     for (size_t i = 0; i < pixels;) {
         size_t j = i;
         while (j < pixels && packed[j] == packed[i]) ++j;
-        counts.push_back({packed[i], static_cast<uint32_t>(j - i)});
+        counts.push_back({packed[i], double(j - i)});
         i = j;
     }
     return counts;
+}
+
+// Where `colour`, one of the picture's, stands among them.
+size_t ColourAt(const std::vector<ColourCount>& colours, uint32_t colour) {
+    return size_t(std::lower_bound(colours.begin(), colours.end(), colour,
+                                   [](const ColourCount& c, uint32_t v) { return c.colour < v; }) -
+                  colours.begin());
 }
 
 // The nearest palette entry by squared RGB distance: entries sorted by
@@ -99,18 +106,16 @@ private:
 // most, always cutting the box of the largest variance next.
 class WuQuantiser {
 public:
-    static constexpr int bits = 5;
-    static constexpr int side = (1 << bits) + 1;  // index 0 stays empty, so sums start at zero
-
-    explicit WuQuantiser(const std::vector<ColourCount>& colours)
-        : weight(cells), red(cells), green(cells), blue(cells), square(cells) {
+    WuQuantiser(const std::vector<ColourCount>& colours, int bits)
+        : bits(bits), side((1 << bits) + 1), cells(size_t(side) * side * side), weight(cells), red(cells), green(cells),
+          blue(cells), square(cells) {
         for (const ColourCount& c : colours) {
             const PaletteEntry e = Unpack(c.colour);
             const size_t at = Cell((e.red >> (8 - bits)) + 1, (e.green >> (8 - bits)) + 1, (e.blue >> (8 - bits)) + 1);
             weight[at] += c.count;
-            red[at] += int64_t{c.count} * e.red;
-            green[at] += int64_t{c.count} * e.green;
-            blue[at] += int64_t{c.count} * e.blue;
+            red[at] += c.count * e.red;
+            green[at] += c.count * e.green;
+            blue[at] += c.count * e.blue;
             square[at] += double(c.count) * (e.red * e.red + e.green * e.green + e.blue * e.blue);
         }
         Accumulate();
@@ -149,8 +154,7 @@ private:
         int r0, r1, g0, g1, b0, b1;
     };
 
-    static constexpr size_t cells = size_t(side) * side * side;
-    static size_t Cell(int r, int g, int b) { return (size_t(r) * side + g) * side + b; }
+    size_t Cell(int r, int g, int b) const { return (size_t(r) * side + g) * side + b; }
     static uint8_t Round(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
     static int Volume(const Box& b) { return (b.r1 - b.r0) * (b.g1 - b.g0) * (b.b1 - b.b0); }
 
@@ -174,7 +178,7 @@ private:
     }
 
     template <typename T>
-    static T Sum(const Box& x, const std::vector<T>& m) {
+    T Sum(const Box& x, const std::vector<T>& m) const {
         return m[Cell(x.r1, x.g1, x.b1)] - m[Cell(x.r1, x.g1, x.b0)] - m[Cell(x.r1, x.g0, x.b1)] +
                m[Cell(x.r1, x.g0, x.b0)] - m[Cell(x.r0, x.g1, x.b1)] + m[Cell(x.r0, x.g1, x.b0)] +
                m[Cell(x.r0, x.g0, x.b1)] - m[Cell(x.r0, x.g0, x.b0)];
@@ -224,8 +228,10 @@ private:
         return true;
     }
 
-    std::vector<int64_t> weight, red, green, blue;
-    std::vector<double> square;
+    const int bits;
+    const int side;  // 2^bits + 1: index 0 stays empty, so sums start at zero
+    const size_t cells;
+    std::vector<double> weight, red, green, blue, square;
 };
 
 // Lloyd's k-means passes over the exact colours, each entry moved to the
@@ -255,6 +261,132 @@ void Refine(std::vector<PaletteEntry>& palette, const std::vector<ColourCount>& 
     }
 }
 
+// Entries that Wu's cuts could not place (its histogram has 32 levels a
+// channel, so close colours share a cell) go where they help most: each new
+// one at the colour that the palette serves worst, weighed by its pixels,
+// then all of them moved to their colours' means again.
+void FillPalette(std::vector<PaletteEntry>& palette, const std::vector<ColourCount>& colours) {
+    while (palette.size() < paletteSize && palette.size() < colours.size()) {
+        const NearestColour nearest(palette);
+        double worst = 0;
+        uint32_t at = 0;
+        for (const ColourCount& c : colours) {
+            const PaletteEntry e = Unpack(c.colour);
+            const PaletteEntry& p = palette[nearest.Find(e.red, e.green, e.blue)];
+            const int dr = e.red - p.red, dg = e.green - p.green, db = e.blue - p.blue;
+            const double cost = double(c.count) * (dr * dr + dg * dg + db * db);
+            if (cost > worst) worst = cost, at = c.colour;
+        }
+        if (worst <= 0) return;
+        // A few at a time: each pass over the colours costs as much as one
+        // refinement, and the worst colours of one pass lie far apart.
+        palette.push_back(Unpack(at));
+        if (palette.size() % 8 == 0 || palette.size() == paletteSize) Refine(palette, colours, 2);
+    }
+}
+
+// The squared error of each colour's pixels mapped to their nearest entry.
+double PaletteError(const std::vector<PaletteEntry>& palette, const std::vector<ColourCount>& colours) {
+    const NearestColour nearest(palette);
+    double sum = 0;
+    for (const ColourCount& c : colours) {
+        const PaletteEntry e = Unpack(c.colour);
+        const PaletteEntry& p = palette[nearest.Find(e.red, e.green, e.blue)];
+        const int dr = e.red - p.red, dg = e.green - p.green, db = e.blue - p.blue;
+        sum += c.count * double(dr * dr + dg * dg + db * db);
+    }
+    return sum;
+}
+
+// How calm the picture is about each pixel, 0 to 255: low at edges and in
+// texture and noise, whose own detail hides a palette's steps and where
+// diffused error only adds speckle; high in flat areas and gradients.
+struct Calm {
+    std::vector<uint8_t> noise;  // areas of texture or noise low
+    std::vector<uint8_t> edges;  // edges low too
+};
+
+Calm CalmMap(const Raster& picture) {
+    const int32_t w = picture.width, h = picture.height;
+    // Per pixel, the largest second difference across and down, any channel,
+    // in 0 to 1 of the full range.
+    const size_t n = size_t(w) * h;
+    std::vector<uint8_t> edge(n), noise(n);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            int across = 0, down = 0;
+            const uint8_t* p = picture.At(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int left = picture.At(std::max(x - 1, 0), y)[c], right = picture.At(std::min(x + 1, w - 1), y)[c];
+                const int up = picture.At(x, std::max(y - 1, 0))[c], below = picture.At(x, std::min(y + 1, h - 1))[c];
+                across = std::max(across, std::abs(left + right - 2 * p[c]));
+                down = std::max(down, std::abs(up + below - 2 * p[c]));
+            }
+            const float hz = float(across) / 255.f, vt = float(down) / 255.f;
+            const float e = std::max(hz, vt);
+            // Noise changes in both directions at once; an edge in one.
+            float z = 1.f - std::max(e - std::abs(hz - vt) * .5f, std::min(hz, vt));
+            z = std::max(z, 0.f);
+            z *= z;
+            z *= z;
+            noise[size_t(y) * w + x] = uint8_t(std::lround(80 + 175 * z));
+            edge[size_t(y) * w + x] = uint8_t(std::lround(255 * std::max(0.f, 1.f - e)));
+        }
+    }
+    auto filter = [&](std::vector<uint8_t>& plane, bool least) {
+        std::vector<uint8_t> out(plane.size());
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t v = plane[size_t(y) * w + x];
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const uint8_t o = plane[size_t(std::clamp(y + dy, 0, h - 1)) * w + std::clamp(x + dx, 0, w - 1)];
+                        v = least ? std::min(v, o) : std::max(v, o);
+                    }
+                out[size_t(y) * w + x] = v;
+            }
+        plane.swap(out);
+    };
+    // Thin lines of noise are closed over, so the map keeps areas, not
+    // single pixels; edges are opened the same way.
+    filter(noise, false);
+    filter(noise, false);
+    filter(noise, true);
+    filter(noise, true);
+    filter(noise, true);
+    filter(edge, true);
+    filter(edge, false);
+    return {std::move(noise), std::move(edge)};
+}
+
+// How much of the error from its neighbours a pixel takes on, 0 to 1:
+// diffusion pays only where the nearest entries would leave a contour, in
+// calm areas that map to wide regions of one entry.
+std::vector<float> DitherWeights(const Calm& calm, int32_t w, int32_t h, const std::vector<uint8_t>& nearest) {
+    std::vector<float> weight(size_t(w) * h);
+    for (size_t i = 0; i < weight.size(); ++i) {
+        weight[i] = (float(std::min(calm.noise[i], calm.edges[i])) + 128.f) / 383.f;
+    }
+    // Runs of one entry in the nearest mapping, with the rows above and
+    // below that agree: the wider, the more a band would show.
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = &nearest[size_t(y) * w];
+        for (int32_t start = 0; start < w;) {
+            int32_t end = start;
+            while (end < w && row[end] == row[start]) ++end;
+            float neighbours = 10.f + float(end - start);
+            for (int32_t x = start; x < end; ++x) {
+                if (y > 0 && nearest[size_t(y - 1) * w + x] == row[start]) neighbours += 15.f;
+                if (y + 1 < h && nearest[size_t(y + 1) * w + x] == row[start]) neighbours += 15.f;
+            }
+            const float wide = 1.f - 20.f / (20.f + neighbours);
+            for (int32_t x = start; x < end; ++x) weight[size_t(y) * w + x] *= wide;
+            start = end;
+        }
+    }
+    return weight;
+}
+
 // What a pixel takes on of its neighbours' error, in levels a channel:
 // plenty for the palette's steps in smooth areas, while a colour beyond the
 // palette's reach (a saturated edge) cannot pile up error that then bursts
@@ -262,10 +394,26 @@ void Refine(std::vector<PaletteEntry>& palette, const std::vector<ColourCount>& 
 constexpr float errorLimit = 12.f;
 
 // Floyd-Steinberg error diffusion, rows taken in alternate directions so
-// that the error does not drift to one side.
-void Diffuse(const Raster& picture, IndexedPicture& out) {
+// that the error does not drift to one side, each pixel taking the share of
+// the error its weight allows; an error far beyond the palette's own is
+// passed on damped.
+void Diffuse(const Raster& picture, const Calm& calm, IndexedPicture& out) {
     const NearestColour nearest(out.palette);
     const int32_t w = picture.width;
+    const size_t pixels = size_t(w) * size_t(picture.height);
+    std::vector<uint8_t> plain(pixels);
+    double paletteError = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* source = &picture.rgb[3 * i];
+        plain[i] = nearest.Find(source[0], source[1], source[2]);
+        const PaletteEntry& e = out.palette[plain[i]];
+        const int dr = source[0] - e.red, dg = source[1] - e.green, db = source[2] - e.blue;
+        paletteError += dr * dr + dg * dg + db * db;
+    }
+    const float largeError = float(std::max(2.4 * paletteError / double(std::max<size_t>(pixels, 1)), 12.0));
+    const std::vector<float> weights = DitherWeights(calm, w, picture.height, plain);
+    constexpr float strength = 15.f / 16.f;
+
     std::vector<float> current(size_t(w + 2) * 3, 0.f), next(size_t(w + 2) * 3, 0.f);
     for (int32_t y = 0; y < picture.height; ++y) {
         const bool leftToRight = y % 2 == 0;
@@ -273,16 +421,26 @@ void Diffuse(const Raster& picture, IndexedPicture& out) {
         std::fill(next.begin(), next.end(), 0.f);
         for (int32_t i = 0; i < w; ++i) {
             const int32_t x = leftToRight ? i : w - 1 - i;
+            const size_t at = size_t(y) * w + x;
             const uint8_t* source = picture.At(x, y);
             float* err = &current[size_t(x + 1) * 3];
-            int want[3];
-            for (int c = 0; c < 3; ++c) {
-                want[c] = std::clamp(int(std::lround(source[c] + std::clamp(err[c], -errorLimit, errorLimit))), 0, 255);
+            const float share = strength * weights[at];
+            float taken[3];
+            for (int c = 0; c < 3; ++c) taken[c] = std::clamp(err[c] * share, -errorLimit, errorLimit);
+            const float size = taken[0] * taken[0] + taken[1] * taken[1] + taken[2] * taken[2];
+            uint8_t index = plain[at];
+            int want[3] = {source[0], source[1], source[2]};
+            if (size >= 0.25f) {
+                const float damp = size > largeError ? 0.8f : 1.f;
+                for (int c = 0; c < 3; ++c) want[c] = std::clamp(int(std::lround(source[c] + taken[c] * damp)), 0, 255);
+                index = nearest.Find(want[0], want[1], want[2]);
             }
-            const uint8_t index = nearest.Find(want[0], want[1], want[2]);
-            out.indices[size_t(y) * w + x] = index;
+            out.indices[at] = index;
             const PaletteEntry& got = out.palette[index];
-            const float miss[3] = {float(want[0] - got.red), float(want[1] - got.green), float(want[2] - got.blue)};
+            float miss[3] = {float(want[0] - got.red), float(want[1] - got.green), float(want[2] - got.blue)};
+            if (miss[0] * miss[0] + miss[1] * miss[1] + miss[2] * miss[2] > largeError) {
+                for (float& m : miss) m *= 0.75f;
+            }
             for (int c = 0; c < 3; ++c) {
                 current[size_t(x + 1 + step) * 3 + c] += miss[c] * 7 / 16;
                 next[size_t(x + 1 - step) * 3 + c] += miss[c] * 3 / 16;
@@ -307,17 +465,30 @@ IndexedPicture QuantisePicture(const Raster& picture) {
     if (colours.size() <= paletteSize) {
         out.exact = true;
         for (const ColourCount& c : colours) out.palette.push_back(Unpack(c.colour));
-        for (size_t i = 0; i < pixels; ++i) {
-            const uint32_t packed = Pack(&picture.rgb[3 * i]);
-            const auto at = std::lower_bound(colours.begin(), colours.end(), packed,
-                                             [](const ColourCount& c, uint32_t v) { return c.colour < v; });
-            out.indices[i] = static_cast<uint8_t>(at - colours.begin());
-        }
+        for (size_t i = 0; i < pixels; ++i) out.indices[i] = static_cast<uint8_t>(ColourAt(colours, Pack(&picture.rgb[3 * i])));
         return out;
     }
-    out.palette = WuQuantiser(colours).Palette(paletteSize);
-    Refine(out.palette, colours, 8);
-    Diffuse(picture, out);
+    // The palette serves calm areas first: errors in busy ones hide in
+    // their own detail.
+    const Calm calm = CalmMap(picture);
+    std::vector<ColourCount> weighed = colours;
+    for (ColourCount& c : weighed) c.count = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        weighed[ColourAt(colours, Pack(&picture.rgb[3 * i]))].count += 0.5 + double(calm.noise[i]) / 510.0;
+    }
+    // Histograms of 32 and of 64 levels a channel: the coarse one suits
+    // pictures of few, far-apart colours, the fine one those of many close
+    // ones (a narrow range of browns); the palette that serves the pixels
+    // better is kept.
+    double best = std::numeric_limits<double>::infinity();
+    for (int bits : {5, 6}) {
+        std::vector<PaletteEntry> palette = WuQuantiser(weighed, bits).Palette(paletteSize);
+        Refine(palette, weighed, 8);
+        FillPalette(palette, weighed);
+        const double error = PaletteError(palette, colours);
+        if (error < best) best = error, out.palette = std::move(palette);
+    }
+    Diffuse(picture, calm, out);
     return out;
 }
 

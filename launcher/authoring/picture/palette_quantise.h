@@ -2,8 +2,12 @@
 // A picture as at most 256 colours and an index a pixel. Pictures of 256
 // colours or fewer keep them exactly; others get a palette from Wu's
 // variance-minimising box cuts, refined by k-means passes over the exact
-// colours, and are mapped with Floyd-Steinberg error diffusion, the error
-// a pixel takes on limited so that no streaks run from saturated edges.
+// colours (each pixel weighed by how calm the picture is around it, so that
+// flat areas and gradients get the entries their steps would show in), with
+// every entry used that the colours allow; and are mapped with
+// Floyd-Steinberg error diffusion where it pays: in calm areas that the
+// nearest entries would turn into wide bands, fading out at edges and in
+// texture and noise, which hide the steps and only gain speckle from it.
 
 #include <cstddef>
 #include <cstdint>

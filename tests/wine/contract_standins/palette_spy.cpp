@@ -37,7 +37,11 @@ void Tell(const char* line) {
     const DWORD length = GetEnvironmentVariableA("CDTOOLS_SPY_LOG", log, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        HANDLE file = CreateFileA(log, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Readable while it is written: a test reading the log must never
+        // find it locked and take that for an empty log. Complete lines
+        // only are read, so a line half written is not seen.
+        HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             DWORD written = 0;
             WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);

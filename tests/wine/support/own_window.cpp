@@ -15,16 +15,17 @@ LRESULT CALLBACK OwnWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-OwnWindow::OwnWindow(const RECT& place) {
+OwnWindow::OwnWindow(const RECT& place, Shown shown) {
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    thread = std::thread([this, place, ready] {
+    const DWORD style = WS_POPUP | WS_BORDER | (shown == Shown::Visible ? WS_VISIBLE : 0);
+    thread = std::thread([this, place, style, ready] {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = WindowProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
         windowClass.lpszClassName = className;
         RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, className, "test window", WS_POPUP | WS_VISIBLE | WS_BORDER, place.left,
+        window = CreateWindowExA(0, className, "test window", style, place.left,
                                  place.top, place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                                  windowClass.hInstance, nullptr);
         SetEvent(ready);

@@ -1,7 +1,8 @@
 #pragma once
-// A plain visible window of the test's own, on a thread of its own that
-// answers its messages: something to take the foreground from a program
-// under test, or to realise a palette of its own as another program would.
+// A plain window of the test's own (visible unless asked otherwise), on a
+// thread of its own that answers its messages: something to take the
+// foreground from a program under test, or to realise a palette of its own
+// as another program would.
 
 #include <windows.h>
 
@@ -12,7 +13,12 @@ namespace wine_support {
 
 class OwnWindow {
 public:
-    explicit OwnWindow(const RECT& place = {300, 300, 500, 400});
+    // Hidden: never mapped on the X screen, so under Wine it takes the
+    // foreground without ever taking the X input focus.
+    enum class Shown { Visible, Hidden };
+    static constexpr RECT defaultPlace{300, 300, 500, 400};
+
+    explicit OwnWindow(const RECT& place = defaultPlace, Shown shown = Shown::Visible);
     ~OwnWindow();
     OwnWindow(const OwnWindow&) = delete;
     OwnWindow& operator=(const OwnWindow&) = delete;
