@@ -309,7 +309,7 @@ TEST(TapdiscBuild, WritesAndChecksTheTextsInTheDescriptionsCodePage) {
 TEST(TapdiscBuild, AnInstallerPackageMakesADiscThatOpensItThroughTheStarter) {
     Work work;
     Write(work.root / "bin/msistart.exe", ProgramBytes("package starter"));
-    Write(work.root / "Acme Test.msi", "\xD0\xCF\x11\xE0 a package");
+    Write(work.root / "Acme Test.msi", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 a package", 18));
     const Outcome run = work.Build(With(With(basic, "installer = \"setup.exe\"", "installer = \"Acme Test.msi\""), "",
                                         "arguments = \"/qb\""));
     ASSERT_EQ(run.status, 0) << run.output;
