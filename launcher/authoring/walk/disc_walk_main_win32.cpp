@@ -36,8 +36,8 @@
 #include "platform/instance_markers.h"
 #include "platform/registry.h"
 #include "launcher/authoring/walk/foresight.h"
-#include "launcher/authoring/walk/input_win32.h"
-#include "launcher/authoring/walk/programs_win32.h"
+#include "launcher/authoring/walk/desktop/input_win32.h"
+#include "launcher/authoring/walk/desktop/programs_win32.h"
 #include "launcher/authoring/walk/walk_verdict.h"
 #include "launcher/authoring/walk/wizard_page.h"
 
