@@ -209,6 +209,16 @@ wizard)
     says 'the time ran out on the page "Walk Test Product Setup: License Agreement", which shows no button to press'
     says 'what to do: this page needs its user'
     never_says 'pressing its default button "Cancel"'
+
+    # One that starts the product as it ends: closed before the next start,
+    # which then shows the splash.
+    makensis -V2 -DRUN_PRODUCT -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
+        "$here/installers/wizard.nsi" || fail "makensis failed"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    walk 0 --press-defaults "$image"
+    says 'the installer started the product Example.exe itself: closed, as its user would, before the next start'
+    says 'it showed the splash picture'
+    says 'is complete, each step as foreseen'
     ;;
 package)
     # A real installer package (wixl) installs the starter's product through
