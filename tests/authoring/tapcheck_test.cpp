@@ -275,6 +275,33 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     }
 }
 
+// The image holds no links (the README's xorriso recipe leaves them out), so a
+// link in the folder, to a file or a folder that is there, is no file of the
+// disc: the check tells what the burned disc does.
+TEST(Tapcheck, TakesALinkInTheFolderAsAbsentAsTheImageHoldsNone) {
+    const Folder outside({{"setup.exe", Program()}, {"install/setup.exe", Program()}, {"splash.bmp", Picture(640, 480)}});
+    struct Case {
+        const char* what;
+        Files files;
+        std::string link, expected;
+    };
+    const std::vector<Case> cases = {
+        {"the installer a link to a program", Without(Disc(goodLines), "SETUP.EXE"), "setup.exe",
+         Code("installer-missing", 3)},
+        {"the installer's folder a link", Without(Disc(Lines(3, "install\\setup.exe")), "SETUP.EXE"), "install",
+         Code("installer-missing", 3)},
+        {"the picture a link", Without(Disc(goodLines), "splash.bmp"), "splash.bmp", Code("picture-unloadable", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Folder folder(c.files);
+        ASSERT_EQ(symlink((outside.path + "/" + c.link).c_str(), (folder.path + "/" + c.link).c_str()), 0);
+        const ToolRun run = Tapcheck("--json " + folder.path);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+    }
+}
+
 TEST(Tapcheck, TellsUsageErrorsApart) {
     const Folder folder(Disc(goodLines));
     EXPECT_EQ(Tapcheck("").status, 2);

@@ -1,7 +1,8 @@
 #pragma once
 // The disc folder on the build machine, opened as the launcher opens files on
 // the CD (see disc_path.h). The launcher's names are bytes of a code page;
-// the build machine's are UTF-8, as the disc image takes them.
+// the build machine's are UTF-8, as the disc image takes them. A link in the
+// folder is taken as absent, as the image holds none.
 
 #include <optional>
 #include <string>

@@ -36,9 +36,13 @@ std::optional<std::string> HostDiscFolder::Find(const std::string& name) const {
         const auto entry = FindEntry(path, ReadAsUtf8(codePageId, part).value_or(part));
         if (!entry) return std::nullopt;
         path += "/" + *entry;
+        // An image holds no links (xorriso leaves them out without Rock
+        // Ridge), so what a link names is not on the disc.
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return std::nullopt;
     }
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return path;
 }
 
