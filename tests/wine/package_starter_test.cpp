@@ -50,8 +50,10 @@ protected:
         Program uninstall(SystemMsiexec(), "", "/x \"" + Package() + "\" /qn", Program::Wait::Nothing);
         uninstall.WaitForExit(60000);
     }
+    // The registry table's two values are written one after the other, so
+    // the package is installed once both are there.
     bool WaitForInstalled() {
-        return WaitUntil([] { return !ValueOf("InstallPath").empty(); }, 60000);
+        return WaitUntil([] { return !ValueOf("InstallPath").empty() && !ValueOf("Mark").empty(); }, 60000);
     }
 
     UserKey key{packageKey};
