@@ -435,7 +435,9 @@ void Diffuse(const Raster& picture, const Calm& calm, IndexedPicture& out) {
             const float size = taken[0] * taken[0] + taken[1] * taken[1] + taken[2] * taken[2];
             uint8_t index = plain[at];
             int want[3] = {source[0], source[1], source[2]};
-            if (size >= 0.25f) {
+            // Less than two levels of error is dropped: such a step cannot
+            // show, and taking it on only trades the nearest entry for speckle.
+            if (size >= 4.0f) {
                 const float damp = size > largeError ? 0.8f : 1.f;
                 for (int c = 0; c < 3; ++c) want[c] = std::clamp(int(std::lround(source[c] + taken[c] * damp)), 0, 255);
                 index = nearest.Find(want[0], want[1], want[2]);
