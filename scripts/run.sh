@@ -38,6 +38,8 @@ preview=build/windows/tapstart-demo-preview.png
 # The demo disc, made as a product's author makes one: the kit, from the
 # description and the files the Windows build put beside it, with the
 # check's report shown.
+# (A disc folder from a kit before the build kept a manifest goes first.)
+[ -e build/windows/disc-manifest.txt ] || rm -rf build/windows/disc
 build/release/bin/tapdisc build build/windows/demo-disc/disc.toml --out build/windows
 
 trap wine_env_down EXIT

@@ -5,13 +5,16 @@
 # whether the authoring check foresaw it:
 #
 #   scripts/walk-disc.sh [--demo] [--install-wait SECONDS] [--press-defaults] [--pages N]
-#                        WINDOWS_BUILD DISC OUT
+#                        [--locale LOCALE] WINDOWS_BUILD DISC OUT
 #
 # DISC is a disc folder or an ISO image (read as Windows reads it: its Joliet
 # tree, Rock Ridge ignored). The screenshots (PNG) and the walk's report, walk.txt, go to
 # OUT. Inside a run of scripts/wine-env.sh (scripts/test.sh, scripts/run.sh,
 # scripts/with-wine.sh) it walks in that run's prefix; otherwise it makes the
 # prefix and a virtual screen of WINDOWS_BUILD for the walk and ends both.
+# With --locale (a C library locale such as ja_JP, whose ANSI code page the
+# prefix then has: 932) it always walks in a prefix and on a screen of its
+# own, under WINDOWS_BUILD/wine-LOCALE, and ends both.
 # With CDTOOLS_USE_DISPLAY set it walks slowly on $DISPLAY, without
 # screenshots. Exit status: 0 every step walked as foreseen, 1 a step not as
 # foreseen, 2 the walk could not be made, 3 each step walked as foreseen but
@@ -20,16 +23,18 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 walk_args=()
+locale=
 while [ $# -gt 0 ]; do
     case "$1" in
         --demo) walk_args+=(--demo); shift ;;
         --install-wait|--pages) walk_args+=("$1" "$2"); shift 2 ;;
         --press-defaults) walk_args+=(--press-defaults); shift ;;
+        --locale) locale=$2; shift 2 ;;
         *) break ;;
     esac
 done
 if [ $# -ne 3 ]; then
-    echo "usage: scripts/walk-disc.sh [--demo] [--install-wait SECONDS] [--press-defaults] [--pages N] WINDOWS_BUILD DISC OUT" >&2
+    echo "usage: scripts/walk-disc.sh [--demo] [--install-wait SECONDS] [--press-defaults] [--pages N] [--locale LOCALE] WINDOWS_BUILD DISC OUT" >&2
     exit 2
 fi
 [ -d "$1" ] || { echo "walk-disc: no Windows build folder $1" >&2; exit 2; }
@@ -84,7 +89,16 @@ fi
 
 . "$here/wine-env.sh"
 own_env=
-if [ -z "${CDTOOLS_WINE_READY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
+if [ -n "$locale" ]; then
+    # Another code page than the run's: a prefix made in that locale, of our
+    # own, whatever run this is inside.
+    own_env=1
+    trap wine_env_down EXIT
+    trap 'exit 130' INT TERM
+    unset CDTOOLS_WINE_READY CDTOOLS_USE_DISPLAY CDTOOLS_XVFB_PID WINEPREFIX
+    wine_env_locale "$build/wine-$locale" "$locale" || exit 2
+    wine_env_up "$build/wine-$locale" >&2 || exit 2
+elif [ -z "${CDTOOLS_WINE_READY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
     # Not inside a run: one of our own, ended with this script.
     own_env=1
     trap wine_env_down EXIT

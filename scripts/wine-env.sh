@@ -116,6 +116,23 @@ wine_env_template() {
     echo "$wine_env_template_version" >"$template/.ready"
 }
 
+# Makes the Wine prefixes started afterwards take the ANSI code page of a C
+# library locale (ja_JP gives 932): the locale is built into STATE/locale,
+# and LOCPATH and LC_ALL name it for wineboot and every wine call.
+wine_env_locale() {
+    local state=$1 locale=$2
+    if [ ! -d "$state/locale/$locale.UTF-8" ]; then
+        mkdir -p "$state/locale"
+        if ! localedef -i "$locale" -f UTF-8 "$state/locale/$locale.UTF-8" >/dev/null 2>&1; then
+            echo "wine-env: localedef could not build the locale $locale (package locales; scripts/setup.sh installs it)" >&2
+            return 1
+        fi
+    fi
+    export LOCPATH=$state/locale
+    # bash itself does not look in LOCPATH, and says so.
+    { export LC_ALL=$locale.UTF-8; } 2>/dev/null
+}
+
 wine_env_up() {
     local build
     build=$(mkdir -p "$1" && cd "$1" && pwd)

@@ -14,6 +14,7 @@ size_limit() {
         Tapstart.exe) echo $((96 * 1024)) ;;
         Kestrix.exe)  echo $((128 * 1024)) ;;
         cpuinf32.dll) echo $((32 * 1024)) ;;
+        msistart.exe) echo $((24 * 1024)) ;;
     esac
 }
 # A static import is resolved before any code of ours runs, and for a DLL

@@ -79,7 +79,7 @@ constexpr size_t CountLines(LineKind kind) {
 inline constexpr size_t textLineCount = CountLines(LineKind::Text);
 inline constexpr size_t regionCount = CountLines(LineKind::Region);
 
-// The `index`th line of a kind, in file order; the regions so are in the
+// The `index`th line of a kind, in file order: the regions come in the
 // order a press tries them: launch, exit, install.
 constexpr const ParameterLine& NthLine(LineKind kind, size_t index) {
     for (const ParameterLine& line : parameterLines) {

@@ -18,7 +18,7 @@
 #define CAPTION "Installer"
 
 /* The longest command line the system takes, with its NUL. */
-static char commandLine[32768];
+#define COMMAND_LINE_SIZE 32768
 
 static void Tell(const char *text)
 {
@@ -52,7 +52,7 @@ static const char *SkipBlanks(const char *at)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR ignored, int show)
 {
-    char package[MAX_PATH], system[MAX_PATH], text[1024];
+    char package[MAX_PATH], system[MAX_PATH], text[1024], commandLine[COMMAND_LINE_SIZE];
     const char *at, *name, *arguments;
     size_t nameLength, used;
     char *slash;

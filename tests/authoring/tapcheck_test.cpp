@@ -129,6 +129,7 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     masked.height = 480;
     masked.pixels = std::string(640 * 480 * 2, '\x10');
     const std::string masksNoRoom = masked.Build();
+    const std::string package = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 the rest of a package";
     const std::vector<DiscCase> cases = {
         {"good", Disc(goodLines), 0, {"\"runs\":true", "\"program\":\"D:\\\\setup.exe\""}, {"\"warning\"", "\"error\""}},
         {"LF line ends read alike", Disc(LfOnly(goodLines)), 0, {"\"text\":\"ProgramPath\""}, {"\"warning\""}},
@@ -179,10 +180,13 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
          {Code("installer-kind", 3), "put msistart.exe beside it and write line 3 as msistart.exe setup.msi"}, {}},
         {"installer package through the starter",
          With(With(Disc(Lines(3, "msistart.exe \"My Product.msi\" /qb")), "msistart.exe", Program()), "My Product.msi",
-              "\xD0\xCF\x11\xE0"),
+              package),
          0, {Code("installer-package", 3), "\"severity\":\"note\"", "opens the installer package \\\"D:\\\\My Product.msi\\\"",
              "passing it \\\"/qb\\\"", "\"startable\":true"},
          {"\"error\"", "\"warning\""}},
+        {"starter naming a file that is no package",
+         With(With(Disc(Lines(3, "msistart.exe setup.msi")), "msistart.exe", Program()), "setup.msi", "MZ a program"), 1,
+         {Code("installer-package", 3), "is not an installer package"}, {"\"note\""}},
         {"starter naming a missing package",
          With(Disc(Lines(3, "msistart.exe gone.msi")), "msistart.exe", Program()), 1,
          {Code("installer-package", 3), "gone.msi\\\" that msistart.exe is to open is not there"}, {}},
@@ -192,7 +196,8 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
          {Code("installer-kind", 3), "does not begin with the program signature"}, {}},
         {"installer is a program named .msi", With(Disc(Lines(3, "setup.msi")), "setup.msi", Program()), 0,
          {"\"startable\":true"}, {"\"error\"", "\"warning\""}},
-        {"installer is a batch file", With(Disc(Lines(3, "setup.bat")), "setup.bat", "@echo off\r\n"), 0, {},
+        {"installer is a batch file", With(Disc(Lines(3, "setup.bat")), "setup.bat", "@echo off\r\n"), 0,
+         {Code("installer-script", 3), "in a console window, with the user's own rights and no consent prompt"},
          {"\"error\"", "\"warning\""}},
         {"a trailing dot is dropped", Disc(Lines(3, "setup.exe. /s")), 0, {"\"program\":\"D:\\\\setup.exe.\""},
          {"\"error\"", "\"warning\""}},

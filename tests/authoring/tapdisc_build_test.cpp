@@ -292,6 +292,10 @@ TEST(TapdiscBuild, WritesAndChecksTheTextsInTheDescriptionsCodePage) {
     // Japanese folder name.
     EXPECT_NE(run.output.find("the launcher runs this disc as written"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(softwareHouse + "\\" + sampleProduct), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("not installed: it starts D:\\\\x83\\x43\\x83\\x93\\x83\\x58\\x83\\x67\\x81\\x5B\\x83\\x8B\\setup.exe "
+                              "(read in code page 932: \"D:\\" + installFolder + "\\setup.exe\")"),
+              std::string::npos)
+        << run.output;
     const Tree disc = TreeOf(work.root / "out/disc");
     EXPECT_EQ(disc.at("tapstart.txt"), ".DEFAULT\\Software\\" + softwareHouse932 + "\\" + sampleProduct932 +
                                            "\r\nProgramPath\r\n" + installFolder932 + "\\setup.exe\r\nsplash.bmp\r\n4 4 30 20\r\n");
@@ -305,7 +309,7 @@ TEST(TapdiscBuild, WritesAndChecksTheTextsInTheDescriptionsCodePage) {
 TEST(TapdiscBuild, AnInstallerPackageMakesADiscThatOpensItThroughTheStarter) {
     Work work;
     Write(work.root / "bin/msistart.exe", ProgramBytes("package starter"));
-    Write(work.root / "Acme Test.msi", "\xD0\xCF\x11\xE0 a package");
+    Write(work.root / "Acme Test.msi", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 a package", 18));
     const Outcome run = work.Build(With(With(basic, "installer = \"setup.exe\"", "installer = \"Acme Test.msi\""), "",
                                         "arguments = \"/qb\""));
     ASSERT_EQ(run.status, 0) << run.output;

@@ -154,3 +154,51 @@ TEST_F(Extract, RefusesAnyNameThatCouldLeaveTheFolderAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+void Put32(std::string& image, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        image[at + i] = static_cast<char>(value >> (8 * i));      // little-endian
+        image[at + 7 - i] = static_cast<char>(value >> (8 * i));  // then big-endian
+    }
+}
+
+// Records pointing past the image, or many names sharing one large file's
+// data (a small image that would unpack into far more than it holds), are
+// refused before anything is written.
+TEST_F(Extract, RefusesFilesBeyondTheImageOrHoldingMoreThanIt) {
+    std::string big(600000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    Write(root / "src/big.bin", big);
+    for (const char* name : {"s1", "s2", "s3"}) Write(root / "src" / name, name);
+    const std::string clean = Read(Image("src", "-J -iso-level 1"));
+    const std::vector<size_t> bigRecord = JolietRecords(clean, u"big.bin");
+    ASSERT_EQ(bigRecord.size(), 1u);
+    const std::string extentAndSize = clean.substr(bigRecord[0] + 2, 16);
+
+    std::string beyond = clean;
+    const std::vector<size_t> s1 = JolietRecords(beyond, u"s1");
+    ASSERT_EQ(s1.size(), 1u);
+    Put32(beyond, s1[0] + 10, 0x7FFFFFFF);
+    Write(root / "beyond.iso", beyond);
+
+    std::string shared = clean;
+    for (const char16_t* name : {u"s1", u"s2", u"s3"}) {
+        const std::vector<size_t> record = JolietRecords(shared, name);
+        ASSERT_EQ(record.size(), 1u);
+        shared.replace(record[0] + 2, 16, extentAndSize);
+    }
+    Write(root / "shared.iso", shared);
+
+    for (const auto& [image, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"beyond.iso", "s1 lies beyond the image's end; nothing written"},
+             {"shared.iso", "(files that share their data); nothing written"}}) {
+        const ToolRun run = Run(root / image, root / "out");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(root / "out"));
+    }
+}
+
+}  // namespace

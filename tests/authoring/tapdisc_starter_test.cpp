@@ -165,6 +165,8 @@ TEST(TapdiscCommands, RefuseWhatTheyCannotDoWithUsageStatus) {
         {"walk --out", "--out needs a value"},
         {"walk --pages 5 " + disc, "--pages goes with --press-defaults"},
         {"walk --press-defaults --pages 0 " + disc, "--pages needs a number from 1 to 1000"},
+        {"walk --code-page 65001 " + disc, "--code-page needs one of Windows' ANSI code pages, 874, 932"},
+        {"walk --code-page ja " + disc, "--code-page needs one of"},
         // Said before any Wine is started.
         {"walk --windows-build " + nowhere + " " + disc, "the Windows build is missing: no " + nowhere},
     };

@@ -15,24 +15,47 @@ private:
 struct AnsiCodePage {
     unsigned long id;
     const char* name;
+    // A C library locale in which Wine takes this code page for the system's
+    // (measured with Wine 8: GetACP() there).
+    const char* locale;
 };
 
 const AnsiCodePage ansiCodePages[] = {
-    {874, "Thai"},      {932, "Japanese"},         {936, "Simplified Chinese"}, {949, "Korean"},
-    {950, "Traditional Chinese"}, {1250, "Central European"}, {1251, "Cyrillic"},   {1252, "Western"},
-    {1253, "Greek"},    {1254, "Turkish"},         {1255, "Hebrew"},            {1256, "Arabic"},
-    {1257, "Baltic"},   {1258, "Vietnamese"},
+    {874, "Thai", "th_TH"},
+    {932, "Japanese", "ja_JP"},
+    {936, "Simplified Chinese", "zh_CN"},
+    {949, "Korean", "ko_KR"},
+    {950, "Traditional Chinese", "zh_TW"},
+    {1250, "Central European", "pl_PL"},
+    {1251, "Cyrillic", "ru_RU"},
+    {1252, "Western", "en_US"},
+    {1253, "Greek", "el_GR"},
+    {1254, "Turkish", "tr_TR"},
+    {1255, "Hebrew", "he_IL"},
+    {1256, "Arabic", "ar_EG"},
+    {1257, "Baltic", "lt_LT"},
+    {1258, "Vietnamese", "vi_VN"},
 };
+
+const AnsiCodePage* Find(unsigned long id) {
+    for (const AnsiCodePage& page : ansiCodePages) {
+        if (page.id == id) return &page;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 const char* const ansiCodePageList = "874, 932, 936, 949, 950 and 1250 to 1258";
 
 const char* AnsiCodePageName(unsigned long id) {
-    for (const AnsiCodePage& page : ansiCodePages) {
-        if (page.id == id) return page.name;
-    }
-    return nullptr;
+    const AnsiCodePage* page = Find(id);
+    return page ? page->name : nullptr;
+}
+
+const char* AnsiCodePageLocale(unsigned long id) {
+    const AnsiCodePage* page = Find(id);
+    return page ? page->locale : nullptr;
 }
 
 std::unique_ptr<CodePage> KnownCodePage(unsigned long id) {

@@ -16,5 +16,10 @@ std::unique_ptr<CodePage> KnownCodePage(unsigned long id);
 // script each is for; none for any other number.
 const char* AnsiCodePageName(unsigned long id);
 
+// A C library locale (language and country) in which Wine's system code page
+// is this one, for trying a disc under Wine as that system reads it; none
+// for any other number.
+const char* AnsiCodePageLocale(unsigned long id);
+
 // "874, 932, 936, ... 1258", for messages.
 extern const char* const ansiCodePageList;

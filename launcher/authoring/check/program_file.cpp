@@ -378,4 +378,12 @@ bool IsInstallerPackage(const std::string& name) {
     return base.size() > 4 && Lower(base.substr(base.size() - 4)) == ".msi";
 }
 
+bool HasPackageSignature(ReadableFile& file) {
+    static const uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    uint8_t head[8] = {};
+    const ReadResult read = file.Read(head, sizeof head);
+    return read.status == FileStatus::Ok && read.count == sizeof head &&
+           std::equal(std::begin(signature), std::end(signature), head);
+}
+
 bool IsFileNamed(const std::string& path, const std::string& name) { return Lower(LastPart(path)) == Lower(name); }

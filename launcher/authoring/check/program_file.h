@@ -46,6 +46,10 @@ std::string ElevationReason(const ProgramFile& program, const std::string& fileN
 // Windows Installer opens, not a program.
 bool IsInstallerPackage(const std::string& name);
 
+// True when the file begins with the compound-file signature that every
+// installer package has; false for anything else (and an unreadable file).
+bool HasPackageSignature(ReadableFile& file);
+
 // True when the path's last part ('\\' or '/' apart) is `name`, compared
 // without case as Windows compares file names.
 bool IsFileNamed(const std::string& path, const std::string& name);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/commands/host_commands.h"
 #include "launcher/authoring/walk/walk_out.h"
 #include "launcher/authoring/walk/walk_verdict.h"
@@ -66,7 +67,7 @@ std::string DefaultOut(std::string disc, bool image) {
 
 std::string UsageText() {
     return "Usage: tapdisc walk [--out DIR] [--install-wait SECONDS] [--press-defaults [--pages N]]\n"
-           "                   [--windows-build DIR] DISC_FOLDER|IMAGE\n"
+           "                   [--code-page N] [--windows-build DIR] DISC_FOLDER|IMAGE\n"
            "\n"
            "Tries the disc under Wine, in a private prefix with Wine's own fonts on a\n"
            "virtual screen: the disc (a folder, or an ISO image, read through its Joliet\n"
@@ -96,6 +97,10 @@ std::string UsageText() {
            "                        pressed, as Enter would press it; until the registry\n"
            "                        value is written and the installer has ended\n"
            "  --pages N             with --press-defaults, the most pages pressed (default 20)\n"
+           "  --code-page N         a Windows of that ANSI code page (932 for a Japanese\n"
+           "                        disc, made with code_page = 932): a prefix of its own,\n"
+           "                        made in a locale of that code page (874, 932, 936, 949,\n"
+           "                        950, 1250 to 1258; 1252 is the default prefix's)\n"
            "  --windows-build DIR   the Windows build with disc_walk.exe and tapcheck.exe\n"
            "                        (default: build/windows of this program's source tree)\n"
            "\n"
@@ -112,7 +117,7 @@ std::string UsageText() {
 }  // namespace
 
 int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string disc, out, windowsBuild, installWait, pages;
+    std::string disc, out, windowsBuild, installWait, pages, codePage;
     bool pressDefaults = false;
     auto usageError = [&](const std::string& why) {
         std::cerr << program << ": " << why << "\n(" << program << " --help tells how to use it)\n";
@@ -126,10 +131,15 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
         }
         if (a == "--press-defaults") {
             pressDefaults = true;
-        } else if (a == "--out" || a == "--install-wait" || a == "--windows-build" || a == "--pages") {
+        } else if (a == "--out" || a == "--install-wait" || a == "--windows-build" || a == "--pages" ||
+                   a == "--code-page") {
             if (i + 1 == arguments.size()) return usageError(a + " needs a value");
             const std::string& value = arguments[++i];
-            (a == "--out" ? out : a == "--install-wait" ? installWait : a == "--pages" ? pages : windowsBuild) = value;
+            (a == "--out"            ? out
+             : a == "--install-wait" ? installWait
+             : a == "--pages"        ? pages
+             : a == "--code-page"    ? codePage
+                                     : windowsBuild) = value;
         } else if (a.size() > 1 && a[0] == '-') {
             return usageError("unknown option " + a);
         } else if (disc.empty()) {
@@ -144,6 +154,16 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     }
     if (!pages.empty() && !pressDefaults) return usageError("--pages goes with --press-defaults");
     if (!pages.empty() && !WholeNumber(pages, 1000)) return usageError("--pages needs a number from 1 to 1000");
+    // The default prefix is Western (1252); another code page has a locale.
+    std::string locale;
+    if (!codePage.empty()) {
+        const bool digits = codePage.size() <= 5 && codePage.find_first_not_of("0123456789") == std::string::npos;
+        const char* found = digits ? AnsiCodePageLocale(std::stoul(codePage)) : nullptr;
+        if (found == nullptr) {
+            return usageError(std::string("--code-page needs one of Windows' ANSI code pages, ") + ansiCodePageList);
+        }
+        if (codePage != "1252") locale = found;
+    }
     const bool image = IsFile(disc);
     if (!image && !IsFolder(disc)) return usageError(disc + " is neither a disc folder nor an image file");
 
@@ -183,6 +203,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     if (!installWait.empty()) command.insert(command.end(), {"--install-wait", installWait});
     if (pressDefaults) command.push_back("--press-defaults");
     if (!pages.empty()) command.insert(command.end(), {"--pages", pages});
+    if (!locale.empty()) command.insert(command.end(), {"--locale", locale});
     command.insert(command.end(), {windowsBuild, disc, out});
     std::vector<char*> argv;
     for (std::string& part : command) argv.push_back(part.data());

@@ -347,6 +347,8 @@ private:
 
     bool MakeImage() {
         partial = image.string() + ".partial";
+        // A stale one goes first: xorriso would write through a link there.
+        fs::remove(partial, error);
         std::string made;
         // Level 1 with Joliet: Windows reads the Joliet names, older readers the
         // 8.3 names of the plain tree; names are taken as UTF-8 whatever the locale.

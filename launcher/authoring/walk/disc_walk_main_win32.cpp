@@ -505,12 +505,12 @@ private:
 
     // The installer's page the user would act on: the first enabled visible
     // top-level window of what the launcher started (a box over a disabled
-    // wizard rather than the wizard).
+    // wizard rather than the wizard), the installed product's aside.
     HWND InstallerPage(const StartJob& job) const {
+        const std::vector<DWORD> ids = InstallerProcesses(job);
         for (HWND window : ws::VisibleTopWindows(0)) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            const std::vector<DWORD> ids = job.RunningIds();
             if (std::find(ids.begin(), ids.end(), owner) != ids.end() && IsWindowEnabled(window)) return window;
         }
         return nullptr;
@@ -533,7 +533,7 @@ private:
         std::string standing;  // the signature seen, and since when
         DWORD standingSince = start;
         std::string waitingOn;  // the page that shows no button to press, for the report
-        while (job.Running() > 0) {
+        while (!InstallerProcesses(job).empty()) {
             if (path.empty()) {
                 path = InstalledNow();
                 if (!path.empty()) NoteInstalled(path, start);
@@ -631,7 +631,38 @@ private:
         }
     }
 
+    // What the first start led to that still runs, but for the installed
+    // product, which an installer may start itself as it ends.
+    std::vector<DWORD> InstallerProcesses(const StartJob& job) const {
+        std::vector<DWORD> running = job.RunningIds();
+        if (!productExe.empty()) {
+            for (DWORD id : ws::ProcessIdsNamed(productExe)) {
+                running.erase(std::remove(running.begin(), running.end(), id), running.end());
+            }
+        }
+        return running;
+    }
+
+    // A product the installer started as it ended is closed as its user
+    // would close it, so that the next start finds it not running.
+    std::string CloseProductTheInstallerStarted() {
+        if (productExe.empty() || jobs.empty()) return {};
+        const std::vector<DWORD> inJob = jobs.front()->RunningIds();
+        bool started = false;
+        for (DWORD id : ws::ProcessIdsNamed(productExe)) {
+            if (std::find(inJob.begin(), inJob.end(), id) == inJob.end()) continue;
+            started = true;
+            for (HWND window : ws::VisibleTopWindows(id)) PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+        if (!started) return {};
+        Say("  the installer started the product %s itself: closed, as its user would, before the next start\n",
+            productExe.c_str());
+        if (!NoProcessNamed(productExe, 10000)) return "the product the installer started did not end when its window was closed";
+        return {};
+    }
+
     std::string NextStart() {
+        if (const std::string problem = CloseProductTheInstallerStarted(); !problem.empty()) return problem;
         Foresight foresight;
         StartSeen seen;
         std::string problem = JudgedStart(foresight, seen, splashLauncher);

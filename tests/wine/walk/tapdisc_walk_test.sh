@@ -7,10 +7,10 @@
 # unmarked (a product that holds no marker: the walk fails, and says why),
 # message (no installer: the launcher's message), quiet (an installer that
 # ends at once without writing the registry value), japanese (a Japanese
-# product's disc, written in code page 932, walked in a prefix of that code
-# page), wizard (a real NSIS wizard installer, left waiting, then pressed
-# through its pages), package (a real MSI package, through the kit's package
-# starter).
+# product's disc, written in code page 932, walked with --code-page 932 in a
+# prefix of that code page), wizard (a real NSIS wizard installer, left
+# waiting, then pressed through its pages), package (a real MSI package,
+# through the kit's package starter).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case=$1
@@ -36,11 +36,9 @@ shot() {
     size=$(identify -format '%wx%h' "$png" 2>/dev/null) || { fail "no screenshot $png"; return; }
     [ "$size" = 1024x768 ] || fail "$png is $size, not the screen"
 }
-# WALK_IN: a command the walk runs inside (another prefix), or none.
-walk_in=()
 walk() {
     local expected=$1; shift
-    "${walk_in[@]}" "$tapdisc" walk --windows-build "$build" --out "$out" "$@" >"$work/report" 2>&1
+    "$tapdisc" walk --windows-build "$build" --out "$out" "$@" >"$work/report" 2>&1
     local status=$?
     cat "$work/report"
     [ "$status" -eq "$expected" ] || fail "tapdisc walk ended with $status, not $expected"
@@ -104,7 +102,8 @@ starter)
     "$tapdisc" new "$starter" >/dev/null || fail "tapdisc new failed"
     for source in setup.c product.c; do build_by_its_lines "$starter" "$source"; done
     echo "programs = '$build/bin'" >>"$starter/disc.toml"
-    "$tapdisc" build "$starter/disc.toml" || fail "tapdisc build refused the starter"
+    # As a build script builds it: the starter has no warning.
+    "$tapdisc" build --strict "$starter/disc.toml" || fail "tapdisc build --strict refused the starter"
     image=$starter/out/example-product.iso
     walk 0 "$image"
     says "it started the installer D:\\install\\setup.exe"
@@ -210,6 +209,16 @@ wizard)
     says 'the time ran out on the page "Walk Test Product Setup: License Agreement", which shows no button to press'
     says 'what to do: this page needs its user'
     never_says 'pressing its default button "Cancel"'
+
+    # One that starts the product as it ends: closed before the next start,
+    # which then shows the splash.
+    makensis -V2 -DRUN_PRODUCT -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
+        "$here/installers/wizard.nsi" || fail "makensis failed"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    walk 0 --press-defaults "$image"
+    says 'the installer started the product Example.exe itself: closed, as its user would, before the next start'
+    says 'it showed the splash picture'
+    says 'is complete, each step as foreseen'
     ;;
 package)
     # A real installer package (wixl) installs the starter's product through
@@ -272,8 +281,9 @@ extras = ["製品"]
 programs = '$build/bin'
 TOML
     "$tapdisc" build "$jp/disc.toml" || fail "tapdisc build refused the Japanese disc"
-    walk_in=(bash "$here/../in_code_page.sh" "$build/wine-932" ja_JP)
-    walk 0 "$jp/out/sample-jp.iso"
+    # In a prefix of code page 932 (build/windows/wine-ja_JP), as a Japanese
+    # Windows reads the disc.
+    walk 0 --code-page 932 "$jp/out/sample-jp.iso"
     says "it started the installer D:\\インストール\\setup.exe"
     says 'the installer wrote the registry value'
     says 'it showed the splash picture'

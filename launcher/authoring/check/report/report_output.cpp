@@ -224,9 +224,15 @@ std::string ReportText(const ReportInput& input) {
         if (!disc.paramsRead) {
             out += std::string("  otherwise its window shows \"") + badParameterFileText + "\" and it ends\n";
         } else {
+            std::string starts = "it starts " + Visible(disc.installer.command, codePage);
+            // A command in a double-byte code page shows as escapes; its reading beside them.
+            if (const std::optional<std::string> read = Reading(input.reading, disc.installer.command)) {
+                starts += " (read in " + input.reading.name + ": \"" + *read + "\")";
+            }
             out += "  not installed: " +
-                   (disc.installer.program && disc.installer.startable ? "it starts " + Visible(disc.installer.command, codePage)
-                                           : std::string("it shows \"") + fileNotFoundText + "\"") +
+                   (disc.installer.program && disc.installer.startable
+                        ? starts
+                        : std::string("it shows \"") + fileNotFoundText + "\"") +
                    "\n";
             out += "  installed: " +
                    (disc.picture.Shown() ? std::string("it shows the splash picture")

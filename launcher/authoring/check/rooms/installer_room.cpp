@@ -68,6 +68,15 @@ void CheckPackage(const DiscSetting& setting, const ProgramSearch& search, Findi
                                         "package ... is not there\" instead of installing");
         return;
     }
+    const std::string package = folder + name;
+    OpenResult opened = setting.files.OpenExclusive(package);
+    if (opened.status == FileStatus::Ok && !HasPackageSignature(*opened.file)) {
+        findings.Add(Severity::Error, "installer-package", installerLine,
+                     "the file " + Quoted(package) + " that " + packageStarterName +
+                         " is to open is not an installer package (it does not begin with the package's "
+                         "signature): the Windows Installer refuses to open it");
+        return;
+    }
     findings.Add(Severity::Note, "installer-package", installerLine,
                  std::string("the launcher starts ") + packageStarterName + ", which opens the installer package " +
                      Quoted(folder + name) + " with the system's Windows Installer (msiexec.exe from the system " +
@@ -139,6 +148,17 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     }
     if (IsFileNamed(search.found, packageStarterName)) {
         CheckPackage(setting, search, findings);
+        return;
+    }
+    if (program.kind == ProgramKind::Batch) {
+        // Wine runs it elevated, so only this says what Windows will do.
+        findings.Add(Severity::Note, "installer-script", installerLine,
+                     "the installer " + Quoted(search.found) +
+                         " is a script: Windows runs it through the command interpreter, in a console window, "
+                         "with the user's own rights and no consent prompt, so on Windows Vista and later it "
+                         "cannot write the value below HKEY_USERS\\.DEFAULT or files below Program Files "
+                         "itself; name on line " + std::to_string(installerLine) +
+                         " a program that asks for an administrator instead (docs/installers.md)");
         return;
     }
     const std::string elevation = ElevationReason(program, search.found);

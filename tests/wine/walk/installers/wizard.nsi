@@ -3,7 +3,8 @@
 ; the product below HKEY_USERS\.DEFAULT. Built by the walk's test:
 ;   makensis -V2 -DPRODUCT_FILE=ABSOLUTE_PATH -DOUTFILE=ABSOLUTE_PATH wizard.nsi
 ; With -DCHECKBOX the licence page's button stays disabled until its user
-; ticks the box: a page that needs its user.
+; ticks the box: a page that needs its user. With -DRUN_PRODUCT it starts
+; the product as it ends, as many installers offer to.
 Unicode true
 Name "Walk Test Product"
 OutFile "${OUTFILE}"
@@ -21,4 +22,7 @@ Section
   SetOutPath "$INSTDIR"
   File "/oname=Example.exe" "${PRODUCT_FILE}"
   WriteRegStr HKU ".DEFAULT\Software\Walk Test\Wizard" "ProgramPath" "$INSTDIR\Example.exe"
+!ifdef RUN_PRODUCT
+  Exec '"$INSTDIR\Example.exe"'
+!endif
 SectionEnd
