@@ -1,4 +1,4 @@
-#include "launcher/authoring/picture/palette_quantise.h"
+#include "launcher/authoring/picture/convert/palette_quantise.h"
 
 #include <algorithm>
 #include <array>
