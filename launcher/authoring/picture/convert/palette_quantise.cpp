@@ -499,8 +499,10 @@ IndexedPicture QuantisePicture(const Raster& picture) {
     const Calm calm = CalmMap(picture);
     std::vector<ColourCount> weighed = colours;
     for (ColourCount& c : weighed) c.count = 0;
+    // (The fourth power: a busy pixel counts for a hundredth of a calm one.)
     for (size_t i = 0; i < pixels; ++i) {
-        weighed[ColourAt(colours, Pack(&picture.rgb[3 * i]) | lowBits)].count += 0.5f + float(calm.noise[i]) / 510.f;
+        const float calmness = float(calm.noise[i]) / 255.f, squared = calmness * calmness;
+        weighed[ColourAt(colours, Pack(&picture.rgb[3 * i]) | lowBits)].count += squared * squared;
     }
     // Histograms of 32 and of 64 levels a channel: the coarse one suits
     // pictures of few, far-apart colours, the fine one those of many close
