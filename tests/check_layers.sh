@@ -63,6 +63,8 @@ kit_check "the check includes the disc, the walk, the starter or the commands" \
     "$kit/check" "$kit/(disc|walk|starter|commands)"
 kit_check "the disc builder includes the walk, the starter or the commands" "$kit/disc" "$kit/(walk|starter|commands)"
 kit_check "the walk includes the disc, the starter or the commands" "$kit/walk" "$kit/(disc|starter|commands)"
+kit_check "the walk's desktop driving includes the check, the disc, the picture work, the starter or the commands" \
+    "$kit/walk/desktop" "$kit/(check|disc|paths|picture|starter|commands)"
 kit_check "the name rules include the rest of the kit" "$kit/paths" "$kit/(check|disc|walk|starter|picture|commands)"
 kit_check "the starter includes the check, the disc, the walk, the picture work or the commands" \
     "$kit/starter" "$kit/(check|disc|walk|picture|commands)"

@@ -144,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"StartProgram \"D:\\My Disc\\disk 1\\setup\" /S /D=C:\\Acme in D:\\",
                        "ShellStart D:\\My Disc\\disk 1\\setup.exe | /S /D=C:\\Acme in D:\\", "ExitProcess 0"}},
         ElevationCase{"DeclinedAtStartUpEndsWithoutAMessage", Site::StartUp,
-                      [](ElevationWorld& w) { InstallerNeedsElevation(w), Declined(w); },
+                      [](ElevationWorld& w) {
+                          InstallerNeedsElevation(w);
+                          Declined(w);
+                      },
                       {installerStart, installerShellStart, "ExitProcess 0"}},
         ElevationCase{"ShellStartFailsAtStartUp", Site::StartUp,
                       [](ElevationWorld& w) {
@@ -166,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         ElevationCase{"NeedsElevationFromTheInstallRegion", Site::InstallRegion, InstallerNeedsElevation,
                       {installerStart, installerShellStart, "Close"}},
         ElevationCase{"DeclinedFromTheInstallRegionTheSplashStays", Site::InstallRegion,
-                      [](ElevationWorld& w) { InstallerNeedsElevation(w), Declined(w); },
+                      [](ElevationWorld& w) {
+                          InstallerNeedsElevation(w);
+                          Declined(w);
+                      },
                       {installerStart, installerShellStart, "Show"}},
         ElevationCase{"ShellStartFailsFromTheInstallRegion", Site::InstallRegion,
                       [](ElevationWorld& w) {
@@ -186,11 +192,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Hide", "ChangeDirectory " + productFolder, productStart,
                        "ShellStart " + productPath + " |  in " + productFolder, "ChangeDirectory D:\\", "Show"}},
         ElevationCase{"FallbackInstallerNeedsElevation", Site::Enter,
-                      [](ElevationWorld& w) { ProductMissing(w), InstallerNeedsElevation(w); },
+                      [](ElevationWorld& w) {
+                          ProductMissing(w);
+                          InstallerNeedsElevation(w);
+                      },
                       {"Hide", "ChangeDirectory " + productFolder, productStart, "ChangeDirectory D:\\",
                        installerStart, installerShellStart, "Close"}},
         ElevationCase{"FallbackInstallerDeclinedTheSplashComesBack", Site::Enter,
-                      [](ElevationWorld& w) { ProductMissing(w), InstallerNeedsElevation(w), Declined(w); },
+                      [](ElevationWorld& w) {
+                          ProductMissing(w);
+                          InstallerNeedsElevation(w);
+                          Declined(w);
+                      },
                       {"Hide", "ChangeDirectory " + productFolder, productStart, "ChangeDirectory D:\\",
                        installerStart, installerShellStart, "Show"}}),
     [](const ::testing::TestParamInfo<ElevationCase>& info) { return std::string(info.param.name); });

@@ -1,21 +1,25 @@
 // Walks a disc as a user would, from its CD-ROM drive, and says at each
 // start of the launcher what happened and whether the authoring check,
 // asked on this machine just before, foresaw it:
-//   disc_walk.exe [--demo] [--install-wait SECONDS] [DRIVE]     (D: when not given)
+//   disc_walk.exe [--demo] [--install-wait SECONDS] [--press-defaults [--pages N]] [DRIVE]
+// (D: when no drive is given).
 //
 // The first start (the product not installed): the installer, a message or
-// a silent end. An installer is watched, never touched: when the registry
-// value it should write appears, the next start's splash follows, then a
-// click in the start region, the product's marker, a start while the
-// product runs and the product's window closed. An installer that is still
-// running when the wait runs out (it waits for its user) ends the walk there.
-// --demo adds the demo disc's own steps: its installer's box, the install and
-// exit regions and the inspector.
+// a silent end. An installer is watched, never touched, unless
+// --press-defaults says to press each of its pages' default buttons: when
+// the registry value it should write appears, the next start's splash
+// follows, then a click in the start region, the product's marker, a start
+// while the product runs and the product's window closed. An installer that
+// is still running when the wait runs out (it waits for its user) ends the
+// walk there. --demo adds the demo disc's own steps: its installer's box,
+// the install and exit regions and the inspector.
 //
-// With CDTOOLS_ARTIFACTS set, a screenshot of the screen after each step is
-// saved there. The check is tapcheck.exe beside this program, or the one
-// CDTOOLS_TAPCHECK names. The walk stops at the first step that did not
-// happen as foreseen, and the program then ends with 1.
+// With CDTOOLS_ARTIFACTS set, a screenshot of the screen after each step
+// (and of each page pressed) is saved there. The check is tapcheck.exe
+// beside this program, or the one CDTOOLS_TAPCHECK names. The walk stops at
+// the first step that did not happen as foreseen (exit status 1), or that
+// leaves nothing more to walk (3, with what to do); 0 when every step was
+// walked as foreseen.
 #include <windows.h>
 
 #include <algorithm>
@@ -36,8 +40,8 @@
 #include "platform/instance_markers.h"
 #include "platform/registry.h"
 #include "launcher/authoring/walk/foresight.h"
-#include "launcher/authoring/walk/input_win32.h"
-#include "launcher/authoring/walk/programs_win32.h"
+#include "launcher/authoring/walk/desktop/input_win32.h"
+#include "launcher/authoring/walk/desktop/programs_win32.h"
 #include "launcher/authoring/walk/walk_verdict.h"
 #include "launcher/authoring/walk/wizard_page.h"
 

@@ -2,7 +2,7 @@
 // Real input for a program under test: the kit's own (the walk's), under the
 // tests' name.
 
-#include "launcher/authoring/walk/input_win32.h"
+#include "launcher/authoring/walk/desktop/input_win32.h"
 
 namespace wine_support {
 

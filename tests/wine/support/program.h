@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "launcher/authoring/walk/programs_win32.h"
+#include "launcher/authoring/walk/desktop/programs_win32.h"
 
 namespace wine_support {
 

@@ -1,9 +1,9 @@
-#include "launcher/authoring/walk/input_win32.h"
+#include "launcher/authoring/walk/desktop/input_win32.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "launcher/authoring/walk/programs_win32.h"
+#include "launcher/authoring/walk/desktop/programs_win32.h"
 
 namespace desktop {
 

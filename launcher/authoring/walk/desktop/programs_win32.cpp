@@ -1,4 +1,4 @@
-#include "launcher/authoring/walk/programs_win32.h"
+#include "launcher/authoring/walk/desktop/programs_win32.h"
 
 #include <commctrl.h>
 
