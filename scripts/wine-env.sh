@@ -19,7 +19,7 @@
 
 # What .ready holds in a finished template. Raise it whenever the template's
 # making changes, so templates made before are remade.
-wine_env_template_version=2
+wine_env_template_version=3
 wine_env_fonts=/usr/share/wine/fonts
 
 # Set only in the shell that started them, never taken from the environment:
@@ -108,6 +108,14 @@ wine_env_template() {
         wine reg add 'HKLM\Software\Wine\Drives' /v d: /d cdrom /f >/dev/null 2>&1
         wineserver -k >/dev/null 2>&1
         wineserver -w >/dev/null 2>&1
+        # Wine links the user's Desktop, Documents, Downloads, ... to the Unix
+        # home folder: a program run here (an author's installer making its
+        # shortcut, a report saved to the Desktop) would write there. Real
+        # folders keep everything a run writes inside the prefix.
+        local link
+        for link in "$WINEPREFIX"/drive_c/users/*/*; do
+            if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+        done
         ln -sfn "$(cd "$build/wine/cdrom" && pwd)" "$WINEPREFIX/dosdevices/d:"
         mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
         cp "$wine_env_fonts"/*.fon "$wine_env_fonts"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"

@@ -219,7 +219,8 @@ TEST(TapdiscBuild, ABuildAgainReplacesWhatItWroteAndNothingElse) {
 }
 
 // An OUT/disc that holds anything the build did not write, or that is a
-// link, is refused and left as it is, with what lies elsewhere.
+// link, or an image or preview by the build's names that it did not write, is
+// refused and left as it is, with what lies elsewhere.
 TEST(TapdiscBuild, LeavesADiscFolderItDoesNotOwnAsItIs) {
     struct Case {
         const char* what;
@@ -248,6 +249,22 @@ TEST(TapdiscBuild, LeavesADiscFolderItDoesNotOwnAsItIs) {
              Write(w / "out/disc/notes.txt", "mine");
          },
          "there is no record"},
+        {"the author's own image and preview where the build puts its own",
+         [](const fs::path& w) {
+             fs::remove_all(w / "out");
+             Write(w / "out/acme-test.iso", "mine");
+             Write(w / "out/acme-test-preview.png", "mine too");
+         },
+         "out holds acme-test.iso and acme-test-preview.png, which this build would replace"},
+        {"the author's own image beside an earlier build's folder of another label",
+         [](const fs::path& w) {
+             std::string manifest = Read(w / "out/disc-manifest.txt");
+             const std::string image = "O acme-test.iso\n";
+             manifest.erase(manifest.find(image), image.size());
+             Write(w / "out/disc-manifest.txt", manifest + "O other.iso\n");
+             Write(w / "out/acme-test.iso", "mine");
+         },
+         "out holds acme-test.iso, which this build would replace"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -294,12 +294,15 @@ private:
     // writes recorded first, then written.
     bool WriteFolder() {
         const std::string manifest = (out / discManifestName).string();
-        if (!PrepareDiscFolder(folder.string(), manifest, why) || !RecordDiscFolder(manifest, listing.names, why)) {
+        image = out / ImageName(d.label);
+        outcome.preview = (out / (image.stem().string() + "-preview.png")).string();
+        const std::vector<std::string> beside = {image.filename().string(),
+                                                 fs::path(outcome.preview).filename().string()};
+        if (!PrepareDiscFolder(folder.string(), manifest, out.string(), beside, why) ||
+            !RecordDiscFolder(manifest, listing.names, beside, why)) {
             return Refuse({why});
         }
         // An earlier build's image and preview would no longer be this folder's.
-        image = out / ImageName(d.label);
-        outcome.preview = (out / (image.stem().string() + "-preview.png")).string();
         fs::remove(image, error);
         fs::remove(outcome.preview, error);
         outcome.folder = folder.string();

@@ -32,8 +32,9 @@ const char* WalkStopAdvice(WalkStop stop) {
             return "the launcher starts no installer from this disc; the check (tapcheck) says why, and line 3 "
                    "must name the installer on the disc";
         case WalkStop::InstallerWaits:
-            return "give line 3 the installer's silent switch (docs/installers.md lists those of the common "
-                   "kinds), or walk it again with --press-defaults to press each page's default button";
+            return "give line 3 the installer's silent switch (the description's arguments; docs/installers.md "
+                   "lists those of the common kinds), or walk it again with --press-defaults to press each "
+                   "page's default button";
         case WalkStop::PageLimit:
             return "the installer shows more pages than --pages allows: raise it, or give line 3 the installer's "
                    "silent switch";
@@ -47,7 +48,7 @@ const char* WalkStopAdvice(WalkStop stop) {
         case WalkStop::NoSplash:
             return "the check (tapcheck) says why the launcher shows no splash";
         case WalkStop::NoStartRegion:
-            return "line 5 must give a start region inside the picture";
+            return "line 5 (the description's start) must give a start region inside the picture";
         case WalkStop::ProductDidNotStart:
             return "the installer must install the program its registry value names";
     }

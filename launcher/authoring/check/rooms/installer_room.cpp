@@ -2,6 +2,8 @@
 // command the launcher builds from it, and whether Windows starts it
 // without asking for elevation.
 
+#include <algorithm>
+
 #include "launcher/authoring/check/look_only_process.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
@@ -128,6 +130,27 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     }
     check.program = search.found;
     check.startable = true;
+    // The system stops at the first space that ends a program's name, so a
+    // program on the disc named like the line's first word takes the place of
+    // the one the line spells out further on.
+    // The command quotes the program the launcher found: every candidate
+    // shows in the line without those quotes.
+    std::string plain = check.command;
+    const size_t close = plain.empty() || plain[0] != '"' ? std::string::npos : plain.find('"', 1);
+    if (close != std::string::npos) plain = plain.substr(1, close - 1) + plain.substr(close + 1);
+    const ProgramSearch every = ProgramStartedBy(plain, setting.codePage, [](const std::string&) { return false; });
+    const auto chosen = std::find(every.tried.begin(), every.tried.end(), search.found);
+    for (size_t i = chosen == every.tried.end() ? every.tried.size() : chosen - every.tried.begin() + 1;
+         i < every.tried.size(); ++i) {
+        const std::string& longer = every.tried[i];
+        if (tooLong(longer) || !setting.isFile(longer)) continue;
+        findings.Add(Severity::Warning, "installer-shadowed", installerLine,
+                     "line " + std::to_string(installerLine) + " also names the program " + Quoted(longer) +
+                         ", but the system ends a program's name at the first space where one exists, so the "
+                         "launcher starts " + Quoted(search.found) + " instead; rename one of them, or the folder, "
+                         "so that no part of the line up to a space names a program");
+        break;
+    }
     OpenResult opened = setting.files.OpenExclusive(search.found);
     if (opened.status != FileStatus::Ok) return;  // there, but held open: nothing more to tell
     const ProgramFile program = ReadProgramFile(*opened.file, search.found);

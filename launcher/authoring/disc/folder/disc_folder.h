@@ -13,11 +13,16 @@
 inline constexpr const char* discManifestName = "disc-manifest.txt";
 
 // Makes `folder` an empty folder to build in: made when absent; emptied of
-// what `manifest` says an earlier build wrote when it holds only that.
-// False with the reason, and the folder untouched, otherwise.
-bool PrepareDiscFolder(const std::string& folder, const std::string& manifest, std::string& why);
+// what `manifest` says an earlier build wrote when it holds only that. The
+// files a build writes beside it (`outputs`, names in `out`: the image and the
+// preview) must each be absent or recorded by that manifest too, so an
+// author's own file by such a name is never removed. False with the reason,
+// and everything untouched, otherwise.
+bool PrepareDiscFolder(const std::string& folder, const std::string& manifest, const std::string& out,
+                       const std::vector<std::string>& outputs, std::string& why);
 
 // Records the files and folders a build is about to write into the folder,
-// before it writes them, so that a build stopped part way is still cleared
-// by the next.
-bool RecordDiscFolder(const std::string& manifest, const std::vector<DiscName>& names, std::string& why);
+// and the `outputs` beside it, before it writes them, so that a build stopped
+// part way is still cleared by the next.
+bool RecordDiscFolder(const std::string& manifest, const std::vector<DiscName>& names,
+                      const std::vector<std::string>& outputs, std::string& why);

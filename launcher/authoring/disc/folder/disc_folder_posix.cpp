@@ -49,16 +49,22 @@ bool ListFolder(const std::string& folder, const std::string& prefix, std::map<s
     return true;
 }
 
-// The manifest's entries; false when there is none or it is not one.
-bool ReadManifest(const std::string& manifest, std::map<std::string, Entry>& entries) {
+// The manifest's entries in the disc folder (F, D) and its outputs beside it
+// (O); false when there is none or it is not one.
+bool ReadManifest(const std::string& manifest, std::map<std::string, Entry>& entries,
+                  std::vector<std::string>* outputs = nullptr) {
     struct stat info {};
     if (lstat(manifest.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     std::ifstream in(manifest, std::ios::binary);
     std::string line;
     if (!std::getline(in, line) || line != manifestHeader) return false;
     while (std::getline(in, line) && entries.size() < entryLimit) {
-        if (line.size() < 3 || line[1] != ' ' || (line[0] != 'F' && line[0] != 'D')) return false;
-        entries[line.substr(2)] = line[0] == 'F' ? Entry::File : Entry::Folder;
+        if (line.size() < 3 || line[1] != ' ' || (line[0] != 'F' && line[0] != 'D' && line[0] != 'O')) return false;
+        if (line[0] == 'O') {
+            if (outputs != nullptr) outputs->push_back(line.substr(2));
+        } else {
+            entries[line.substr(2)] = line[0] == 'F' ? Entry::File : Entry::Folder;
+        }
     }
     return !in.bad();
 }
@@ -68,11 +74,38 @@ std::string HowToProceed(const std::string& folder) {
            "'), or name another --out folder";
 }
 
+// Whether each of `outputs` beside the disc folder is absent or recorded as
+// the earlier build's.
+bool MayReplaceOutputs(const std::string& out, const std::string& manifest, const std::vector<std::string>& outputs,
+                       std::string& why) {
+    std::map<std::string, Entry> entries;
+    std::vector<std::string> recorded;
+    const bool earlier = ReadManifest(manifest, entries, &recorded);
+    // A manifest of a kit that recorded no outputs yet vouches for the image
+    // and preview it wrote beside its folder under these names.
+    const bool vouched = earlier && recorded.empty();
+    std::vector<std::string> foreign;
+    for (const std::string& name : outputs) {
+        struct stat info {};
+        if (lstat((out + "/" + name).c_str(), &info) != 0 && errno == ENOENT) continue;
+        if (vouched || std::find(recorded.begin(), recorded.end(), name) != recorded.end()) continue;
+        foreign.push_back(name);
+    }
+    if (foreign.empty()) return true;
+    why = out + " holds ";
+    for (size_t i = 0; i < foreign.size(); ++i) why += (i ? " and " : "") + foreign[i];
+    why += ", which this build would replace with its own but did not write. It is left as it is: move " +
+           std::string(foreign.size() > 1 ? "them" : "it") + " away, or name another --out folder";
+    return false;
+}
+
 }  // namespace
 
-bool PrepareDiscFolder(const std::string& folder, const std::string& manifest, std::string& why) {
+bool PrepareDiscFolder(const std::string& folder, const std::string& manifest, const std::string& out,
+                       const std::vector<std::string>& outputs, std::string& why) {
     struct stat info {};
     if (lstat(folder.c_str(), &info) != 0) {
+        if (!MayReplaceOutputs(out, manifest, outputs, why)) return false;
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) why = folder + " cannot be made: " + error.message();
@@ -91,7 +124,7 @@ bool PrepareDiscFolder(const std::string& folder, const std::string& manifest, s
         why = folder + " cannot be read through, or holds more than any build writes" + HowToProceed(folder);
         return false;
     }
-    if (found.empty()) return true;
+    if (found.empty()) return MayReplaceOutputs(out, manifest, outputs, why);
     if (!ReadManifest(manifest, recorded)) {
         why = folder + " holds files and there is no record (" + manifest + ") of a build that wrote them" +
               HowToProceed(folder);
@@ -109,6 +142,7 @@ bool PrepareDiscFolder(const std::string& folder, const std::string& manifest, s
         why += HowToProceed(folder);
         return false;
     }
+    if (!MayReplaceOutputs(out, manifest, outputs, why)) return false;
     // Exactly what was found and recorded: files first, then folders from the
     // deepest, none of them a link (unlink and rmdir never follow one).
     for (const auto& [path, kind] : found) {
@@ -126,11 +160,13 @@ bool PrepareDiscFolder(const std::string& folder, const std::string& manifest, s
     return true;
 }
 
-bool RecordDiscFolder(const std::string& manifest, const std::vector<DiscName>& names, std::string& why) {
+bool RecordDiscFolder(const std::string& manifest, const std::vector<DiscName>& names,
+                      const std::vector<std::string>& outputs, std::string& why) {
     const std::string partial = manifest + ".partial";
     unlink(partial.c_str());
     std::string text = std::string(manifestHeader) + "\n";
     for (const DiscName& name : names) text += std::string(name.folder ? "D " : "F ") + name.path + "\n";
+    for (const std::string& name : outputs) text += "O " + name + "\n";
     bool written = false;
     {
         Descriptor fd(open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
