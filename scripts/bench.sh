@@ -14,7 +14,8 @@
 # - tapdisc picture's conversion against pngquant's (and ImageMagick's) on the
 #   same pictures: 20 photographs and artworks from Debian's wallpaper
 #   packages, which this script installs, the demo splash and four drawn ones:
-#   tests/bench/picture_bench.cpp;
+#   tests/bench/picture_bench.cpp; and the release tapdisc picture's time and
+#   peak memory on hostile pictures and at its limits;
 # - the shipped files' sizes and imported DLLs.
 # The Wine prefix and screen are private (under build/bench/wine) and ended
 # afterwards, so the command can run while the tests run.
@@ -94,6 +95,64 @@ for name in Cold Warm Radioactive Dark; do
 done
 pictures+=("lomiri-default-background (artwork)=/usr/share/backgrounds/lomiri-default-background.png")
 build/host/bin/picture_bench "$runs" "$out/picture" "${pictures[@]}" | collect
+
+step "picture conversion at its limits (release tapdisc)"
+cmake --preset release >/dev/null
+cmake --build build/release -j "$jobs" --target tapdisc >/dev/null
+limits=$out/picture-limits
+rm -rf "$limits"
+mkdir -p "$limits"
+python3 - "$limits" <<'PY'
+import os, struct, sys, zlib
+out = sys.argv[1]
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+def png(name, w, h, idat):
+    open(os.path.join(out, name), "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                                             + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
+rows = zlib.compress(os.urandom(70000), 0)[:65000]
+png("claims-8192x8192.png", 8192, 8192, rows)
+png("claims-8192x4096.png", 8192, 4096, rows)
+def rle(name, w, h, runs):
+    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 1, len(runs), 2835, 2835, 0, 0)
+    off = 14 + 40 + 1024
+    open(os.path.join(out, name), "wb").write(struct.pack("<2sIHHI", b"BM", off + len(runs), 0, 0, off) + header + bytes(1024) + runs)
+rle("runs-8192x8192.bmp", 8192, 8192, b"\xff\x01" * 500 + b"\x00\x01")
+rle("runs-8192x4096.bmp", 8192, 4096, b"\xff\x01" * 500 + b"\x00\x01")
+PY
+mkfifo "$limits/fifo.png"
+# The largest picture converted: 8192 x 4096, a gradient with noise (many colours).
+/usr/bin/convert -size 8192x4096 gradient:'#204080-#f0c060' -attenuate 0.3 +noise Uniform -depth 8 "PNG24:$limits/largest.png"
+/usr/bin/convert "$limits/largest.png" -quality 90 "$limits/largest.jpg"
+# The most colours: random noise of that size, millions of distinct colours.
+/usr/bin/convert -size 8192x4096 xc: +noise Random -depth 8 "PNG24:$limits/noise.png"
+# One row: the case, its goal, the most memory it may take (KB), the exit
+# status it must give, and tapdisc picture's arguments before OUT.
+limit_row() {
+    local what=$1 goal=$2 most=$3 want=$4
+    shift 4
+    local status seconds kb why verdict=missed
+    /usr/bin/time -o "$limits/time" -f '%x %e %M' build/release/bin/tapdisc picture "$@" "$limits/out.bmp" \
+        >/dev/null 2>"$limits/why" || true
+    read -r status seconds kb < <(tail -1 "$limits/time")
+    why=$(sed 's/^tapdisc picture: //' "$limits/why" | head -1 | cut -c1-120)
+    [ "$status" = "$want" ] && [ "$kb" -le "$most" ] && verdict=met
+    printf 'tapdisc picture, %s\texit %s, %s s, %s MB peak%s\t-\t-\t%s\t%s\n' "$what" "$status" "$seconds" \
+        "$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }')" "${why:+: $why}" "$goal" "$verdict" >>"$rows"
+}
+limit_row "/dev/zero (refused)" "refused, <= 16 MB" 16384 1 /dev/zero
+limit_row "a FIFO no one writes to (refused)" "refused, <= 16 MB" 16384 1 "$limits/fifo.png"
+limit_row "a 65 KB PNG of 8192 x 8192 (refused)" "refused, <= 16 MB" 16384 1 "$limits/claims-8192x8192.png"
+limit_row "a 65 KB PNG of 8192 x 4096 (refused)" "refused, <= 16 MB" 16384 1 "$limits/claims-8192x4096.png"
+limit_row "a 1 KB run-length BMP of 8192 x 8192 (refused)" "refused, <= 16 MB" 16384 1 "$limits/runs-8192x8192.bmp"
+limit_row "a 1 KB run-length BMP of 8192 x 4096 (refused)" "refused, <= 16 MB" 16384 1 "$limits/runs-8192x4096.bmp"
+limit_row "the largest picture read, a PNG of 8192 x 4096 with noise ($(($(stat -c %s "$limits/largest.png") >> 20)) MB)" \
+    "converted, <= 16 bytes a pixel (512 MB)" 524288 0 "$limits/largest.png"
+limit_row "the same as a JPEG ($(($(stat -c %s "$limits/largest.jpg") >> 10)) KB)" \
+    "converted, <= 16 bytes a pixel (512 MB)" 524288 0 "$limits/largest.jpg"
+limit_row "random noise of 8192 x 4096 ($(($(stat -c %s "$limits/noise.png") >> 20)) MB)" \
+    "converted, <= 16 bytes a pixel and the file (612 MB)" 626688 0 "$limits/noise.png"
+limit_row "that JPEG at --size 640x480 (decoded at a quarter)" "converted, <= 64 MB" 65536 0 \
+    --size 640x480 "$limits/largest.jpg"
 
 step "shipped files"
 for pair in Tapstart.exe:96 Kestrix.exe:128 cpuinf32.dll:32; do

@@ -56,6 +56,18 @@ for program in "$walker" "$checker"; do
 done
 if [ -d "$disc" ]; then
     kind=folder
+    # A link in a folder someone sent would point the walked programs at
+    # this machine's own files once copied onto the drive; tapdisc build
+    # never makes one, so the folder is refused before anything is copied.
+    if ! links=$(find "$disc/" -mindepth 1 -type l -print); then
+        echo "walk-disc: the disc folder $disc could not be read through (above); nothing walked" >&2
+        exit 2
+    fi
+    if [ -n "$links" ]; then
+        echo "walk-disc: the disc folder $disc holds links, which tapdisc build never makes; nothing walked:" >&2
+        printf '  %s\n' "$links" >&2
+        exit 2
+    fi
 elif [ -f "$disc" ]; then
     kind=image
     # The kit's own extraction: an image someone sent cannot write outside

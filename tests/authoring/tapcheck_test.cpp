@@ -275,30 +275,40 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     }
 }
 
-// The image holds no links (the README's xorriso recipe leaves them out), so a
-// link in the folder, to a file or a folder that is there, is no file of the
-// disc: the check tells what the burned disc does.
-TEST(Tapcheck, TakesALinkInTheFolderAsAbsentAsTheImageHoldsNone) {
-    const Folder outside({{"setup.exe", Program()}, {"install/setup.exe", Program()}, {"splash.bmp", Picture(640, 480)}});
+// A link in the disc folder is never followed out of it: what it names is
+// missing to the check, and the link is named as the builder would refuse it.
+TEST(Tapcheck, FollowsNoLinkInTheFolder) {
+    const Folder outside({{"tapstart.txt", goodLines}, {"setup.exe", Program()}, {"splash.bmp", Picture(640, 480)}});
     struct Case {
-        const char* what;
-        Files files;
-        std::string link, expected;
+        const char* name;
+        Files files;             // the disc without the links
+        const char* link;        // in the folder
+        std::string target;      // what it names
+        std::string code;        // the finding of what the link stands for, with its line
+        std::string unread;      // in the report had what the link names been read
     };
     const std::vector<Case> cases = {
-        {"the installer a link to a program", Without(Disc(goodLines), "SETUP.EXE"), "setup.exe",
-         Code("installer-missing", 3)},
-        {"the installer's folder a link", Without(Disc(Lines(3, "install\\setup.exe")), "SETUP.EXE"), "install",
-         Code("installer-missing", 3)},
-        {"the picture a link", Without(Disc(goodLines), "splash.bmp"), "splash.bmp", Code("picture-unloadable", 4)},
+        {"installer to a file not on the disc", Without(Disc(goodLines), "SETUP.EXE"), "setup.exe", "/etc/passwd",
+         Code("installer-missing", 3), "not a Windows program"},
+        {"folder on the installer's path", Without(Disc(Lines(3, "sub\\setup.exe")), "SETUP.EXE"), "sub",
+         outside.path, Code("installer-missing", 3), "\"program\":\""},
+        {"parameter file", Without(Disc(goodLines), "tapstart.txt"), "tapstart.txt",
+         outside.path + "/tapstart.txt", Code("parameter-file", 0), "\"parameterFileOpened\":true"},
+        {"picture", Without(Disc(goodLines), "splash.bmp"), "splash.bmp", outside.path + "/splash.bmp",
+         Code("picture-unloadable", 4), "\"loaded\":true"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.name);
         const Folder folder(c.files);
-        ASSERT_EQ(symlink((outside.path + "/" + c.link).c_str(), (folder.path + "/" + c.link).c_str()), 0);
+        ASSERT_EQ(symlink(c.target.c_str(), (folder.path + "/" + c.link).c_str()), 0);
         const ToolRun run = Tapcheck("--json " + folder.path);
         EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(Code("link-in-folder", 0) + ",\"message\":\"" + c.link + " is a link"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(c.code), std::string::npos) << c.code << "\n" << run.output;
+        // Nothing behind the link was read.
+        EXPECT_EQ(run.output.find(c.unread), std::string::npos) << c.unread << "\n" << run.output;
     }
 }
 

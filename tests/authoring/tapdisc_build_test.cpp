@@ -425,6 +425,28 @@ struct Refusal {
 };
 
 
+TEST(TapdiscBuild, ScalesThePictureToTheSizeTheDescriptionGives) {
+    // The 64 x 48 picture: filled to 32 x 32 its middle is cut, fitted into
+    // 32 x 32 it keeps its proportions.
+    const std::pair<std::string, std::pair<int, int>> cases[] = {
+        {"picture_size = [32, 32]", {32, 32}},
+        {"picture_size = [32, 32]\npicture_fit = \"fit\"", {32, 24}},
+    };
+    for (const auto& [keys, size] : cases) {
+        SCOPED_TRACE(keys);
+        Work work;
+        const Outcome run = work.Build(With(With(basic, "[34, 4, 60, 20]", "[4, 22, 30, 24]"), "", keys));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("64 x 48 pixels, scaled to " + std::to_string(size.first) + " x " +
+                                  std::to_string(size.second)), std::string::npos) << run.output;
+        const std::string bmp = Read(work.root / "out/disc/splash.bmp");
+        ASSERT_GE(bmp.size(), 26u);
+        auto get = [&](size_t at) { return int(uint8_t(bmp[at]) | uint8_t(bmp[at + 1]) << 8); };
+        EXPECT_EQ(get(18), size.first);
+        EXPECT_EQ(get(22), size.second);
+    }
+}
+
 TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
     const std::vector<Refusal> cases = {
         {"missing installer", With(basic, "installer = \"setup.exe\"", "installer = \"setup2.exe\""), {},
@@ -437,6 +459,11 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"picture that does not load", With(basic, "splash.bmp", "broken.png"), {{"broken.png", "not a picture"}},
          "picture: "},
         {"picture missing", With(basic, "splash.bmp", "none.png"), {}, "none.png is not there"},
+        {"a device as the picture", With(basic, "splash.bmp", "/dev/zero"), {}, "/dev/zero cannot be read: it is not a regular file"},
+        {"picture size not two numbers", With(basic, "", "picture_size = [640]"), {},
+         "disc.toml:10:16: picture_size: [width, height] in pixels"},
+        {"picture size too small", With(basic, "", "picture_size = [640, 2]"), {}, "each 3 to 8192"},
+        {"picture fit of no kind", With(basic, "", "picture_fit = \"stretch\""), {}, "disc.toml:10:15: picture_fit: \"fill\""},
         {"label in small letters", With(basic, "ACME_TEST", "acme_test"), {}, "disc.toml:1:9: label: the volume label"},
         {"label too long", With(basic, "ACME_TEST", "ACME_TEST_LABEL_TOO_LONG"), {}, "a Joliet label holds 16"},
         {"label with a space", With(basic, "ACME_TEST", "ACME TEST"), {}, "A-Z, 0-9 and _"},

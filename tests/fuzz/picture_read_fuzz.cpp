@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/authoring/picture/launcher_bmp.h"
-#include "launcher/authoring/picture/palette_quantise.h"
+#include "launcher/authoring/picture/convert/launcher_bmp.h"
+#include "launcher/authoring/picture/convert/palette_quantise.h"
 #include "launcher/authoring/picture/read/picture_read.h"
 #include "launcher/core/splash_image.h"
 #include "tests/fakes/fake_files.h"

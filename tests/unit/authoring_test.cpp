@@ -246,6 +246,7 @@ struct Disc {
     FakeFiles files;
     std::set<std::string> programs = {"D:\\setup.exe", "D:\\Tapstart.exe"};
     SingleByteCodePage codePage;
+    std::string folder = "D:\\";  // the launcher's
 
     Disc(const std::string& parameters, bool picture = true) {
         files.Add("tapstart.txt", parameters);
@@ -258,7 +259,7 @@ struct Disc {
         }
     }
     DiscSetting Setting() {
-        return {files, codePage, "D:\\", [&](const std::string& n) { return programs.count(n) > 0; }};
+        return {files, codePage, folder, [&](const std::string& n) { return programs.count(n) > 0; }};
     }
     DiscReport Check() { return CheckDisc(Setting()); }
 };
@@ -369,6 +370,27 @@ TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
         EXPECT_NE(all.find(c.reason), std::string::npos) << all;
         for (const std::string& call : target.log) EXPECT_EQ(call.rfind("CreateMarker", 0), std::string::npos) << call;
         EXPECT_EQ(target.windows.foreground, 0u) << "nothing is brought forward";
+    }
+}
+
+// A launcher whose own path does not fit its buffer (261 bytes with the NUL)
+// builds no installer command: it starts nothing and says nothing.
+TEST(DecideOnTarget, ALauncherFolderTooLongToNameItselfEndsWithoutAMessage) {
+    for (const size_t length : {size_t{248}, size_t{249}}) {
+        SCOPED_TRACE(length);
+        Disc disc(sevenLines);
+        disc.folder = "D:\\" + std::string(length - 4, 'f') + "\\";
+        disc.programs = {disc.folder + "setup.exe", disc.folder + "Tapstart.exe"};
+        const DiscReport report = disc.Check();
+        Target target;
+        const TargetDecision d = DecideOnTarget(disc.Setting(), report, target.services);
+        const bool fits = (disc.folder + "Tapstart.exe").size() < 261;
+        EXPECT_EQ(OutcomeName(d.outcome),
+                  std::string(OutcomeName(fits ? TargetOutcome::StartsInstaller : TargetOutcome::EndsSilently)));
+        std::string all;
+        for (const std::string& why : d.why) all += why + "\n";
+        EXPECT_EQ(all.find("File not found"), std::string::npos) << all;
+        EXPECT_EQ(all.find("too long for the launcher to name its own program") != std::string::npos, !fits) << all;
     }
 }
 

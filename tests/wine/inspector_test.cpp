@@ -62,7 +62,9 @@ TEST_F(InspectorTest, StartShowsSystemInfoFilledWithQuitFocused) {
     // The processor library lies beside the program: no message.
     EXPECT_EQ(inspector.program().WaitForMessageBox(0), nullptr);
     for (const SystemInfoLine& line : SystemInfoLines()) {
-        if (line.value) EXPECT_FALSE(ControlText(page, line.controlId).empty()) << line.label;
+        if (line.value) {
+            EXPECT_FALSE(ControlText(page, line.controlId).empty()) << line.label;
+        }
     }
     // C: and Z: are fixed disks in every prefix.
     EXPECT_GE(DriveLineCount(page), 2);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,55 @@ TEST_F(LauncherTest, APicturePathBeyondTheLimitIsNotFound) {
 
     launcher = disc.Start(Program::Wait::Nothing);
     ExpectFileNotFound(*launcher, log);
+}
+
+// A launcher whose folder is too long for its own path to fit its buffer
+// (the folder's 249 characters and "Tapstart.exe" make 261) cannot build the
+// installer's command: it starts nothing, shows nothing and ends, and the
+// check on that folder foresees that; shorter, both start the installer.
+// Wine starts no program whose path has 260 characters or more
+// (CreateProcessA refuses the name, CreateProcessW finds no file even with
+// the long-path prefix), so there the launcher's side is shown only in a
+// folder Wine starts it from, two characters short of the limit.
+TEST_F(LauncherTest, ALauncherInAFolderTooLongToNameItselfEndsWithoutAMessage) {
+    for (const size_t length : {size_t{249}, size_t{247}}) {
+        SCOPED_TRACE(length);
+        // "D:\" + below + "\" is `length` characters long.
+        const std::string below = std::string(200, 'a') + "\\" + std::string(length - 4 - 201, 'c');
+        const std::string folder = "D:\\" + below + "\\";
+        ASSERT_EQ(folder.size(), length);
+        LongPaths files;
+        ASSERT_TRUE(files.Copy(disc.Files().Path("Tapstart.exe"), below + "\\Tapstart.exe"));
+        ASSERT_TRUE(files.Copy(InstallerStandIn(), below + "\\setup.exe"));
+        ASSERT_TRUE(files.Put(below + "\\tapstart.txt", ParameterText()));
+        ASSERT_TRUE(files.Put(below + "\\splash.bmp", SplashPicture{}.File()));
+        const bool fits = length + std::string("Tapstart.exe").size() < 261;
+
+        const Check check{RunConsole("\"" + BinDir() + "\\tapcheck.exe\" --json \"D:\\" + below + "\"")};
+        ASSERT_TRUE(check.run.finished);
+        EXPECT_TRUE(check.Says(fits ? "\"outcome\":\"starts-installer\"" : "\"outcome\":\"ends-silently\""))
+            << check.run.output;
+        EXPECT_FALSE(check.Says("\"outcome\":\"installer-not-found\"")) << check.run.output;
+
+        launcher = std::make_unique<Program>(folder + "Tapstart.exe", folder, "", Program::Wait::Nothing);
+        if (fits) {
+            ASSERT_TRUE(launcher->Started()) << GetLastError();
+            const auto start = OnlyStartAfterSilentEnd(*launcher, log);
+            ASSERT_TRUE(start);
+            EXPECT_EQ(start->program, folder + "setup.exe");
+            log.EndAll();
+        } else if (launcher->Started()) {
+            const Watched watched = WatchUntilExit(*launcher, 10000);
+            EXPECT_TRUE(watched.ended) << DescribeTopWindows();
+            EXPECT_EQ(watched.windows, "");
+            Settle(300);
+            EXPECT_TRUE(log.Starts().empty()) << log.Describe();
+        } else {
+            std::cout << "Wine did not start the launcher from " << folder << "Tapstart.exe (error " << GetLastError()
+                      << "); only the check's side is shown\n";
+        }
+        launcher.reset();
+    }
 }
 
 // ---- A picture the system does not draw ------------------------------------------------

@@ -50,10 +50,15 @@ protected:
         Program uninstall(SystemMsiexec(), "", "/x \"" + Package() + "\" /qn", Program::Wait::Nothing);
         uninstall.WaitForExit(60000);
     }
-    // The registry table's two values are written one after the other, so
-    // the package is installed once both are there.
+    // msiexec writes the values one after another, so a test waits for
+    // every one it reads, and for the file, not for the first.
     bool WaitForInstalled() {
-        return WaitUntil([] { return !ValueOf("InstallPath").empty() && !ValueOf("Mark").empty(); }, 60000);
+        return WaitUntil(
+            [] {
+                return !ValueOf("InstallPath").empty() && !ValueOf("Mark").empty() &&
+                       GetFileAttributesA(installedFile) != INVALID_FILE_ATTRIBUTES;
+            },
+            60000);
     }
 
     UserKey key{packageKey};

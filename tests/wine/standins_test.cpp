@@ -88,9 +88,11 @@ TEST(StandIns, TheProductHoldsItsMarkerInItsOwnNamesCaseWhileItRuns) {
         EXPECT_TRUE(product.Running());
         EXPECT_TRUE(product.TopWindows().empty()) << "the product shows nothing";
 
-        // Closed as a user's session would close it.
-        HWND window = FindWindowA("CdtoolsProductStandIn", "MyProd");
-        ASSERT_NE(window, nullptr);
+        // Closed as a user's session would close it. Its window comes after
+        // the start is told, so it is waited for, not taken on trust.
+        HWND window = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (window = FindWindowA("CdtoolsProductStandIn", "MyProd")) != nullptr; },
+                              5000));
         PostMessageA(window, WM_CLOSE, 0, 0);
         ASSERT_TRUE(product.WaitForExit(5000));
         EXPECT_EQ(product.ExitCode(), 0u);

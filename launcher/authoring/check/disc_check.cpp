@@ -12,6 +12,21 @@ size_t DiscReport::Count(Severity severity) const {
                                              [&](const Finding& f) { return f.severity == severity; }));
 }
 
+namespace {
+
+// A link is never followed, so what it names counts as missing above; it is
+// named too, as the disc builder refuses links in what it is given.
+void NameLinks(const DiscSetting& setting, Findings& findings) {
+    if (!setting.linksMet) return;
+    for (const std::string& link : setting.linksMet()) {
+        findings.Add(Severity::Error, "link-in-folder", 0,
+                     link + " is a link: the check follows no link in the disc folder and takes what it names "
+                            "as missing; tapdisc build never puts one on a disc");
+    }
+}
+
+}  // namespace
+
 DiscReport CheckDisc(const DiscSetting& setting) {
     DiscReport report;
     Findings findings(report.findings);
@@ -24,10 +39,14 @@ DiscReport CheckDisc(const DiscSetting& setting) {
     }
     CheckAutorun(setting, report, findings);
 
-    if (!CheckParameterFile(setting, report, findings)) return report;
+    if (!CheckParameterFile(setting, report, findings)) {
+        NameLinks(setting, findings);
+        return report;
+    }
     CheckInstaller(setting, report, findings);
     CheckPicture(setting, report, findings);
     CheckRegions(report, findings);
+    NameLinks(setting, findings);
 
     std::stable_sort(report.findings.begin(), report.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });

@@ -78,6 +78,9 @@ struct DiscSetting {
     // True when the path names a file (not a folder) that exists.
     std::function<bool(const std::string&)> isFile;
     TextReading reading = {};
+    // Links in the folder that the reading above met and did not follow
+    // (folder-relative); none where the files cannot hold links.
+    std::function<std::vector<std::string>()> linksMet = {};
 };
 
 struct DiscReport {

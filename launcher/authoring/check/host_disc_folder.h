@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/files_posix.h"
@@ -17,6 +18,10 @@ public:
 
     OpenResult OpenExclusive(const std::string& name) override;
     bool IsFile(const std::string& name) const;
+    // Links met on the way to a file, in the order met, as folder-relative
+    // paths: none is followed, so the check cannot be led out of the folder,
+    // and what lies behind one counts as missing.
+    const std::vector<std::string>& LinksMet() const { return links; }
 
 private:
     // The host path of an existing file, found without regard to case.
@@ -26,4 +31,5 @@ private:
     const CodePage& names;
     unsigned long codePageId;
     PosixFileOpener files;
+    mutable std::vector<std::string> links;
 };

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/check/host_text.h"
 
@@ -31,18 +33,21 @@ std::optional<std::string> HostDiscFolder::Find(const std::string& name) const {
     const auto parts = DiscPathNames(name, names);
     if (!parts || parts->empty()) return std::nullopt;
     std::string path = root;
+    std::string inside;
+    struct stat info {};
     for (const std::string& part : *parts) {
         // Bytes the code page has no reading for are kept as they are.
         const auto entry = FindEntry(path, ReadAsUtf8(codePageId, part).value_or(part));
         if (!entry) return std::nullopt;
         path += "/" + *entry;
-        // An image holds no links (xorriso leaves them out without Rock
-        // Ridge), so what a link names is not on the disc.
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return std::nullopt;
+        inside += (inside.empty() ? "" : "/") + *entry;
+        if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+        if (S_ISLNK(info.st_mode)) {
+            if (std::find(links.begin(), links.end(), inside) == links.end()) links.push_back(inside);
+            return std::nullopt;
+        }
     }
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
     return path;
 }
 

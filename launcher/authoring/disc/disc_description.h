@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/authoring/picture/picture_scale.h"
+#include "launcher/authoring/picture/convert/picture_scale.h"
 #include "launcher/core/launch_parameters.h"
 
 // Where a value stands in the description file, for messages.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/authoring/picture/picture_scale.h"
+#include "launcher/authoring/picture/convert/picture_scale.h"
 
 struct PictureConversion {
     int width = 0;  // as written

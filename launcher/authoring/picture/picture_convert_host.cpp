@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "launcher/authoring/picture/launcher_bmp.h"
-#include "launcher/authoring/picture/palette_quantise.h"
+#include "launcher/authoring/picture/convert/launcher_bmp.h"
+#include "launcher/authoring/picture/convert/palette_quantise.h"
 #include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {

@@ -209,6 +209,14 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
         d.outcome = TargetOutcome::ShowsSplash;
         return d;
     }
+    if (run.started.empty() && !said) {
+        // Its own path did not fit its buffer: no command was built, so
+        // nothing was started and nothing said.
+        why("the launcher's folder is too long for the launcher to name its own program, so it cannot build the "
+            "installer's command: it starts nothing and ends without a message");
+        d.outcome = TargetOutcome::EndsSilently;
+        return d;
+    }
     if (run.started.empty() || said) {
         why(std::string(disc.installer.program ? "the installer cannot be started" : "the installer is not found") +
             ": \"" + fileNotFoundText + "\"");

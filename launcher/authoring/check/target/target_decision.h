@@ -20,7 +20,7 @@
 
 enum class TargetOutcome {
     BringsOtherForward,   // another launcher runs: this one ends
-    EndsSilently,         // the product runs
+    EndsSilently,         // the product runs, or the launcher's folder is too long to start anything
     RefusesParameters,    // "Bad or missing parameter file"
     StartsInstaller,      // not installed
     InstallerNotFound,    // not installed, and the installer cannot be started

@@ -6,6 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "launcher/authoring/picture/palette_quantise.h"
+#include "launcher/authoring/picture/convert/palette_quantise.h"
 
 std::vector<uint8_t> LauncherBmp(const IndexedPicture& picture);

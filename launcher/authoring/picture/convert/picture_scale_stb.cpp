@@ -1,4 +1,4 @@
-#include "launcher/authoring/picture/picture_scale.h"
+#include "launcher/authoring/picture/convert/picture_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "launcher/authoring/picture/palette_quantise.h"
+#include "launcher/authoring/picture/convert/palette_quantise.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t paletteSize = 256;
+constexpr size_t mostColours = size_t{1} << 20;
 
 uint32_t Pack(const uint8_t* rgb) { return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2]; }
 
@@ -17,7 +18,7 @@ PaletteEntry Unpack(uint32_t colour) {
 
 struct ColourCount {
     uint32_t colour;
-    double count;  // its pixels, each weighed by how much its error would show
+    float count;  // its pixels, each weighed by how much its error would show
 };
 
 // Every distinct colour with the number of its pixels, in colour order.
@@ -30,7 +31,7 @@ std::vector<ColourCount> CountColours(const Raster& picture) {
     for (size_t i = 0; i < pixels;) {
         size_t j = i;
         while (j < pixels && packed[j] == packed[i]) ++j;
-        counts.push_back({packed[i], double(j - i)});
+        counts.push_back({packed[i], float(j - i)});
         i = j;
     }
     return counts;
@@ -359,13 +360,14 @@ Calm CalmMap(const Raster& picture) {
     return {std::move(noise), std::move(edge)};
 }
 
-// How much of the error from its neighbours a pixel takes on, 0 to 1:
-// diffusion pays only where the nearest entries would leave a contour, in
-// calm areas that map to wide regions of one entry.
-std::vector<float> DitherWeights(const Calm& calm, int32_t w, int32_t h, const std::vector<uint8_t>& nearest) {
-    std::vector<float> weight(size_t(w) * h);
+// How much of the error from its neighbours a pixel takes on, 0 to 255 for
+// none to all (a byte a pixel, as large pictures need): diffusion pays only
+// where the nearest entries would leave a contour, in calm areas that map to
+// wide regions of one entry.
+std::vector<uint8_t> DitherWeights(const Calm& calm, int32_t w, int32_t h, const std::vector<uint8_t>& nearest) {
+    std::vector<uint8_t> weight(size_t(w) * h);
     for (size_t i = 0; i < weight.size(); ++i) {
-        weight[i] = (float(std::min(calm.noise[i], calm.edges[i])) + 128.f) / 383.f;
+        weight[i] = uint8_t((std::min(calm.noise[i], calm.edges[i]) + 128) * 255 / 383);
     }
     // Runs of one entry in the nearest mapping, with the rows above and
     // below that agree: the wider, the more a band would show.
@@ -380,7 +382,10 @@ std::vector<float> DitherWeights(const Calm& calm, int32_t w, int32_t h, const s
                 if (y + 1 < h && nearest[size_t(y + 1) * w + x] == row[start]) neighbours += 15.f;
             }
             const float wide = 1.f - 20.f / (20.f + neighbours);
-            for (int32_t x = start; x < end; ++x) weight[size_t(y) * w + x] *= wide;
+            for (int32_t x = start; x < end; ++x) {
+                uint8_t& at = weight[size_t(y) * w + x];
+                at = uint8_t(std::lround(at * wide));
+            }
             start = end;
         }
     }
@@ -411,7 +416,7 @@ void Diffuse(const Raster& picture, const Calm& calm, IndexedPicture& out) {
         paletteError += dr * dr + dg * dg + db * db;
     }
     const float largeError = float(std::max(2.4 * paletteError / double(std::max<size_t>(pixels, 1)), 12.0));
-    const std::vector<float> weights = DitherWeights(calm, w, picture.height, plain);
+    const std::vector<uint8_t> weights = DitherWeights(calm, w, picture.height, plain);
     constexpr float strength = 15.f / 16.f;
 
     std::vector<float> current(size_t(w + 2) * 3, 0.f), next(size_t(w + 2) * 3, 0.f);
@@ -424,13 +429,15 @@ void Diffuse(const Raster& picture, const Calm& calm, IndexedPicture& out) {
             const size_t at = size_t(y) * w + x;
             const uint8_t* source = picture.At(x, y);
             float* err = &current[size_t(x + 1) * 3];
-            const float share = strength * weights[at];
+            const float share = strength / 255.f * weights[at];
             float taken[3];
             for (int c = 0; c < 3; ++c) taken[c] = std::clamp(err[c] * share, -errorLimit, errorLimit);
             const float size = taken[0] * taken[0] + taken[1] * taken[1] + taken[2] * taken[2];
             uint8_t index = plain[at];
             int want[3] = {source[0], source[1], source[2]};
-            if (size >= 0.25f) {
+            // Less than two levels of error is dropped: such a step cannot
+            // show, and taking it on only trades the nearest entry for speckle.
+            if (size >= 4.0f) {
                 const float damp = size > largeError ? 0.8f : 1.f;
                 for (int c = 0; c < 3; ++c) want[c] = std::clamp(int(std::lround(source[c] + taken[c] * damp)), 0, 255);
                 index = nearest.Find(want[0], want[1], want[2]);
@@ -460,7 +467,7 @@ IndexedPicture QuantisePicture(const Raster& picture) {
     out.height = picture.height;
     const size_t pixels = size_t(picture.width) * size_t(picture.height);
     out.indices.assign(pixels, 0);
-    const std::vector<ColourCount> colours = CountColours(picture);
+    std::vector<ColourCount> colours = CountColours(picture);
     out.sourceColours = colours.size();
     if (colours.size() <= paletteSize) {
         out.exact = true;
@@ -468,13 +475,34 @@ IndexedPicture QuantisePicture(const Raster& picture) {
         for (size_t i = 0; i < pixels; ++i) out.indices[i] = static_cast<uint8_t>(ColourAt(colours, Pack(&picture.rgb[3 * i])));
         return out;
     }
+    // A picture of very many colours (noise, a large photograph) is served
+    // as well by its colours with each channel's lowest bit set alike, which
+    // bounds the memory and the time of the passes over them.
+    uint32_t lowBits = 0;
+    if (colours.size() > mostColours) {
+        lowBits = 0x010101;
+        for (ColourCount& c : colours) c.colour |= lowBits;
+        std::sort(colours.begin(), colours.end(), [](const ColourCount& a, const ColourCount& b) { return a.colour < b.colour; });
+        size_t kept = 0;
+        for (size_t i = 0; i < colours.size(); ++i) {
+            if (kept > 0 && colours[kept - 1].colour == colours[i].colour) {
+                colours[kept - 1].count += colours[i].count;
+            } else {
+                colours[kept++] = colours[i];
+            }
+        }
+        colours.resize(kept);
+        colours.shrink_to_fit();
+    }
     // The palette serves calm areas first: errors in busy ones hide in
     // their own detail.
     const Calm calm = CalmMap(picture);
     std::vector<ColourCount> weighed = colours;
     for (ColourCount& c : weighed) c.count = 0;
+    // (The fourth power: a busy pixel counts for a hundredth of a calm one.)
     for (size_t i = 0; i < pixels; ++i) {
-        weighed[ColourAt(colours, Pack(&picture.rgb[3 * i]))].count += 0.5 + double(calm.noise[i]) / 510.0;
+        const float calmness = float(calm.noise[i]) / 255.f, squared = calmness * calmness;
+        weighed[ColourAt(colours, Pack(&picture.rgb[3 * i]) | lowBits)].count += squared * squared;
     }
     // Histograms of 32 and of 64 levels a channel: the coarse one suits
     // pictures of few, far-apart colours, the fine one those of many close

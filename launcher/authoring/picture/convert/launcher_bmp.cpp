@@ -1,4 +1,4 @@
-#include "launcher/authoring/picture/launcher_bmp.h"
+#include "launcher/authoring/picture/convert/launcher_bmp.h"
 
 #include <algorithm>
 
