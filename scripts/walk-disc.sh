@@ -131,9 +131,6 @@ trap 'empty_cdrom; [ -z "$own_env" ] || wine_env_down' EXIT
 empty_cdrom
 if [ "$kind" = folder ]; then
     cp -R "$disc/." "$cdrom/"
-    # An image holds no links, so the drive holds none either: what the walk
-    # shows is what the burned disc does, as the check reads the folder.
-    find "$cdrom" -mindepth 1 -type l -printf 'walk-disc: %P is a link, which no image holds: left out of drive D:\n' -delete >&2
 else
     # Rock Ridge ignored, as Windows ignores it: the Joliet names, or the
     # plain ISO 9660 ones on an image without Joliet.

@@ -5,7 +5,7 @@
 # CASE: demo (the demo disc's image), waiting (an installer that waits for
 # its user), starter (tapdisc new, its two-line builds, tapdisc build),
 # unmarked (a product that holds no marker: the walk fails, and says why),
-# message (no installer, a link in its place: the launcher's message), quiet (an installer that
+# message (no installer: the launcher's message), quiet (an installer that
 # ends at once without writing the registry value), japanese (a Japanese
 # product's disc, written in code page 932, walked with --code-page 932 in a
 # prefix of that code page), wizard (a real NSIS wizard installer, left
@@ -131,14 +131,10 @@ unmarked)
     shot disc-4-product
     ;;
 message)
-    # No installer on the disc: the launcher's own message, foreseen. The
-    # folder's setup.exe is a link to a program elsewhere, which no image
-    # holds: the drive leaves it out too.
+    # No installer on the disc: the launcher's own message, foreseen.
     disc=$work/disc
     plain_disc "$disc" '.DEFAULT\Software\Walk Test\Message'
-    ln -s "$build/bin/installer_standin.exe" "$disc/setup.exe"
     walk 3 "$disc"
-    says 'setup.exe is a link, which no image holds: left out of drive D:'
     says 'the authoring check foresees: installer-not-found'
     says 'it showed the message "File not found. Please make sure the CD is inserted in the CD-ROM drive."'
     says 'is INCOMPLETE: each step walked went as foreseen, but not every step could be walked: the disc installed nothing'
