@@ -22,6 +22,7 @@
 #include "fakes/bmp_builder.h"
 #include "fakes/fake_files.h"
 #include "launcher/authoring/picture/picture_convert.h"
+#include "launcher/authoring/picture/read/exif_orientation.h"
 #include "launcher/authoring/picture/read/picture_read.h"
 #include "launcher/authoring/picture/preview.h"
 #include "launcher/core/splash_image.h"
@@ -812,6 +813,184 @@ TEST(ConvertPicture, ScalesToTheSizeAskedFilledOrFitted) {
     }
 }
 
+// An Exif TIFF block as a camera writes it: the header, then IFD0 at 8 with
+// a Make entry and the Orientation entry, and no next IFD.
+class Tiff {
+public:
+    explicit Tiff(bool bigEndian) : big(bigEndian) { bytes = big ? "MM" : "II"; }
+    Tiff& U16(uint32_t v) { return Put(v, 2); }
+    Tiff& U32(uint32_t v) { return Put(v, 4); }
+    Tiff& Raw(const std::string& raw) {
+        bytes += raw;
+        return *this;
+    }
+    std::string bytes;
+
+private:
+    Tiff& Put(uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes += char((v >> (8 * (big ? n - 1 - i : i))) & 0xFF);
+        return *this;
+    }
+    bool big;
+};
+
+constexpr size_t orientationValueAt = 8 + 2 + 12 + 8;  // in the TIFF block
+
+std::string CameraTiff(bool bigEndian, uint32_t orientation) {
+    Tiff t(bigEndian);
+    t.U16(42).U32(8).U16(2);
+    t.U16(0x010F).U16(2).U32(4).Raw(std::string("Cam\0", 4));  // Make, ASCII, inline
+    t.U16(0x0112).U16(3).U32(1).U16(orientation).U16(0);       // Orientation, SHORT
+    t.U32(0);
+    return t.bytes;
+}
+
+std::string App1(const std::string& payload) {
+    const size_t length = payload.size() + 2;
+    return std::string("\xff\xe1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+}
+
+std::string ExifApp1(const std::string& tiff) { return App1(std::string("Exif\0\0", 6) + tiff); }
+
+// `segments` placed right after the JPEG's start-of-image marker.
+std::string WithSegments(const std::string& jpeg, const std::string& segments) {
+    return jpeg.substr(0, 2) + segments + jpeg.substr(2);
+}
+
+// Six flat 8 x 8 blocks, colours A B C over D E F: no two orientations show
+// it alike, and JPEG keeps flat blocks on its own 8 x 8 grid.
+const Rgb blockColours[6] = {{230, 20, 20}, {20, 230, 20}, {20, 20, 230}, {230, 230, 20}, {20, 230, 230}, {230, 20, 230}};
+Raster Blocks() {
+    return Paint(24, 16, [](int32_t x, int32_t y) { return blockColours[(y / 8) * 3 + x / 8]; });
+}
+
+TEST(ConvertPicture, TurnsAJpegAsItsCameraRecorded) {
+    const std::string jpeg = EncodeJpeg(Blocks(), TJSAMP_444, 0, 100);
+    // The blocks as shown, row by row.
+    const std::vector<std::string> shown[9] = {
+        {},           {"ABC", "DEF"},      {"CBA", "FED"},      {"FED", "CBA"},      {"DEF", "ABC"},
+        {"AD", "BE", "CF"}, {"DA", "EB", "FC"}, {"FC", "EB", "DA"}, {"CF", "BE", "AD"},
+    };
+    for (const bool bigEndian : {false, true}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::string(bigEndian ? "MM" : "II") + " orientation " + std::to_string(orientation));
+            const std::string file = WithSegments(jpeg, ExifApp1(CameraTiff(bigEndian, orientation)));
+            std::vector<unsigned char> bmp;
+            std::string error;
+            PictureConversion conversion;
+            ASSERT_TRUE(ConvertPicture(Bytes(file), bmp, error, conversion)) << error;
+            const std::vector<std::string>& rows = shown[orientation];
+            const int32_t width = int32_t(rows[0].size()) * 8, height = int32_t(rows.size()) * 8;
+            EXPECT_EQ(conversion.sourceWidth, width);
+            EXPECT_EQ(conversion.sourceHeight, height);
+            EXPECT_EQ(conversion.turned, orientation != 1);
+            const Loaded loaded = LoadAsTheLauncher(bmp);
+            ASSERT_TRUE(loaded.loaded);
+            ASSERT_EQ(loaded.shown.width, width);
+            ASSERT_EQ(loaded.shown.height, height);
+            for (size_t by = 0; by < rows.size(); ++by) {
+                for (size_t bx = 0; bx < rows[by].size(); ++bx) {
+                    const Rgb want = blockColours[rows[by][bx] - 'A'];
+                    const uint8_t* got = loaded.shown.At(int32_t(bx) * 8 + 4, int32_t(by) * 8 + 4);
+                    EXPECT_NEAR(got[0], want.red, 12) << "block " << rows[by][bx];
+                    EXPECT_NEAR(got[1], want.green, 12) << "block " << rows[by][bx];
+                    EXPECT_NEAR(got[2], want.blue, 12) << "block " << rows[by][bx];
+                }
+            }
+        }
+    }
+}
+
+TEST(ConvertPicture, ChoosesTheDecoderShrinkAndTheFillFromTheTurnedSides) {
+    // Stored 1600 x 400, shown 400 x 1600 (a quarter turn clockwise).
+    const std::string file = WithSegments(EncodeJpeg(Bands(1600, 400), TJSAMP_444), ExifApp1(CameraTiff(true, 6)));
+    struct Case {
+        int atLeastWidth, atLeastHeight;
+        int width, height;  // as read
+    };
+    const Case cases[] = {
+        {800, 200, 400, 1600},  // wider than shown: the whole
+        {200, 800, 200, 800},   // a half keeps both
+        {100, 400, 100, 400},   // a quarter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.atLeastWidth) + " x " + std::to_string(c.atLeastHeight));
+        Raster raster;
+        std::string error;
+        PictureReadSize wanted;
+        wanted.atLeastWidth = c.atLeastWidth, wanted.atLeastHeight = c.atLeastHeight;
+        ASSERT_TRUE(ReadPicture(reinterpret_cast<const uint8_t*>(file.data()), file.size(), raster, error, wanted))
+            << error;
+        EXPECT_EQ(raster.width, c.width);
+        EXPECT_EQ(raster.height, c.height);
+        EXPECT_EQ(wanted.fileWidth, 400);
+        EXPECT_EQ(wanted.fileHeight, 1600);
+    }
+    // Filled to a tall size: the upright bands now lie across, red on top.
+    std::vector<unsigned char> bmp;
+    std::string error;
+    PictureConversion conversion;
+    ASSERT_TRUE(ConvertPicture(Bytes(file), bmp, error, conversion, {60, 120, PictureFit::fill})) << error;
+    const Loaded loaded = LoadAsTheLauncher(bmp);
+    ASSERT_TRUE(loaded.loaded);
+    ASSERT_EQ(loaded.shown.width, 60);
+    ASSERT_EQ(loaded.shown.height, 120);
+    EXPECT_GT(loaded.shown.At(30, 5)[0], 200);    // the top of the middle: red
+    EXPECT_GT(loaded.shown.At(30, 60)[1], 200);   // green
+    EXPECT_GT(loaded.shown.At(30, 114)[2], 200);  // blue
+}
+
+TEST(JpegOrientation, TakesOneForWhatCannotBeRead) {
+    const std::string jpeg = EncodeJpeg(Blocks(), TJSAMP_444);
+    const std::string good = CameraTiff(false, 6);
+    auto with = [&](std::string tiff, size_t at, const std::string& bytes) { return tiff.replace(at, bytes.size(), bytes); };
+    const std::string other = App1("metadata of another kind");
+    struct Case {
+        const char* name;
+        std::string file;
+        int orientation;
+    };
+    const Case cases[] = {
+        {"readable", WithSegments(jpeg, ExifApp1(good)), 6},
+        {"after another APP1", WithSegments(jpeg, other + ExifApp1(good)), 6},
+        {"only the first Exif segment", WithSegments(jpeg, ExifApp1(CameraTiff(false, 9)) + ExifApp1(good)), 1},
+        {"none", jpeg, 1},
+        {"after the picture data starts", jpeg.substr(0, jpeg.size() - 2) + ExifApp1(good) + "\xff\xd9", 1},
+        {"a TIFF block cut short", WithSegments(jpeg, ExifApp1(good.substr(0, 7))), 1},
+        {"cut inside its entry", WithSegments(jpeg, ExifApp1(good.substr(0, orientationValueAt))), 1},
+        {"the file ends inside the segment", WithSegments(jpeg, ExifApp1(good)).substr(0, 40), 1},
+        {"a segment length past the file's end", std::string("\xff\xd8\xff\xe1\xff\xff" "Exif\0\0", 12) + good, 1},
+        {"a segment length under two", std::string("\xff\xd8\xff\xe1\x00\x01", 6) + good, 1},
+        {"no byte order", WithSegments(jpeg, ExifApp1(with(good, 0, "IM"))), 1},
+        {"not 42", WithSegments(jpeg, ExifApp1(with(good, 2, "\x2b"))), 1},
+        {"IFD0 past the end", WithSegments(jpeg, ExifApp1(with(good, 4, "\xf0\xff\xff\xff"))), 1},
+        {"IFD0 at the segment's last byte", WithSegments(jpeg, ExifApp1(with(good, 4, std::string{char(good.size() - 1)}))), 1},
+        {"IFD0 on the header itself", WithSegments(jpeg, ExifApp1(with(good, 4, std::string("\0", 1)))), 1},
+        {"a huge entry count", WithSegments(jpeg, ExifApp1(with(with(good, 8, "\xff\xff"), 22, "\x0f\x01"))), 1},
+        {"a value of many counts", WithSegments(jpeg, ExifApp1(with(good, 26, "\xff\xff\xff\xff"))), 1},
+        {"a value of the wrong type", WithSegments(jpeg, ExifApp1(with(good, 24, "\x04"))), 1},
+        {"a value of 0", WithSegments(jpeg, ExifApp1(CameraTiff(false, 0))), 1},
+        {"a value of 9", WithSegments(jpeg, ExifApp1(CameraTiff(true, 9))), 1},
+        {"a huge value", WithSegments(jpeg, ExifApp1(CameraTiff(true, 0xFFFF))), 1},
+        {"a file that ends inside the entry", "\xff\xd8" + ExifApp1(good.substr(0, orientationValueAt + 1)), 1},
+        {"no JPEG at all", good, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Exactly the bytes, so a read past them is seen by the sanitiser.
+        const std::vector<uint8_t> bytes(c.file.begin(), c.file.end());
+        EXPECT_EQ(JpegOrientation(bytes.data(), bytes.size()), c.orientation);
+        // The rest of a whole JPEG is still read, as stored.
+        if (c.file.size() > jpeg.size()) {
+            std::vector<unsigned char> bmp;
+            std::string error;
+            PictureConversion conversion;
+            EXPECT_TRUE(ConvertPicture(Bytes(c.file), bmp, error, conversion)) << error;
+            EXPECT_EQ(conversion.turned, c.orientation != 1);
+        }
+    }
+}
+
 // The command as authors run it.
 ToolRun Tapdisc(const std::string& arguments) { return RunTool("TAPDISC", arguments); }
 
@@ -850,6 +1029,12 @@ TEST(TapdiscPicture, WritesThePictureAndSaysHowItWent) {
     EXPECT_NE(run.output.find("quantised"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(" dB"), std::string::npos) << run.output;
     EXPECT_TRUE(LoadAsTheLauncher(scratch.Read("many.bmp")).loaded);
+
+    const std::string turned =
+        scratch.Save("turned.jpg", WithSegments(EncodeJpeg(Blocks(), TJSAMP_444), ExifApp1(CameraTiff(true, 8))));
+    run = Tapdisc("picture " + turned + " " + scratch.path + "/turned.bmp");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("16 x 24 pixels, turned as its camera recorded, "), std::string::npos) << run.output;
 }
 
 // A PNG chunk: length, type, data, and the CRC over type and data.

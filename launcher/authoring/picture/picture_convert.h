@@ -4,7 +4,7 @@
 // 40-byte header, a full 256-entry colour table, rows bottom-up and
 // uncompressed, scaled first to the size its author asks for. Pictures of
 // 256 colours or fewer keep them exactly; others are quantised to 256 with
-// error diffusion. Transparency is flattened onto the background colour the
+// error diffusion. A JPEG is turned as its camera recorded. Transparency is flattened onto the background colour the
 // PNG names (bKGD), else white. Host builds only (libpng, libjpeg-turbo,
 // stb_image_resize).
 
@@ -18,6 +18,8 @@ struct PictureConversion {
     int height = 0;
     int sourceWidth = 0;  // as read
     int sourceHeight = 0;
+    // A photograph turned or mirrored as its camera recorded (Exif).
+    bool turned = false;
     // Distinct colours in the picture as scaled (after flattening).
     unsigned long colours = 0;
     // True when every colour was kept; false when quantised.

@@ -47,6 +47,7 @@ bool ConvertPicture(const std::vector<unsigned char>& input, std::vector<unsigne
     if (!ReadPicture(input.data(), input.size(), raster, error, wanted)) return false;
     conversion.sourceWidth = wanted.fileWidth;
     conversion.sourceHeight = wanted.fileHeight;
+    conversion.turned = wanted.orientation != 1;
     if (size.width > 0 && size.height > 0) {
         Raster scaled;
         if (!ScalePicture(raster, size, scaled, error)) return false;

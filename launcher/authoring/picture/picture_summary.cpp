@@ -5,6 +5,7 @@
 std::string ConversionSizeLine(const std::string& name, const PictureConversion& conversion) {
     std::string line = name + ": " + std::to_string(conversion.sourceWidth) + " x " +
                        std::to_string(conversion.sourceHeight) + " pixels";
+    if (conversion.turned) line += ", turned as its camera recorded";
     if (conversion.width != conversion.sourceWidth || conversion.height != conversion.sourceHeight) {
         line += ", scaled to " + std::to_string(conversion.width) + " x " + std::to_string(conversion.height);
     }

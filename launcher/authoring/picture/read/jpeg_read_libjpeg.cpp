@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "launcher/authoring/picture/read/exif_orientation.h"
 #include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {
@@ -45,17 +46,24 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, Raster& raster, std::stri
         error = "the JPEG picture is in CMYK, for print; save it in RGB";
         return false;
     }
-    wanted.fileWidth = width, wanted.fileHeight = height;
+    // The size asked for is of the picture as shown: a turned one is stored
+    // with its sides the other way round.
+    const int orientation = JpegOrientation(data, size);
+    const bool swaps = OrientationSwapsSides(orientation);
+    wanted.orientation = orientation;
+    wanted.fileWidth = swaps ? height : width, wanted.fileHeight = swaps ? width : height;
+    const int atLeastWidth = swaps ? wanted.atLeastHeight : wanted.atLeastWidth;
+    const int atLeastHeight = swaps ? wanted.atLeastWidth : wanted.atLeastHeight;
     // The smallest power-of-two scale that keeps the size asked for.
     int scaledWidth = width, scaledHeight = height;
-    if (wanted.atLeastWidth > 0 && wanted.atLeastHeight > 0) {
+    if (atLeastWidth > 0 && atLeastHeight > 0) {
         int count = 0;
         const tjscalingfactor* factors = tjGetScalingFactors(&count);
         for (int i = 0; factors != nullptr && i < count; ++i) {
             const tjscalingfactor f = factors[i];
             if (f.num != 1 || (f.denom & (f.denom - 1)) != 0) continue;
             const int w = TJSCALED(width, f), h = TJSCALED(height, f);
-            if (w >= wanted.atLeastWidth && h >= wanted.atLeastHeight && w < scaledWidth) scaledWidth = w, scaledHeight = h;
+            if (w >= atLeastWidth && h >= atLeastHeight && w < scaledWidth) scaledWidth = w, scaledHeight = h;
         }
     }
     if (const std::string problem = PictureSizeProblem(scaledWidth, scaledHeight); !problem.empty()) {
@@ -75,6 +83,7 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, Raster& raster, std::stri
                 Why(decompressor);
         return false;
     }
+    OrientRaster(out, orientation);
     raster = std::move(out);
     return true;
 }

@@ -31,15 +31,18 @@ bool ReadBmpPicture(const uint8_t* data, size_t size, Raster& raster, std::strin
 bool ReadPngPicture(const uint8_t* data, size_t size, Raster& raster, std::string& error);
 
 // How large a picture is wanted: a decoder that can may give a smaller one
-// of at least this size (0: the file's own); and the file's own size.
+// of at least this size (0: the file's own); and the file's own size, as
+// shown (a photograph its camera recorded as turned: turned).
 struct PictureReadSize {
     int atLeastWidth = 0, atLeastHeight = 0;
     int fileWidth = 0, fileHeight = 0;  // set by the reader
+    int orientation = 1;                // set by the reader; 1: as stored
 };
 
 // Host builds only (libjpeg-turbo): a baseline or progressive JPEG, grey or
 // colour. It may scale down by a power of two (1/2 to 1/8) as `size`
-// allows, which a picture to be scaled anyway loses nothing by.
+// allows, which a picture to be scaled anyway loses nothing by. Turned or
+// flipped as its Exif Orientation tag says.
 bool ReadJpegPicture(const uint8_t* data, size_t size, Raster& raster, std::string& error, PictureReadSize& wanted);
 
 // The kinds of picture read, for messages.
