@@ -7,7 +7,8 @@ the image reader's seeds (corpus/iso_image_fuzz: xorriso images of a small
 folder, plain, with Joliet names, with Rock Ridge, and one with a Joliet
 folder named "..", each from sector 16 on) and the description reader's
 (corpus/description_file_fuzz: the demo's and the starter's descriptions and
-a few structures at and beyond the limits)."""
+a few structures at and beyond the limits). The Exif seeds are those JPEGs
+with an Exif segment put in here, as cameras write it (both byte orders)."""
 import os
 import struct
 
@@ -81,8 +82,29 @@ def main():
         "alphabitfields.bmp": bmp(1, 1, 32, b"", b"\x01\x02\x03\x80", compression=6,
                                   masks=struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
     })
+    pictures.update(exif_seeds())
     for name, data in pictures.items():
         write("picture_read_fuzz", name, data)
+
+
+def exif_app1(order, orientation):
+    """An APP1 Exif segment: TIFF header, IFD0 with Make and Orientation."""
+    e = "<" if order == b"II" else ">"
+    tiff = order + struct.pack(e + "HIH", 42, 8, 2)
+    tiff += struct.pack(e + "HHI", 0x010F, 2, 4) + b"Cam\0"
+    tiff += struct.pack(e + "HHIHH", 0x0112, 3, 1, orientation, 0) + struct.pack(e + "I", 0)
+    payload = b"Exif\0\0" + tiff
+    return b"\xff\xe1" + struct.pack(">H", len(payload) + 2) + payload
+
+
+def exif_seeds():
+    folder = os.path.join(here, "corpus", "picture_read_fuzz")
+    seeds = {}
+    for source, order, orientation in (("baseline.jpg", b"MM", 6), ("subsampled.jpg", b"II", 5)):
+        with open(os.path.join(folder, source), "rb") as jpeg:
+            data = jpeg.read()
+        seeds["exif_%s_%d.jpg" % (order.decode(), orientation)] = data[:2] + exif_app1(order, orientation) + data[2:]
+    return seeds
 
 
 if __name__ == "__main__":
