@@ -6,9 +6,9 @@
 
 #include "demo/demo_product.h"
 #include "demo/product/resource.h"
-#include "platform/application.h"
-#include "platform/dialog.h"
-#include "platform/instance_markers.h"
+#include "platform/app/application.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/processes/instance_markers.h"
 
 namespace {
 

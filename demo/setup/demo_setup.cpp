@@ -7,8 +7,8 @@
 
 #include "demo/demo_product.h"
 #include "launcher/core/launch_parameters.h"
-#include "platform/application.h"
-#include "platform/files.h"
+#include "platform/app/application.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // library, loaded only for the duration of the call.
 
 #include "inspector/core/system_report.h"
-#include "platform/cpu_library.h"
+#include "platform/system/cpu_library.h"
 
 // Fills the three processor values and pushes them; false (after the one
 // message) when the library could not be used, with nothing written or pushed.

@@ -4,7 +4,7 @@
 // pushes all values to the page's controls.
 
 #include "inspector/core/system_report.h"
-#include "platform/system_queries.h"
+#include "platform/system/system_queries.h"
 
 class CpuLibraryLoader;
 

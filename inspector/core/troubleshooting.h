@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/shell_tools.h"
+#include "platform/processes/shell_tools.h"
 
 using ShowMessageFn = std::function<void(const std::string&)>;
 

@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "platform/cpu_library_exports.h"
+#include "platform/system/cpu_library_exports.h"
 
 namespace cpuinf32 {
 

@@ -2,7 +2,7 @@
 // The library's exports, declared with the call types its loader uses (the
 // inspector never links them; it looks them up by name at run time).
 
-#include "platform/cpu_library_exports.h"
+#include "platform/system/cpu_library_exports.h"
 
 #if defined(_WIN32) && defined(CPUINF32_BUILDING)
 #ifdef __cplusplus

@@ -1,7 +1,7 @@
 #pragma once
 // The About box (template 100): the framework's dialog as it is.
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 class AboutDialog final : public Dialog {
 public:

@@ -5,11 +5,11 @@
 #include "inspector/core/report_command.h"
 #include "inspector/ui/inspector_dialog.h"
 #include "inspector/ui/report_reader_thread.h"
-#include "platform/code_page.h"
-#include "platform/command_line.h"
-#include "platform/files.h"
-#include "platform/standard_error.h"
-#include "platform/system_queries.h"
+#include "platform/files/code_page.h"
+#include "platform/app/command_line.h"
+#include "platform/files/files.h"
+#include "platform/app/standard_error.h"
+#include "platform/system/system_queries.h"
 
 namespace {
 // Built before WinMain runs; its name comes from the executable.

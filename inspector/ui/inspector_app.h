@@ -4,9 +4,9 @@
 // they are used (the window's on the readers' thread), so that the
 // multimedia library they load is loaded there.
 
-#include "platform/application.h"
-#include "platform/cpu_library.h"
-#include "platform/shell_tools.h"
+#include "platform/app/application.h"
+#include "platform/system/cpu_library.h"
+#include "platform/processes/shell_tools.h"
 
 class InspectorApp final : public Application {
 public:

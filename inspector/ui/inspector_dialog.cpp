@@ -11,10 +11,10 @@
 #include "inspector/ui/system_info_page.h"
 #include "inspector/ui/tech_support_page.h"
 #include "inspector/ui/troubleshooting_page.h"
-#include "platform/application.h"
-#include "platform/dialog_rules.h"
-#include "platform/gdi.h"
-#include "platform/placement.h"
+#include "platform/app/application.h"
+#include "platform/dialogs/dialog_rules.h"
+#include "platform/graphics/gdi.h"
+#include "platform/dialogs/placement.h"
 
 namespace {
 

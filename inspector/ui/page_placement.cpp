@@ -2,7 +2,7 @@
 
 #include "inspector/ui/page_placement.h"
 
-#include "platform/placement.h"
+#include "platform/dialogs/placement.h"
 
 void CentreInParentClient(Dialog& page) {
     HWND window = page.Handle();

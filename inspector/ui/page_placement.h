@@ -1,6 +1,6 @@
 #pragma once
 // Pages centre themselves in their parent's client area.
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 void CentreInParentClient(Dialog& page);

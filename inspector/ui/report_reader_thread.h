@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "inspector/core/recorded_report.h"
-#include "platform/system_queries.h"
+#include "platform/system/system_queries.h"
 
 class CpuLibraryLoader;
 

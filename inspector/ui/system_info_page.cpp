@@ -7,7 +7,7 @@
 #include "inspector/res/resource.h"
 #include "inspector/ui/report_reader_thread.h"
 #include "inspector/ui/page_placement.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 SystemInfoPage::SystemInfoPage(Dialog& parent, ReportReaderThread& reader)
     : Dialog(IDD_SYSTEM_INFO, &parent), reader(reader) {}

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "inspector/core/system_report.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 class ReportReaderThread;
 class SystemQueries;

@@ -1,7 +1,7 @@
 #pragma once
 // The Tech Support page (template 131): what to tell technical support.
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 class TechSupportPage final : public Dialog {
 public:

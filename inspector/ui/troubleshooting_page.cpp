@@ -5,7 +5,7 @@
 #include "inspector/core/troubleshooting.h"
 #include "inspector/res/resource.h"
 #include "inspector/ui/page_placement.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 TroubleshootingPage::TroubleshootingPage(Dialog& parent, ShellTools& tools)
     : Dialog(IDD_TROUBLESHOOTING, &parent), tools(tools) {}

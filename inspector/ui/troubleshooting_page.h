@@ -2,7 +2,7 @@
 // The Troubleshooting page (template 129): four ">>" buttons that start the
 // tools curing common problems.
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 class ShellTools;
 

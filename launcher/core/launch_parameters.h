@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/code_page.h"
-#include "platform/files.h"
+#include "platform/files/code_page.h"
+#include "platform/files/files.h"
 
 inline constexpr const char* parameterFileName = "tapstart.txt";
 

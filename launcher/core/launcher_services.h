@@ -7,14 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "platform/code_page.h"
-#include "platform/files.h"
-#include "platform/instance_markers.h"
-#include "platform/process_control.h"
-#include "platform/registry.h"
-#include "platform/shell_start.h"
-#include "platform/window_limits.h"
-#include "platform/window_search.h"
+#include "platform/files/code_page.h"
+#include "platform/files/files.h"
+#include "platform/processes/instance_markers.h"
+#include "platform/processes/process_control.h"
+#include "platform/system/registry.h"
+#include "platform/processes/shell_start.h"
+#include "platform/system/window_limits.h"
+#include "platform/processes/window_search.h"
 
 // The launcher's own marker, held while it runs.
 inline constexpr const char* launcherMarkerName = "TapStartMap";

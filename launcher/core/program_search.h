@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/files/code_page.h"
 
 struct ProgramSearch {
     std::vector<std::string> tried;

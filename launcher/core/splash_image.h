@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/graphics.h"
+#include "platform/files/files.h"
+#include "platform/graphics/graphics.h"
 
 // A zero-filled block owned by its holder.
 class ByteBlock {

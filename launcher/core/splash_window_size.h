@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/window_limits.h"
+#include "platform/system/window_limits.h"
 
 struct SplashWindowSize {
     int32_t width = 0;  // outer

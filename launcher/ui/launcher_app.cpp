@@ -2,7 +2,7 @@
 
 #include "launcher/core/startup.h"
 #include "launcher/ui/launcher_dialog.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 // Built before WinMain runs.

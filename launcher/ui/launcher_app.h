@@ -7,7 +7,7 @@
 #include <string>
 
 #include "launcher/core/launcher_services.h"
-#include "platform/application.h"
+#include "platform/app/application.h"
 
 class LauncherApp final : public Application {
 public:

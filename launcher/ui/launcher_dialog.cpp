@@ -5,8 +5,8 @@
 #include "launcher/core/splash_actions.h"
 #include "launcher/core/startup.h"
 #include "launcher/res/resource.h"
-#include "platform/application.h"
-#include "platform/gdi.h"
+#include "platform/app/application.h"
+#include "platform/graphics/gdi.h"
 
 LauncherDialog::LauncherDialog(LauncherServices& services, Win32ShellStart& shellStart)
     : Dialog(IDD_TAPSTART_DIALOG),

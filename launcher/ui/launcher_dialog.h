@@ -6,8 +6,8 @@
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/splash_image.h"
-#include "platform/dialog.h"
-#include "platform/graphics.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/graphics/graphics.h"
 
 class LauncherDialog final : public Dialog, private SplashWindow {
 public:

@@ -1,5 +1,5 @@
 #include <windows.h>
 
-#include "platform/application.h"
+#include "platform/app/application.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return RunApplication(instance); }

@@ -18,7 +18,7 @@
 #include "launcher/authoring/disc/description_file.h"
 #include "launcher/authoring/starter/starter_picture.h"
 #include "launcher/core/splash_image.h"
-#include "platform/files_posix.h"
+#include "platform/files/files_posix.h"
 
 namespace fs = std::filesystem;
 

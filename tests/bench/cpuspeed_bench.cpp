@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpu_library.h"
+#include "platform/system/cpu_library.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "bench/host_bench.h"
 #include "fakes/fake_code_page.h"
 #include "launcher/core/launch_parameters.h"
-#include "platform/code_page.h"
-#include "platform/files.h"
-#include "platform/files_posix.h"
+#include "platform/files/code_page.h"
+#include "platform/files/files.h"
+#include "platform/files/files_posix.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "bench/host_bench.h"
 #include "fakes/bmp_builder.h"
 #include "launcher/core/splash_image.h"
-#include "platform/files.h"
-#include "platform/files_posix.h"
+#include "platform/files/files.h"
+#include "platform/files/files_posix.h"
 
 namespace {
 

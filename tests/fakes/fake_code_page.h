@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/files/code_page.h"
 
 class FakeCodePage : public CodePage {
 public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpu_library.h"
+#include "platform/system/cpu_library.h"
 
 class FakeCpuLibraryLoader : public CpuLibraryLoader {
 public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 class FakePalette : public PaletteHolder {
 public:

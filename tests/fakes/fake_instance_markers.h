@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fakes/call_log.h"
-#include "platform/instance_markers.h"
+#include "platform/processes/instance_markers.h"
 
 class FakeInstanceMarkers final : public InstanceMarkers {
 public:

@@ -12,7 +12,7 @@
 
 #include "fakes/call_log.h"
 #include "fakes/winexec_answers.h"
-#include "platform/process_control.h"
+#include "platform/processes/process_control.h"
 
 class FakeProcessControl final : public ProcessControl, public WinExecAnswers {
 public:

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "fakes/call_log.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 class FakeRegistry final : public UserRegistry {
 public:

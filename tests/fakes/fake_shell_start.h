@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fakes/call_log.h"
-#include "platform/shell_start.h"
+#include "platform/processes/shell_start.h"
 
 class FakeShellStart final : public ShellStart {
 public:

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fakes/winexec_answers.h"
-#include "platform/shell_tools.h"
+#include "platform/processes/shell_tools.h"
 
 class FakeShellTools final : public ShellTools, public WinExecAnswers {
 public:

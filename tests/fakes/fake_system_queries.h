@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_queries.h"
+#include "platform/system/system_queries.h"
 
 class FakeSystemQueries : public SystemQueries {
 public:

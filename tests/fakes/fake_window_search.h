@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fakes/call_log.h"
-#include "platform/window_search.h"
+#include "platform/processes/window_search.h"
 
 class FakeWindowSearch final : public WindowSearch {
 public:

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 inline std::string ReadString(ReadableFile& file, uint32_t count, FileStatus expected = FileStatus::Ok) {
     std::string bytes(count, '\0');

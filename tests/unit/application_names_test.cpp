@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_code_page.h"
-#include "platform/application_names.h"
+#include "platform/app/application_names.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "platform/dialog_rules.h"
+#include "platform/dialogs/dialog_rules.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "platform/dialog_data_exchange.h"
-#include "platform/help.h"
+#include "platform/dialogs/dialog_data_exchange.h"
+#include "platform/dialogs/help.h"
 #include "fakes/fake_shell_tools.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fakes/files_contract.h"
-#include "platform/files.h"
-#include "platform/files_posix.h"
+#include "platform/files/files.h"
+#include "platform/files/files_posix.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/placement.h"
+#include "platform/dialogs/placement.h"
 
 namespace {
 

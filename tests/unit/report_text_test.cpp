@@ -10,7 +10,7 @@
 #include "fakes/fake_cpu_library.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_system_queries.h"
-#include "platform/command_line.h"
+#include "platform/app/command_line.h"
 
 void PrintTo(const InspectorRequest& request, std::ostream* out) {
     *out << "mode " << static_cast<int>(request.mode) << ", file \"" << request.reportFile << "\"";

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "launcher/core/splash_window_size.h"
-#include "platform/window_limits.h"
+#include "platform/system/window_limits.h"
 #include "tests/wine/launcher_session.h"
 #include "tests/wine/support/console.h"
 #include "tests/wine/support/input.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/application.h"
+#include "platform/app/application.h"
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/program.h"
 

@@ -19,7 +19,7 @@
 #include "fakes/fake_cpu_library.h"
 #include "fakes/recording_page.h"
 #include "inspector/core/processor_info.h"
-#include "platform/cpu_library.h"
+#include "platform/system/cpu_library.h"
 #include "tests/wine/support/program.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "fakes/fake_system_queries.h"
 #include "fakes/recording_page.h"
 #include "inspector/core/report_readers.h"
-#include "platform/system_queries.h"
+#include "platform/system/system_queries.h"
 #include "tests/wine/support/program.h"
 
 namespace {

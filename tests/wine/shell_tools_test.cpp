@@ -18,7 +18,7 @@
 
 #include "fakes/fake_shell_tools.h"
 #include "inspector/core/troubleshooting.h"
-#include "platform/shell_tools.h"
+#include "platform/processes/shell_tools.h"
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/program.h"
 #include "tests/wine/support/standin_log.h"

@@ -15,9 +15,9 @@
 #include "fakes/files_contract.h"
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/splash_image.h"
-#include "platform/code_page.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
+#include "platform/files/code_page.h"
+#include "platform/files/files.h"
+#include "platform/graphics/graphics.h"
 #include "support/files.h"
 #include "support/program.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/code_page.h"
+#include "platform/files/code_page.h"
 
 // Japanese 932, Simplified Chinese 936, Korean 949, Traditional Chinese 950;
 // any other number is a single-byte code page. None for 0 or numbers above

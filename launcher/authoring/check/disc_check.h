@@ -13,8 +13,8 @@
 
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/splash_window_size.h"
-#include "platform/code_page.h"
-#include "platform/files.h"
+#include "platform/files/code_page.h"
+#include "platform/files/files.h"
 
 // Notes inform, warnings point at a likely mistake, errors stop the launcher.
 enum class Severity { Note, Warning, Error };

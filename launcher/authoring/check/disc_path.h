@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/files/code_page.h"
 
 inline constexpr const char* discDrive = "D:\\";
 

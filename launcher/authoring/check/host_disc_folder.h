@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/files_posix.h"
+#include "platform/files/code_page.h"
+#include "platform/files/files_posix.h"
 
 class HostDiscFolder : public FileOpener {
 public:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "launcher/authoring/check/disc_check.h"
-#include "platform/process_control.h"
+#include "platform/processes/process_control.h"
 
 class LookOnlyProcess : public ProcessControl {
 public:

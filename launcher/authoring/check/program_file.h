@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 enum class ProgramKind {
     Windows,     // a PE image: started whatever its extension

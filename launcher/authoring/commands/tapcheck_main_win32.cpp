@@ -11,7 +11,7 @@
 
 #include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/commands/tapcheck.h"
-#include "platform/process_control.h"
+#include "platform/processes/process_control.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "launcher/authoring/disc/image/iso_extract.h"
 #include "launcher/authoring/picture/read/picture_file.h"
 #include "launcher/authoring/picture/picture_summary.h"
-#include "platform/descriptor_posix.h"
+#include "platform/files/descriptor_posix.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/name_case.h"
+#include "platform/files/name_case.h"
 
 namespace {
 

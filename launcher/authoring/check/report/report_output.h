@@ -7,7 +7,7 @@
 
 #include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/target/target_decision.h"
-#include "platform/code_page.h"
+#include "platform/files/code_page.h"
 
 struct PreviewResult {
     bool asked = false;

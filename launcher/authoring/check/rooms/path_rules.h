@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/files/code_page.h"
 
 // The longest full path (drive included) the system opens or starts for the
 // launcher: its 260-byte path buffer, less the terminating NUL.

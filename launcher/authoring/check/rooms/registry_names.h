@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/files/code_page.h"
 
 // The registry's own limits.
 inline constexpr size_t maxKeyNameLength = 255;

@@ -16,8 +16,8 @@
 #include "launcher/authoring/check/disc_check.h"
 #include "launcher/authoring/check/target/target_decision.h"
 #include "launcher/core/startup.h"
-#include "platform/instance_markers.h"
-#include "platform/registry.h"
+#include "platform/processes/instance_markers.h"
+#include "platform/system/registry.h"
 
 struct LauncherRun {
     // What it looked at, as this machine answered.

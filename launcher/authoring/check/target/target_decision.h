@@ -13,10 +13,10 @@
 
 #include "launcher/authoring/check/disc_check.h"
 #include "launcher/core/launcher_services.h"
-#include "platform/code_page.h"
-#include "platform/instance_markers.h"
-#include "platform/registry.h"
-#include "platform/window_search.h"
+#include "platform/files/code_page.h"
+#include "platform/processes/instance_markers.h"
+#include "platform/system/registry.h"
+#include "platform/processes/window_search.h"
 
 enum class TargetOutcome {
     BringsOtherForward,   // another launcher runs: this one ends

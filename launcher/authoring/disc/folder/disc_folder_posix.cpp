@@ -12,7 +12,7 @@
 #include <fstream>
 #include <map>
 
-#include "platform/descriptor_posix.h"
+#include "platform/files/descriptor_posix.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/descriptor_posix.h"
+#include "platform/files/descriptor_posix.h"
 
 namespace {
 

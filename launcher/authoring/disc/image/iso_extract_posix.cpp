@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/descriptor_posix.h"
+#include "platform/files/descriptor_posix.h"
 
 namespace fs = std::filesystem;
 
