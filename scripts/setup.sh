@@ -13,7 +13,9 @@ pkgs=(cmake g++ make googletest libgtest-dev
       locales
       xorriso python3 wixl nsis time
       clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev
-      libturbojpeg0-dev libstb-dev)
+      libturbojpeg0-dev libstb-dev
+      libmsi-dev libcpp-httplib-dev nlohmann-json3-dev
+      chromium chromium-driver python3-selenium)
 for p in "${pkgs[@]}"; do
   have_pkg "$p" || need_pkgs+=("$p")
 done
