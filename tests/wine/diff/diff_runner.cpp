@@ -1,0 +1,277 @@
+// The generated differential test's Windows driver: for each disc made by
+// diffdiscs (tests/diff), in one Wine session, it asks for the disc in the
+// CD-ROM drive D: (run_diff.sh points the drive at it), writes its registry
+// value, runs tapcheck.exe on the drive's root and then starts the real
+// launcher from there as the shell starts it, and records what the launcher did: what it
+// started or the message it showed, its window and whether the picture was
+// drawn, and what the case's Enter, Escape or click then did.
+//
+//   diff_runner ROOT FIRST COUNT
+//
+// ROOT holds the discs' folders (ROOT\N) and the hand-over folder
+// ROOT\control: the driver makes want-N when it is ready for disc N and
+// waits for in-N, which says D: holds it.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/wine/support/console.h"
+#include "tests/wine/support/input.h"
+#include "tests/wine/support/launcher_disc.h"
+#include "tests/wine/support/program.h"
+#include "tests/wine/support/standin_log.h"
+
+using namespace wine_support;
+
+namespace {
+
+// Under emulation a start can take seconds; these bound the waits.
+constexpr DWORD startWait = 40000;
+constexpr DWORD actionWait = 20000;
+// Nothing happens after a click outside the regions: the launcher's window
+// stays this long before the driver takes it as so.
+constexpr DWORD openWait = 2500;
+
+std::string Bytes(const std::string& hex) {
+    if (hex == "-") return {};
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out += static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
+    }
+    return out;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The file a Windows path names, as the file system names it: Wine's own
+// lookup gives its Unix path, which is turned back into D:\ or C:\ .
+std::string RealName(const std::string& path) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    static const auto unixName =
+        reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName || path.empty()) return path;
+    std::wstring wide(path.begin(), path.end());
+    char* found = unixName(wide.c_str());
+    if (!found) return path;
+    std::string name = found;
+    HeapFree(GetProcessHeap(), 0, found);
+    for (const char* drive : {"d:", "c:"}) {
+        const std::string mark = std::string("/dosdevices/") + drive;
+        const size_t at = name.find(mark);
+        if (at == std::string::npos) continue;
+        std::string rest = name.substr(at + mark.size());
+        for (char& c : rest) {
+            if (c == '/') c = '\\';
+        }
+        return std::string(1, static_cast<char>(drive[0] - 'a' + 'A')) + ":" + (rest.empty() ? "\\" : rest);
+    }
+    return path;
+}
+
+struct Case {
+    bool registry = false;
+    std::string key, name, data;
+    DWORD type = REG_SZ;
+    std::string action = "enter";
+    int x = 0, y = 0;
+};
+
+Case ReadCase(const std::string& path) {
+    Case c;
+    std::stringstream lines(ReadFile(path));
+    std::string word;
+    while (lines >> word) {
+        if (word == "registry") {
+            std::string key;
+            lines >> key;
+            if (key == "none") continue;
+            std::string name, data;
+            lines >> name >> c.type >> data;
+            c.registry = true;
+            c.key = Bytes(key);
+            c.name = Bytes(name);
+            c.data = Bytes(data);
+        } else if (word == "action") {
+            lines >> c.action;
+            if (c.action == "click") lines >> c.x >> c.y;
+        }
+    }
+    return c;
+}
+
+// The launcher's visible windows: its message box or its splash, once painted.
+HWND MessageBoxOf(const Program& launcher) {
+    for (HWND window : launcher.TopWindows()) {
+        if (IsMessageBox(window)) return window;
+    }
+    return nullptr;
+}
+
+HWND SplashOf(const Program& launcher) {
+    for (HWND window : launcher.TopWindows()) {
+        if (!IsMessageBox(window) && WindowText(window) == "TapStart") return window;
+    }
+    return nullptr;
+}
+
+// Whether any of a grid of points of the client area shows something else
+// than the window's background.
+bool Drawn(HWND splash, const RECT& client) {
+    const COLORREF background = GetSysColor(COLOR_3DFACE);
+    HDC screen = GetDC(nullptr);
+    bool drawn = false;
+    const int w = client.right, h = client.bottom;
+    for (int i = 0; i < 7 && !drawn; ++i) {
+        for (int j = 0; j < 7 && !drawn; ++j) {
+            POINT p{w * (2 * i + 1) / 14, h * (2 * j + 1) / 14};
+            ClientToScreen(splash, &p);
+            const COLORREF shown = GetPixel(screen, p.x, p.y);
+            drawn = shown != CLR_INVALID && shown != background;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return drawn;
+}
+
+// One start the stand-ins told of, as record lines under `what`.
+std::string StartLines(const std::string& what, const StandInStart& start) {
+    const bool product = RealName(start.program).rfind("C:\\", 0) == 0;
+    return what + "\t" + (product ? "product" : "installer") + "\n" + what + "-program\t" +
+           RealName(start.program) + "\n" + what + "-dir\t" + RealName(start.currentDir) + "\n";
+}
+
+// Watches the launcher after something was asked of it: the message it
+// shows (pressed away), the program it starts, or its end.
+std::string Watch(Program& launcher, const StandInLog& log, const std::string& what, bool splashShown,
+                  DWORD timeoutMs) {
+    const DWORD begin = GetTickCount();
+    std::string record;
+    bool done = WaitUntil(
+        [&] {
+            if (!log.Starts().empty()) return true;
+            if (HWND box = MessageBoxOf(launcher)) {
+                record = what + "\tmessage\n" + what + "-message\t" + MessageBoxText(box) + "\n";
+                PressOk(box);
+                return true;
+            }
+            if (!launcher.Running()) return true;
+            if (splashShown && GetTickCount() - begin > openWait && SplashOf(launcher)) {
+                record = what + "\topen\n";
+                return true;
+            }
+            return false;
+        },
+        timeoutMs);
+    if (!record.empty()) return record;
+    if (!done) return what + "\ttimeout\n";
+    const std::vector<StandInStart> starts = log.WaitForStarts(1, launcher.Running() ? 10000 : 2000);
+    if (!starts.empty()) return StartLines(what, starts.front());
+    if (!launcher.Running()) return what + (splashShown ? "\tclosed\n" : "\tsilent\n");
+    return what + "\ttimeout\n";
+}
+
+std::string RunDisc(const std::string& folder) {
+    const Case c = ReadCase(folder + "\\case.txt");
+    HKEY key = nullptr;
+    if (c.registry && RegCreateKeyExA(HKEY_USERS, c.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                      nullptr) == ERROR_SUCCESS) {
+        RegSetValueExA(key, c.name.c_str(), 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                       static_cast<DWORD>(c.data.size()));
+        RegCloseKey(key);
+    }
+    StandInLog log;
+    const ConsoleRun check = RunConsole("\"" + BinDir() + "\\tapcheck.exe\" --json D:\\", 120000);
+    WriteFile(folder + "\\tapcheck.json", check.finished ? check.output : "not finished: " + check.output);
+
+    std::string record;
+    {
+        Program launcher("D:\\Tapstart.exe", "D:\\", "", Program::Wait::Nothing);
+        if (!launcher.Started()) {
+            record = "failed\tthe launcher did not start (" + std::to_string(GetLastError()) + ")\n";
+        } else {
+            HWND splash = nullptr;
+            const bool settled = WaitUntil(
+                [&] {
+                    splash = SplashOf(launcher);
+                    return splash || MessageBoxOf(launcher) || !launcher.Running() || !log.Starts().empty();
+                },
+                startWait);
+            if (!settled) {
+                record = "start\ttimeout\n";
+            } else if (!splash) {
+                record = Watch(launcher, log, "start", false, startWait);
+            } else {
+                record = "start\tsplash\n";
+                BringToFront(splash);
+                Settle(300);
+                RECT client{};
+                GetClientRect(splash, &client);
+                record += "window\t" + std::to_string(client.right) + " x " + std::to_string(client.bottom) +
+                          (Drawn(splash, client) ? " drawn\n" : " blank\n");
+                BringToFront(splash);
+                if (c.action == "enter") {
+                    PressKey(VK_RETURN);
+                } else if (c.action == "escape") {
+                    PressKey(VK_ESCAPE);
+                } else {
+                    POINT p{c.x, c.y};
+                    ClientToScreen(splash, &p);
+                    ClickAt(p);
+                }
+                record += Watch(launcher, log, "after", true, actionWait);
+                if (launcher.Running() && SplashOf(launcher)) {
+                    BringToFront(SplashOf(launcher));
+                    PressKey(VK_ESCAPE);
+                }
+            }
+            if (!launcher.WaitForExit(10000)) record += "note\tthe launcher was ended by the driver\n";
+        }
+    }
+    log.EndAll();
+    if (c.registry) RegDeleteKeyA(HKEY_USERS, c.key.c_str());
+    return record;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: diff_runner ROOT FIRST COUNT\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    const unsigned first = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
+    const unsigned count = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+    // Out of the drive that changes under it.
+    SetCurrentDirectoryA(BinDir().c_str());
+    for (unsigned n = first; n < first + count; ++n) {
+        const std::string number = std::to_string(n);
+        WriteFile(root + "\\control\\want-" + number, "");
+        if (!WaitUntil([&] { return Exists(root + "\\control\\in-" + number); }, 120000)) {
+            std::fprintf(stderr, "diff_runner: disc %u never came into D:\n", n);
+            return 1;
+        }
+        const std::string folder = root + "\\" + number;
+        WriteFile(folder + "\\launcher.txt", RunDisc(folder));
+    }
+    WriteFile(root + "\\control\\finished", "");
+    return 0;
+}
