@@ -475,7 +475,8 @@ DiscCase MakeCase(uint64_t seed, unsigned number, const ProgramFiles& programs) 
         const std::string root = ProductRoot(number);
         std::string folder = dice.Weighted<std::string>(
             {{6, "Prod"}, {2, "My Prod"}, {1, "Prod."}, {1, "Prod "}, {2, "v1.0"}, {1, "a\\b"}, {1, ""}});
-        if (dice.Chance(5)) folder = std::string(static_cast<size_t>(dice.Between(200, 240)) - root.size(), 'p');
+        // Near the 256 bytes the launcher reads of the value, its NUL included.
+        if (dice.Chance(5)) folder = std::string(static_cast<size_t>(dice.Between(238, 250)) - root.size(), 'p');
         const std::string name = dice.Weighted<std::string>(
             {{8, "Prod.exe"}, {2, "prod.EXE"}, {2, "Prod"}, {1, "Prod.exe."}, {1, "Prod.dat"}, {1, "Pro d.exe"}});
         const std::string path = root + (folder.empty() ? "" : folder + "\\") + name;

@@ -6,7 +6,12 @@
 // started or the message it showed, its window and whether the picture was
 // drawn, and what the case's Enter, Escape or click then did.
 //
-//   diff_runner ROOT FIRST COUNT
+//   diff_runner ROOT FIRST COUNT [EVERY]
+//
+// Each start of a program costs seconds under emulation, so tapcheck.exe's
+// check runs in this process, with the services its main gives it; on every
+// EVERYth disc (1 by default: each) tapcheck.exe itself runs too, and its
+// output must be the same.
 //
 // ROOT holds the discs' folders (ROOT\N) and the hand-over folder
 // ROOT\control: the driver makes want-N when it is ready for disc N and
@@ -14,6 +19,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/check/code_pages.h"
+#include "launcher/authoring/check/report/check_run.h"
+#include "platform/files/files.h"
+#include "platform/processes/instance_markers.h"
+#include "platform/processes/process_control.h"
+#include "platform/processes/window_search.h"
+#include "platform/system/registry.h"
 #include "tests/wine/support/console.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/launcher_disc.h"
@@ -188,7 +201,37 @@ std::string Watch(Program& launcher, const StandInLog& log, const std::string& w
     return what + "\ttimeout\n";
 }
 
-std::string RunDisc(const std::string& folder) {
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// tapcheck.exe's run on D:\, here: its main's services and settings, the
+// drive's root current while it runs.
+std::string CheckHere() {
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    SetCurrentDirectoryA("D:\\");
+    Win32FileOpener files;
+    Win32ProcessControl process;
+    const CodePage& codePage = SystemCodePage();
+    const auto isFile = [&](const std::string& path) { return process.IsFile(path); };
+    // The discs' lines are plain ASCII: no code page reading is shown.
+    const DiscSetting setting{files, codePage, "D:\\", isFile, {}};
+    Win32UserRegistry registry;
+    Win32InstanceMarkers markers;
+    Win32WindowSearch windows;
+    TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
+                          GetSystemMetrics(SM_CYSCREEN), IsFolder, &files};
+    CheckRequest request;
+    request.folder = "D:\\";
+    request.json = true;
+    const CheckRun run = RunCheck(request, setting, "the launcher taken to run from it", &target, nullptr);
+    SetCurrentDirectoryA(before);
+    return run.output;
+}
+
+std::string RunDisc(const std::string& folder, bool withExe) {
     const Case c = ReadCase(folder + "\\case.txt");
     HKEY key = nullptr;
     if (c.registry && RegCreateKeyExA(HKEY_USERS, c.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
@@ -198,10 +241,15 @@ std::string RunDisc(const std::string& folder) {
         RegCloseKey(key);
     }
     StandInLog log;
-    const ConsoleRun check = RunConsole("\"" + BinDir() + "\\tapcheck.exe\" --json D:\\", 120000);
-    WriteFile(folder + "\\tapcheck.json", check.finished ? check.output : "not finished: " + check.output);
-
+    const std::string here = CheckHere();
     std::string record;
+    if (withExe) {
+        const ConsoleRun check = RunConsole("\"" + BinDir() + "\\tapcheck.exe\" --json D:\\", 120000);
+        if (!check.finished || check.output != here) {
+            record += "failed\ttapcheck.exe said otherwise than its check run here: " + check.output + "\n";
+        }
+    }
+    WriteFile(folder + "\\tapcheck.json", here);
     {
         Program launcher("D:\\Tapstart.exe", "D:\\", "", Program::Wait::Nothing);
         if (!launcher.Started()) {
@@ -253,13 +301,14 @@ std::string RunDisc(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: diff_runner ROOT FIRST COUNT\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: diff_runner ROOT FIRST COUNT [EVERY]\n");
         return 2;
     }
     const std::string root = argv[1];
     const unsigned first = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
     const unsigned count = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+    const unsigned every = argc == 5 ? std::max(1ul, std::strtoul(argv[4], nullptr, 10)) : 1;
     // Out of the drive that changes under it.
     SetCurrentDirectoryA(BinDir().c_str());
     for (unsigned n = first; n < first + count; ++n) {
@@ -270,7 +319,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string folder = root + "\\" + number;
-        WriteFile(folder + "\\launcher.txt", RunDisc(folder));
+        WriteFile(folder + "\\launcher.txt", RunDisc(folder, (n - first) % every == 0));
     }
     WriteFile(root + "\\control\\finished", "");
     return 0;

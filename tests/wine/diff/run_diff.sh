@@ -8,7 +8,9 @@
 # the launcher on each in this prefix, pointing the CD-ROM drive D: at each
 # disc in turn as the driver asks, then holds the three to one outcome
 # (diffdiscs compare). The discs stay in WINDOWS_BUILD/diff/seed-SEED; a
-# disagreement names its disc's folder there.
+# disagreement names its disc's folder there. The driver runs tapcheck.exe's
+# check in its own process and tapcheck.exe itself on every
+# CDTOOLS_DIFF_EXE_EVERY-th disc (default 10), holding the two to one output.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 diffdiscs=$2
@@ -46,7 +48,7 @@ restore() {
 trap restore EXIT
 
 # Z: is the Unix root in a Wine prefix.
-wine "$build/bin/diff_runner.exe" "Z:${out//\//\\}" "$first" "$count" </dev/null &
+wine "$build/bin/diff_runner.exe" "Z:${out//\//\\}" "$first" "$count" "${CDTOOLS_DIFF_EXE_EVERY:-10}" </dev/null &
 runner=$!
 for ((n = first; n < first + count; n++)); do
     while [ ! -e "$out/control/want-$n" ]; do
