@@ -7,6 +7,7 @@
 #include <string>
 
 #include "launcher/authoring/check/rooms/autorun_room.h"
+#include "launcher/authoring/check/elevation.h"
 #include "launcher/authoring/check/program_file.h"
 #include "tests/fakes/fake_files.h"
 
@@ -16,7 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.Add("setup.exe", bytes);
     OpenResult opened = files.OpenExclusive("setup.exe");
     const ProgramFile program = ReadProgramFile(*opened.file, "D:\\setup.exe");
-    ElevationReason(program, "D:\\setup.exe");
+    // The same bytes as the manifest file beside it, and as a package's
+    // arguments and facts.
+    ProgramElevation(program, "D:\\setup.exe", bytes);
+    PackageFacts facts;
+    facts.read = true;
+    facts.allUsers = bytes.substr(0, 2);
+    facts.installPerUser = bytes.substr(2, 1);
+    facts.wordCount = static_cast<int32_t>(bytes.size());
+    PackageElevation(facts, bytes);
     AutorunProblems(bytes, "Tapstart.exe");
     return 0;
 }
