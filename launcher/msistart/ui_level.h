@@ -36,17 +36,15 @@ static int MsiSilent(const char *arguments)
     for (;; ++at) {
         const char c = *at;
         if (c == '"') quoted = !quoted;
-        if (!quoted && (c == ' ' || c == '\t' || c == '\0')) {
+        if (c == '\0' || (!quoted && (c == ' ' || c == '\t'))) {
             if (word) {
                 const int level = MsiUiOption(word, (unsigned long)(at - word));
                 if (level >= 0) silent = level;
                 word = 0;
             }
             if (c == '\0') break;
-        } else if (!word && !quoted) {
-            word = at;
         } else if (!word) {
-            word = at; /* a quoted word is no option: it begins with a quote */
+            word = at; /* a word that begins with a quote is no option */
         }
     }
     return silent;

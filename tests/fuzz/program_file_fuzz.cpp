@@ -2,6 +2,7 @@
 // reader walks headers, sections and resource trees an author's file may
 // have damaged, and must stay within what it read.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PackageFacts facts;
     facts.read = true;
     facts.allUsers = bytes.substr(0, 2);
-    facts.installPerUser = bytes.substr(2, 1);
+    facts.installPerUser = bytes.substr(std::min<size_t>(2, bytes.size()), 1);
     facts.wordCount = static_cast<int32_t>(bytes.size());
     PackageElevation(facts, bytes);
     AutorunProblems(bytes, "Tapstart.exe");

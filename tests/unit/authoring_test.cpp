@@ -209,6 +209,7 @@ TEST(Elevation, PackagesAndScriptsAsWindowsInstallerAndTheCommandInterpreterRunT
         {"the last level counts", facts(std::nullopt), "/qn /qb", "package-per-user", U, U, "per user"},
         {"a property value is no option", facts(std::nullopt), "MARK=\"/qn\"", "package-per-user", U, U, ""},
         {"per user", facts(std::nullopt), "", "package-per-user", U, U, "sets no ALLUSERS"},
+        {"a quote left open holds the rest", facts(std::nullopt), "/qn LOG=\"a /qb", "package-silent", E, E, ""},
         {"per user, ALLUSERS empty", facts(""), "/passive", "package-per-user", U, U, "with the user's own rights"},
         {"ALLUSERS=1 in the arguments overrides the table", facts(std::nullopt), "/qb ALLUSERS=1",
          "package-per-machine", E, E, "ALLUSERS=1 in its arguments"},
