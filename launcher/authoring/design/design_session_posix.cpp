@@ -21,6 +21,7 @@
 #include "launcher/authoring/disc/description_file.h"
 #include "launcher/authoring/disc/description_limits.h"
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/files/held_folder.h"
 #include "launcher/authoring/picture/picture_summary.h"
 #include "launcher/authoring/picture/read/picture_file.h"
 #include "platform/files/descriptor_posix.h"
@@ -120,17 +121,13 @@ private:
     PosixFileOpener files;
 };
 
-// The file's bytes, a regular file's only, no more than the description's
-// limit; false with the reason.
-bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (!fd || fstat(fd.Get(), &info) != 0) return why = std::string(std::strerror(errno)), false;
-    if (!S_ISREG(info.st_mode)) return why = "not a regular file", false;
+// What a descriptor reads, no more than the description's limit and one
+// byte (so that a longer file shows as changed); false with the reason.
+bool ReadAll(int fd, std::string& text, std::string& why) {
     text.assign(descriptionSizeLimit + 1, '\0');
     size_t done = 0;
     while (done < text.size()) {
-        const ssize_t got = read(fd.Get(), text.data() + done, text.size() - done);
+        const ssize_t got = read(fd, text.data() + done, text.size() - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return why = std::string(std::strerror(errno)), false;
         if (got == 0) break;
@@ -138,6 +135,16 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
     }
     text.resize(done);
     return true;
+}
+
+// The description's bytes, a regular file's only (a link to one followed,
+// as tapdisc build reads it); false with the reason.
+bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd || fstat(fd.Get(), &info) != 0) return why = std::string(std::strerror(errno)), false;
+    if (!S_ISREG(info.st_mode)) return why = "not a regular file", false;
+    return ReadAll(fd.Get(), text, why);
 }
 
 json RectJson(const std::optional<HotRect>& r) {
@@ -360,19 +367,25 @@ DesignAnswer DesignSession::Save(const DesignValues& asked) {
     values = asked;
 
     // The file must be what the page read: another editor's change is not
-    // overwritten.
+    // overwritten. It is read through its folder, held, and never through a
+    // link, so the file compared is the one replaced.
+    const fs::path target(file);
+    const std::string name = target.filename().string();
+    std::string why, now;
+    std::optional<HeldFolder> folder =
+        HeldFolder::OpenNamed(target.parent_path().empty() ? "." : target.parent_path().string() + "/", false, why);
+    Descriptor fd;
+    if (folder) fd = folder->OpenFile(name, why);
+    if (!fd) return refuse(409, why + "; nothing written", false);
     struct stat info {};
-    if (lstat(file.c_str(), &info) != 0) return refuse(409, file + " is no longer there; nothing written", true);
-    if (S_ISLNK(info.st_mode)) {
-        return refuse(409, file + " is a link: the page saves only a regular file (open the file it names); nothing written",
-                      false);
-    }
-    std::string now, why;
-    if (!ReadWhole(file, now, why) || now != text) {
+    fstat(fd.Get(), &info);
+    const FileIdentity seen = IdentityOf(info);
+    if (!ReadAll(fd.Get(), now, why) || now != text) {
         return refuse(409, file + " changed on disk since the page read it; nothing written. Reload it to see it as "
                                   "it is now (the page's changes are then lost)",
                       true);
     }
+    fd = Descriptor();
 
     std::vector<TomlEdit> edits;
     for (size_t i = 0; i < regionCount; ++i) {
@@ -406,27 +419,17 @@ DesignAnswer DesignSession::Save(const DesignValues& asked) {
         return refuse(500, "the edited description would not read back as the page has it; nothing written", false);
     }
 
-    // A new file beside the old, renamed over it: a reader sees one or the other.
-    const fs::path target(file);
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".design-XXXXXX")).string();
-    if (target.parent_path().empty()) temporary = "." + target.filename().string() + ".design-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    Descriptor fd(mkostemp(name.data(), O_CLOEXEC));
-    if (!fd) return refuse(500, "cannot write beside " + file + ": " + std::strerror(errno) + "; nothing written", false);
-    const bool written = WriteAll(fd.Get(), edited.data(), edited.size()) && fchmod(fd.Get(), info.st_mode & 07777) == 0 &&
-                         fsync(fd.Get()) == 0;
-    fd = Descriptor();
-    // Looked at once more just before the rename, so a change made while the
-    // new file was written is not lost either.
-    const bool still = ReadWhole(file, now, why) && now == text;
-    if (!written || !still || rename(name.data(), file.c_str()) != 0) {
-        const std::string reason = !written ? std::string("cannot write beside ") + file
-                                   : !still ? file + " changed on disk while it was saved"
-                                            : "cannot rename over " + file + ": " + std::strerror(errno);
-        unlink(name.data());
-        return refuse(still ? 500 : 409, reason + "; nothing written", !still);
+    // A new file beside the old, renamed over it: a reader sees one or the
+    // other. It replaces only the very file compared, and only while its
+    // bytes are still those the page read.
+    NewFile out = folder->Create(name, why, info.st_mode & 0777);
+    const bool written = out && out.Write(edited) && fchmod(out.Fd(), info.st_mode & 07777) == 0 && fsync(out.Fd()) == 0;
+    if (!written) return refuse(500, (why.empty() ? "cannot write beside " + file : why) + "; nothing written", false);
+    fd = folder->OpenFile(name, why, seen);
+    if (!fd || !ReadAll(fd.Get(), now, why) || now != text) {
+        return refuse(409, file + " changed on disk while it was saved; nothing written", true);
     }
+    if (!out.Commit(why, seen)) return refuse(409, why, true);
     text = edited;
     description = reread;
     json body = Describe();
