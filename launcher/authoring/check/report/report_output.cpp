@@ -303,7 +303,15 @@ std::string ReportJson(const ReportInput& input) {
         out += (i ? "," : "") + JsonString(disc.installer.tried[i]);
     }
     out += "],\"program\":" + (disc.installer.program ? JsonString(*disc.installer.program) : "null") +
-           ",\"startable\":" + Bool(disc.installer.startable) + "},\"launcherPresent\":" + Bool(disc.launcherPresent) +
+           ",\"startable\":" + Bool(disc.installer.startable);
+    if (const std::optional<ElevationVerdict>& e = disc.installer.elevation) {
+        // How Windows starts it, by version: Wine runs everything elevated.
+        out += ",\"elevation\":{\"rule\":\"" + std::string(e->rule) + "\",\"onXp\":\"" + RightsName(e->xp) +
+               "\",\"onVista\":\"" + RightsName(e->vista) + "\",\"onWindows7To11\":\"" + RightsName(e->windows7) +
+               "\",\"elevatedOnVistaTo11\":" + Bool(e->ElevatedOnVistaTo11()) + ",\"because\":" + JsonString(e->why) +
+               (e->remedy.empty() || e->ElevatedOnVistaTo11() ? "" : ",\"remedy\":" + JsonString(e->remedy)) + "}";
+    }
+    out += "},\"launcherPresent\":" + Bool(disc.launcherPresent) +
            ",\"autorunPresent\":" + Bool(disc.autorunPresent) + ",\"findings\":[";
     for (size_t i = 0; i < disc.findings.size(); ++i) {
         const Finding& f = disc.findings[i];
