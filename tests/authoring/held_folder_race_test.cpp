@@ -12,9 +12,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "authoring/test_files.h"
+#include "launcher/authoring/commands/host_commands.h"
 #include "launcher/authoring/disc/description_file.h"
 #include "launcher/authoring/disc/disc_build.h"
 #include "launcher/authoring/disc/image/iso_extract.h"
@@ -239,6 +242,17 @@ TEST(NewUnderAttack, AFolderThatIsALinkIsRefusedUnlessNamedWithASlash) {
     const std::optional<HeldFolder> named = HeldFolder::OpenNamed((s.root / "link").string() + "/", true, why);
     ASSERT_TRUE(named);
     EXPECT_EQ(named->Identity(), HeldFolder::OpenNamed((s.root / "empty").string(), false, why)->Identity());
+}
+
+// Out of memory or any other failure inside a command: one line and
+// status 4, never an abort.
+TEST(ToolFailure, EndsWithALineAndItsStatus) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCaught("tapdisc build", []() -> int { throw std::bad_alloc(); }), exitFailed);
+    EXPECT_EQ(RunCaught("tapdisc check", []() -> int { throw std::runtime_error("a reason"); }), exitFailed);
+    EXPECT_EQ(RunCaught("tapdisc new", [] { return exitDone; }), exitDone);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tapdisc build: out of memory; it stopped there\ntapdisc check: failed: a reason\n");
 }
 
 }  // namespace
