@@ -135,6 +135,12 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     const std::vector<DiscCase> cases = {
         {"good", Disc(goodLines), 0, {"\"runs\":true", "\"program\":\"D:\\\\setup.exe\""}, {"\"warning\"", "\"error\""}},
         {"LF line ends read alike", Disc(LfOnly(goodLines)), 0, {"\"text\":\"ProgramPath\""}, {"\"warning\""}},
+        // Read only as far as the bound: lines that run on past it cannot be
+        // used; text past seven lines that end before it is no matter.
+        {"a line running past what the check reads", Disc(Lines(3, "setup.exe " + std::string(1100000, 'x'))), 1,
+         {Code("parameter-file", 0) + ",\"message\":\"its seven lines run on past the first 1 MB"}, {}},
+        {"seven lines, then more than the check reads", Disc(goodLines + std::string(1100000, 'y')), 0, {},
+         {Code("parameter-file", 0)}},
         {"no parameter file", Without(Disc(goodLines), "tapstart.txt"), 1, {Code("parameter-file", 0)}, {}},
         {"four lines are complete", Disc(".DEFAULT\\S\\A\nV\nsetup.exe\nsplash.bmp\n"), 0,
          {Code("no-region", 5), Code("no-region", 7)}, {"\"error\""}},
