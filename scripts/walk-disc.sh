@@ -26,7 +26,12 @@ walk_args=()
 locale=
 while [ $# -gt 0 ]; do
     case "$1" in
-        --demo) walk_args+=(--demo); shift ;;
+        --steps)
+            [ -f "$2" ] || { echo "walk-disc: no steps file $2" >&2; exit 2; }
+            steps=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+            # Wine's Z: is the root of this machine.
+            walk_args+=(--steps "Z:${steps//\//\\}")
+            shift 2 ;;
         --install-wait|--pages) walk_args+=("$1" "$2"); shift 2 ;;
         --press-defaults) walk_args+=(--press-defaults); shift ;;
         --locale) locale=$2; shift 2 ;;
@@ -34,7 +39,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 if [ $# -ne 3 ]; then
-    echo "usage: scripts/walk-disc.sh [--demo] [--install-wait SECONDS] [--press-defaults] [--pages N] [--locale LOCALE] WINDOWS_BUILD DISC OUT" >&2
+    echo "usage: scripts/walk-disc.sh [--steps FILE] [--install-wait SECONDS] [--press-defaults] [--pages N] [--locale LOCALE] WINDOWS_BUILD DISC OUT" >&2
     exit 2
 fi
 [ -d "$1" ] || { echo "walk-disc: no Windows build folder $1" >&2; exit 2; }
