@@ -7,7 +7,8 @@
 # ships nothing of its authoring kit. Within the kit (launcher/authoring/)
 # the commands stand on top; below them the disc builder and the walk, then
 # the check, then the picture work and Windows' name rules (paths/), each on
-# the launcher's core:
+# the launcher's core; the host tools' file layer (files/) stands on nothing
+# of the kit:
 # tests/check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -66,6 +67,7 @@ kit_check "the walk includes the disc, the starter or the commands" "$kit/walk" 
 kit_check "the walk's desktop driving includes the check, the disc, the picture work, the starter or the commands" \
     "$kit/walk/desktop" "$kit/(check|disc|paths|picture|starter|commands)"
 kit_check "the name rules include the rest of the kit" "$kit/paths" "$kit/(check|disc|walk|starter|picture|commands)"
+kit_check "the file layer includes the rest of the kit" "$kit/files" "$kit/(check|disc|walk|starter|picture|paths|commands)"
 kit_check "the starter includes the check, the disc, the walk, the picture work or the commands" \
     "$kit/starter" "$kit/(check|disc|walk|picture|commands)"
 exit $status
