@@ -19,8 +19,10 @@
 # own, under WINDOWS_BUILD/wine-LOCALE, and ends both.
 # With CDTOOLS_USE_DISPLAY set it walks slowly on $DISPLAY, without
 # screenshots. Exit status: 0 every step walked as foreseen, 1 a step not as
-# foreseen, 2 the walk could not be made, 3 each step walked as foreseen but
-# not every step walked.
+# foreseen, 2 the walk could not be made (or the disc was refused: a program
+# on it that Windows would not start), 3 each step walked as foreseen but
+# not every step walked, 4 every step walked as foreseen under Wine, but the
+# check foretells that Windows Vista to 11 will not run the installer elevated.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -146,6 +148,10 @@ else
         exit 2
     fi
 fi
+# A disc's files are not this machine's programs: Wine starts a native
+# program (a Linux one named setup.exe) whose file may be executed, and a
+# CD holds no execute bits. Windows programs need none under Wine.
+find "$cdrom" -mindepth 1 -type f -perm /111 -exec chmod a-x -- {} +
 
 if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
     export CDTOOLS_ARTIFACTS=$out

@@ -62,6 +62,10 @@ public:
     // the registry value, the marker of the installed program).
     std::function<std::string()> check;
     std::string checkInstaller = "D:\\setup.exe";
+    bool installerStartable = true;
+    bool productStarts = true;
+    // Findings the check adds to its report: code and message.
+    std::vector<std::pair<std::string, std::string>> findings;
     std::string key, valueName;
 
     // An event at a time on the clock.
@@ -130,10 +134,21 @@ public:
             outcome = markers.count(base) ? "ends-silently" : "shows-splash";
         }
         const bool exists = !path.empty() && existing.count(path);
-        std::string escaped;
-        for (char c : checkInstaller) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        return "{\"installer\":{\"program\":\"" + escaped + "\"},\"target\":{\"outcome\":\"" + outcome +
-               "\",\"installedProgramExists\":" + (exists ? "true" : "false") + "}}";
+        const auto quoted = [](const std::string& text) {
+            std::string escaped;
+            for (char c : text) escaped += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
+            return "\"" + escaped + "\"";
+        };
+        std::string found;
+        for (const auto& [code, message] : findings) {
+            found += std::string(found.empty() ? "" : ",") + "{\"severity\":\"warning\",\"code\":\"" + code +
+                     "\",\"line\":3,\"message\":" + quoted(message) + "}";
+        }
+        return "{\"installer\":{\"program\":" + quoted(checkInstaller) + ",\"startable\":" +
+               (installerStartable ? "true" : "false") + "},\"findings\":[" + found + "],\"target\":{\"outcome\":\"" +
+               outcome + "\",\"installedProgramExists\":" + (exists ? "true" : "false") +
+               ",\"installedProgram\":" + quoted(path) + ",\"installedProgramStarts\":" +
+               (exists && productStarts ? "true" : "false") + "}}";
     }
 
     unsigned long Now() override { return now; }

@@ -212,6 +212,61 @@ TEST(DiscWalk, AnExitRegionThatStartsAProgramFails) {
     EXPECT_TRUE(disc.world.Said("FAILED: the exit region started a program"));
 }
 
+bool Logged(const FakeWalkDesktop& world, const std::string& call) {
+    return std::find(world.log.begin(), world.log.end(), call) != world.log.end();
+}
+
+TEST(DiscWalk, AnInstallerThatIsNoWindowsProgramIsRefusedBeforeAnythingStarts) {
+    Disc disc;
+    disc.world.installerStartable = false;
+    disc.world.findings = {{"installer-kind", "the installer \"D:\\setup.exe\" is not a Windows program (an ELF file)"}};
+    EXPECT_EQ(disc.Walk(), walkNotMade) << disc.world.report;
+    EXPECT_TRUE(disc.world.Said("REFUSED: the installer D:\\setup.exe is not a Windows program of a kind Windows "
+                                "starts, so the launcher's start of it fails on Windows; under Wine it could run on "
+                                "this machine as a program of its own, so it is not started (the check: the "
+                                "installer \"D:\\setup.exe\" is not a Windows program (an ELF file))"))
+        << disc.world.report;
+    EXPECT_TRUE(disc.world.Said("step 2: the first start, the product not installed: not walked"));
+    EXPECT_TRUE(disc.world.Said("the walk through the disc in D:\\ is REFUSED: the installer D:\\setup.exe"));
+    for (const std::string& call : disc.world.log) EXPECT_EQ(call.rfind("start ", 0), std::string::npos) << call;
+}
+
+TEST(DiscWalk, AProductThatIsNoWindowsProgramIsNeverClickedInto) {
+    Disc disc;
+    disc.world.productStarts = false;
+    EXPECT_EQ(disc.Walk(), walkNotMade) << disc.world.report;
+    EXPECT_TRUE(disc.world.Said("REFUSED: the installed program C:\\Program Files\\Acme\\Acme.exe is not a Windows "
+                                "program of a kind Windows starts, so on Windows the start region starts the "
+                                "installer instead"))
+        << disc.world.report;
+    EXPECT_FALSE(Logged(disc.world, "click 90 265"));
+    EXPECT_TRUE(disc.world.ProcessesNamed("Acme.exe").empty());
+    EXPECT_TRUE(Logged(disc.world, "key escape"));
+}
+
+TEST(DiscWalk, AnInstallerWindowsWillNotElevateMakesAWalkCompleteUnderWineOnly) {
+    const std::string foretold = "the installer asks for no elevation (asInvoker): on Windows Vista to 11 it runs "
+                                 "with the user's own rights; RequestExecutionLevel admin";
+    Disc disc;
+    disc.world.findings = {{"installer-not-elevated", foretold}};
+    EXPECT_EQ(disc.Walk(), walkOnlyUnderWine) << disc.world.report;
+    EXPECT_TRUE(disc.world.Said("the check foretells that on Windows Vista to 11 it will not run elevated: " +
+                                foretold + "\n  under Wine it runs elevated all the same"));
+    EXPECT_TRUE(disc.world.Said("the walk through the disc in D:\\ is complete UNDER WINE ONLY: each step went as "
+                                "foreseen here, but on Windows Vista to 11 the installer will not run elevated, so it "
+                                "cannot record the product there (Wine runs every program elevated; Windows does "
+                                "not): " + foretold + "\n"));
+    EXPECT_FALSE(disc.world.Said("is complete, each step as foreseen"));
+
+    // A walk that ended early keeps its own status, and says it as well.
+    Disc waiting;
+    waiting.world.findings = {{"installer-not-elevated", foretold}};
+    waiting.options.installWaitMs = 2000;
+    waiting.installer = [](ProcessRef) {};
+    EXPECT_EQ(waiting.Walk(), walkIncomplete) << waiting.world.report;
+    EXPECT_TRUE(waiting.world.Said("note: on Windows Vista to 11 the installer will not run elevated"));
+}
+
 TEST(WalkSteps, ReadsEveryKindOfStepAndRefusesWhatItCannotFollow) {
     WalkSteps steps;
     std::string error;

@@ -142,10 +142,16 @@ std::string UsageText() {
            "build/windows). Exit status:\n"
            "  0  complete: every step walked, each as the check foresaw\n"
            "  1  a step did not happen as the check foresaw (the report says which)\n"
-           "  2  a usage error, or the walk could not be made\n"
+           "  2  a usage error, or the walk could not be made; also a disc refused before\n"
+           "     its program is started: an installer or installed program that is no\n"
+           "     Windows program Windows starts (Wine would run it on this machine)\n"
            "  3  incomplete: each step walked went as foreseen, but not every step could be\n"
            "     walked (an installer that waits for its user, a page limit or the time run\n"
-           "     out, a disc that installs nothing); the report says why and what to do\n";
+           "     out, a disc that installs nothing); the report says why and what to do\n"
+           "  4  complete under Wine only: every step as foreseen here, but the check\n"
+           "     foretells that on Windows Vista to 11 the installer will not run elevated,\n"
+           "     so it cannot record the product there (Wine runs every program elevated;\n"
+           "     Windows does not); the report's last line says why and what to do\n";
 }
 
 }  // namespace
@@ -278,6 +284,8 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     std::error_code ignored;
     std::filesystem::remove_all(staging, ignored);
     std::cout << program << ": the screenshots and the report are in " << out << "\n";
-    if (code == walkComplete || code == walkNotAsForeseen || code == walkIncomplete) return code;
+    if (code == walkComplete || code == walkNotAsForeseen || code == walkIncomplete || code == walkOnlyUnderWine) {
+        return code;
+    }
     return walkNotMade;
 }

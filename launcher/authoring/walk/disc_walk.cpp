@@ -120,7 +120,7 @@ public:
     void Step(const std::string& name, const std::string& what, const Action& body, const Action& after = {}) {
         ++number;
         const std::string title = "step " + std::to_string(number) + ": " + what;
-        if (failed || !stopped.empty()) {
+        if (failed || !stopped.empty() || !refused.empty()) {
             desktop.Say(title + ": not walked\n");
             return;
         }
@@ -129,8 +129,10 @@ public:
         std::string problem = body();
         desktop.Settle(300);
         if (!shot.empty()) Screenshot("disc-" + std::to_string(number) + "-" + shot);
-        if (problem.empty() && after) problem = after();
-        if (problem.empty()) {
+        if (problem.empty() && after && refused.empty()) problem = after();
+        if (!refused.empty()) {
+            desktop.Say("  REFUSED: " + refused + "\n");
+        } else if (problem.empty()) {
             desktop.Say("  ok\n");
             if (!stopped.empty()) desktop.Say("  the walk ends here: " + stopped + "\n");
         } else {
@@ -173,6 +175,8 @@ public:
     }
 
     bool Failed() const { return failed; }
+    const std::string& Refused() const { return refused; }
+    const std::string& NotElevated() const { return notElevated; }
     const std::string& Stopped() const { return stopped; }
     WalkStop StopReason() const { return stopReason; }
     const std::string& Key() const { return key; }
@@ -245,7 +249,16 @@ private:
             return "the authoring check foresees \"" + foresight.outcomeName + "\", an outcome this walk does not know";
         }
         desktop.Say("  the authoring check foresees: " + foresight.outcomeName + "\n");
+        if (!foresight.notElevated.empty()) notElevated = foresight.notElevated;
         return {};
+    }
+
+    // Wine starts a program of this machine's own named like a Windows one
+    // (a Linux program named setup.exe): what the check says Windows would
+    // not start is never started here.
+    void RefuseNotAProgram(const std::string& what, const std::string& path, const std::string& windows) {
+        refused = what + " " + path + " is not a Windows program of a kind Windows starts, so " + windows +
+                  "; under Wine it could run on this machine as a program of its own, so it is not started";
     }
 
     std::string Prepare() {
@@ -266,6 +279,13 @@ private:
         // Named from the current folder, the disc's root, as the launcher names it.
         if (paramsUsable && !ReadPictureSize(desktop.Files(), params.splashFile, pictureWidth, pictureHeight)) {
             pictureWidth = pictureHeight = 0;
+        }
+        // Before anything of the disc is started: what its installer is.
+        Foresight foresight;
+        if (const std::string problem = Foresee(foresight); !problem.empty()) return problem;
+        if (!foresight.installer.empty() && !foresight.installerStartable) {
+            RefuseNotAProgram("the installer", foresight.installer, "the launcher's start of it fails on Windows");
+            if (!foresight.installerKind.empty()) refused += " (the check: " + foresight.installerKind + ")";
         }
         return {};
     }
@@ -348,6 +368,11 @@ private:
         StartSeen seen;
         WalkProgram* launcher = nullptr;
         std::string problem = JudgedStart(foresight, seen, launcher);
+        if (seen.what == Seen::Installer && !notElevated.empty()) {
+            desktop.Say("  the check foretells that on Windows Vista to 11 it will not run elevated: " + notElevated +
+                        "\n  under Wine it runs elevated all the same (Wine runs every program elevated): what "
+                        "follows is not what Windows does there\n");
+        }
         if (problem.empty() && seen.what == Seen::Installer) problem = WatchInstaller(*starts.back());
         if (problem.empty() && seen.what != Seen::Installer) {
             // Nothing is installed, so there is no splash to walk to.
@@ -577,6 +602,8 @@ private:
         StartSeen seen;
         std::string problem = JudgedStart(foresight, seen, splashLauncher);
         productWillStart = foresight.programExists;
+        productIsNoProgram = foresight.programExists && !foresight.programStarts;
+        installedProgram = foresight.installedProgram;
         if (problem.empty() && seen.what == Seen::Splash) problem = CheckSplashPlace(seen.window);
         if (problem.empty() && seen.what != Seen::Splash) Stop(WalkStop::NoSplash, "no splash, so no region to click");
         if (splashLauncher) CloseLauncherMessage(seen, *splashLauncher);
@@ -631,6 +658,14 @@ private:
         if (!PointIn(params.launchRect, point)) {
             Stop(WalkStop::NoStartRegion,
                  "the start region (line 5) is empty or outside what the window shows: nothing to click");
+            desktop.BringToFront(splash);
+            desktop.PressKey(WalkKey::Escape);
+            splashLauncher->WaitForExit(5000);
+            return {};
+        }
+        if (productIsNoProgram) {
+            RefuseNotAProgram("the installed program", installedProgram,
+                              "on Windows the start region starts the installer instead");
             desktop.BringToFront(splash);
             desktop.PressKey(WalkKey::Escape);
             splashLauncher->WaitForExit(5000);
@@ -785,6 +820,10 @@ private:
     std::string productExe;
     std::string productMarker;
     bool productWillStart = false;
+    bool productIsNoProgram = false;
+    std::string installedProgram;
+    std::string refused;      // why the disc is not walked on: something it would start is no Windows program
+    std::string notElevated;  // the check's foresight that Windows will not elevate the installer
     std::vector<std::unique_ptr<WalkProgram>> starts;  // each start of the launcher, with what it led to
     WalkProgram* splashLauncher = nullptr;
     WindowRef splash = 0;
@@ -797,13 +836,15 @@ private:
 
 WalkStatus WalkDisc(WalkDesktop& desktop, const WalkOptions& options) {
     bool failed = false;
-    std::string stopped, key, valueName;
+    std::string stopped, key, valueName, refused, notElevated;
     WalkStop stopReason = WalkStop::InstalledNothing;
     {
         Walk walk(desktop, options);
         walk.Run();
         walk.EndWhatRuns();
         failed = walk.Failed();
+        refused = walk.Refused();
+        notElevated = walk.NotElevated();
         stopped = walk.Stopped();
         stopReason = walk.StopReason();
         key = walk.Key();
@@ -812,6 +853,15 @@ WalkStatus WalkDisc(WalkDesktop& desktop, const WalkOptions& options) {
     // Then the machine is left as the walk found it: the product not installed.
     Uninstall(desktop, key, valueName, options.steps.removesInstalledProgram);
     const std::string& drive = options.drive;
+    if (!refused.empty()) {
+        desktop.Say("the walk through the disc in " + drive + " is REFUSED: " + refused + "\n");
+        return walkNotMade;
+    }
+    const std::string windows =
+        notElevated.empty() ? std::string()
+                            : "on Windows Vista to 11 the installer will not run elevated, so it cannot record the "
+                              "product there (Wine runs every program elevated; Windows does not): " + notElevated;
+    if (!windows.empty() && (failed || !stopped.empty())) desktop.Say("note: " + windows + "\n");
     if (failed) {
         desktop.Say("the walk through the disc in " + drive + " FAILED\n");
         return walkNotAsForeseen;
@@ -821,6 +871,11 @@ WalkStatus WalkDisc(WalkDesktop& desktop, const WalkOptions& options) {
                     " is INCOMPLETE: each step walked went as foreseen, but not every step could be walked: " +
                     stopped + "\n  what to do: " + WalkStopAdvice(stopReason) + "\n");
         return walkIncomplete;
+    }
+    if (!windows.empty()) {
+        desktop.Say("the walk through the disc in " + drive +
+                    " is complete UNDER WINE ONLY: each step went as foreseen here, but " + windows + "\n");
+        return walkOnlyUnderWine;
     }
     desktop.Say("the walk through the disc in " + drive + " is complete, each step as foreseen\n");
     return walkComplete;
