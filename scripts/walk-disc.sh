@@ -100,7 +100,7 @@ out=$(cd "$out" && pwd)
 # Nothing in OUT is replaced: tapdisc walk removes its own earlier outputs
 # before it runs this, and refuses others'.
 taken=()
-for name in "$out"/disc-*.png "$out"/disc-*.bmp "$out"/walk.txt; do
+for name in "$out"/disc-*.png "$out"/disc-*.bmp "$out"/walk.txt "$out"/installer-console.txt; do
     if [ -e "$name" ] || [ -L "$name" ]; then taken+=("$name"); fi
 done
 if [ ${#taken[@]} -gt 0 ]; then
@@ -185,8 +185,23 @@ to_png() {
         esac
     done
 }
+# The walker writes its report into a file of its own, followed here as it
+# grows; what the disc's programs print on a console (a script installer's
+# commands) reaches Wine's standard output, and goes to a file of its own.
+report=$(mktemp "${TMPDIR:-/tmp}/walk-report.XXXXXX")
+console=$out/installer-console.txt
 set +e
-wine "$walker" "${walk_args[@]}" 'D:' </dev/null | to_png | tee "$out/walk.txt"
-status=${PIPESTATUS[0]}
+wine "$walker" "${walk_args[@]}" --report "Z:${report//\//\\}" 'D:' </dev/null >"$console" 2>&1 &
+walker_pid=$!
+tail -n +1 -f --pid="$walker_pid" "$report" | to_png | tee "$out/walk.txt"
+wait "$walker_pid"
+status=$?
 set -e
+rm -f "$report"
+if [ -s "$console" ]; then
+    echo "what the disc's programs printed on a console: $shown/installer-console.txt" |
+        tee -a "$out/walk.txt"
+else
+    rm -f "$console"
+fi
 exit $status

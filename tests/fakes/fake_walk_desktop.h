@@ -25,6 +25,7 @@ class FakeWalkDesktop final : public WalkDesktop {
 public:
     struct Process {
         std::string exe;
+        std::string image;  // its full path; D:\EXE when empty
         bool running = true;
         int group = 0;  // 0: none
         unsigned long exitCode = 0;
@@ -74,7 +75,7 @@ public:
 
     ProcessRef Spawn(const std::string& exe, int group) {
         const ProcessRef id = nextProcess++;
-        processes[id] = Process{exe, true, group, 0};
+        processes[id] = Process{exe, "", true, group, 0};
         if (group) ++groupStarted[group];
         return id;
     }
@@ -174,6 +175,19 @@ public:
     MarkerProbe ProbeMarker(const std::string& name) override {
         return markers.count(name) ? MarkerProbe::Present : MarkerProbe::Absent;
     }
+    // Every value of the registry: strings as their text up to the NUL.
+    std::vector<RegistryEntry> UsersValues(size_t limit, bool& more) override {
+        std::vector<RegistryEntry> entries;
+        for (const auto& [place, value] : registry.values) {
+            if (value.status != RegistryStatus::Found) continue;
+            entries.push_back(RegistryEntry{place.first, place.second, value.bytes.substr(0, value.bytes.find('\0'))});
+        }
+        more = entries.size() > limit;
+        if (more) entries.resize(limit);
+        return entries;
+    }
+    std::string WindowsFolder() override { return "C:\\windows\\"; }
+    std::string TemporaryFolder() override { return "C:\\users\\walk\\Temp\\"; }
 
     Run RunToEnd(const std::string& program, const std::string& arguments) override {
         log.push_back("run " + program + " " + arguments);
@@ -196,6 +210,10 @@ public:
         return ids;
     }
     void WaitForInputIdle(ProcessRef, unsigned long) override {}
+    std::string ImagePathOf(ProcessRef process) override {
+        const Process& found = processes[process];
+        return found.image.empty() ? "D:\\" + found.exe : found.image;
+    }
 
     std::vector<WindowRef> VisibleTopWindows(ProcessRef process) override {
         std::vector<WindowRef> found;

@@ -7,6 +7,7 @@
 
 #include "fakes/fake_walk_desktop.h"
 #include "launcher/authoring/walk/disc_walk.h"
+#include "launcher/authoring/walk/walk_registry.h"
 #include "launcher/core/launcher_services.h"
 
 namespace {
@@ -265,6 +266,153 @@ TEST(DiscWalk, AnInstallerWindowsWillNotElevateMakesAWalkCompleteUnderWineOnly) 
     waiting.installer = [](ProcessRef) {};
     EXPECT_EQ(waiting.Walk(), walkIncomplete) << waiting.world.report;
     EXPECT_TRUE(waiting.world.Said("note: on Windows Vista to 11 the installer will not run elevated"));
+}
+
+TEST(DiscWalk, TheReportSaysWhatTheInstallerWroteAndNamesTheKeyItWroteInsteadOfTheDescribedOne) {
+    constexpr const char* typo = ".DEFAULT\\Software\\Acme\\Prodcut";
+    Disc disc;
+    FakeWalkDesktop& world = disc.world;
+    world.registry.SetString(".DEFAULT\\Control Panel", "Beep", "yes");  // there before: not the installer's
+    disc.installer = [&](ProcessRef setup) {
+        world.After(1000, [&, setup] {
+            world.registry.SetString(typo, "ProgramPath", product);
+            world.registry.SetString(typo, "Version", "1.0");
+            world.registry.SetString(".DEFAULT\\Software\\Other", "Path", "C:\\x");
+            world.End(setup);
+        });
+    };
+    EXPECT_EQ(disc.Walk(), walkNotAsForeseen) << world.report;
+    EXPECT_TRUE(world.Said("the installer wrote 3 values below HKEY_USERS:\n"
+                           "    HKEY_USERS\\.DEFAULT\\Software\\Acme\\Prodcut, value ProgramPath = " +
+                           std::string(product) + "\n"))
+        << world.report;
+    EXPECT_FALSE(world.Said("Control Panel"));
+    EXPECT_TRUE(world.Said("FAILED: the installer ended without writing HKEY_USERS\\" + std::string(key) +
+                           ", value ProgramPath: the launcher will start it again every time; the value it wrote "
+                           "nearest to HKEY_USERS\\" + std::string(key) +
+                           ", value ProgramPath (lines 1 and 2; the description's registry_key and value_name) is "
+                           "HKEY_USERS\\" + typo + ", value ProgramPath = " + product + ": did you mean that one?"))
+        << world.report;
+
+    // An installer that writes nothing is told so.
+    Disc silent;
+    silent.installer = [&](ProcessRef setup) { silent.world.After(500, [&, setup] { silent.world.End(setup); }); };
+    EXPECT_EQ(silent.Walk(), walkNotAsForeseen);
+    EXPECT_TRUE(silent.world.Said("the installer wrote nothing below HKEY_USERS\n"));
+    EXPECT_TRUE(silent.world.Said("; it wrote no value below HKEY_USERS at all"));
+}
+
+TEST(WalkRegistry, WrittenValuesAreTheNewAndChangedOnesAndTheNearestIsByLettersChanged) {
+    const std::vector<RegistryEntry> before = {{"A\\Key", "Kept", "1"}, {"A\\Key", "Changed", "old"}};
+    const std::vector<RegistryEntry> after = {
+        {"A\\KEY", "kept", "1"}, {"A\\Key", "Changed", "new"}, {"B\\New", "", "x"}};
+    const std::vector<RegistryEntry> written = WrittenBetween(before, after);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].name, "Changed");
+    EXPECT_EQ(written[1].key, "B\\New");
+
+    const std::vector<RegistryEntry> candidates = {{".DEFAULT\\Software\\Walk Test\\Other", "ProgramPath", ""},
+                                                   {".DEFAULT\\Software\\Walk Tset\\Typo", "ProgramPath", ""},
+                                                   {".DEFAULT\\Software\\Walk Test\\Typo", "Uninstall", ""}};
+    const RegistryEntry* nearest = NearestValue(candidates, ".default\\software\\walk test\\typo", "programpath");
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->key, ".DEFAULT\\Software\\Walk Tset\\Typo");
+    EXPECT_EQ(NearestValue({}, "a", "b"), nullptr);
+}
+
+TEST(DiscWalk, AProgramTheInstallerStartsIsNoInstallerPage) {
+    // A wizard whose finish page starts the product, installed below
+    // Program Files, and writes another key than the disc names: its
+    // window is not waited on as a page; the walk says what was written.
+    constexpr const char* typo = ".DEFAULT\\Software\\Acme\\Prodcut";
+    Disc disc;
+    disc.options.pageLimit = 20;
+    disc.options.installWaitMs = defaultPagesWaitMs;
+    FakeWalkDesktop& world = disc.world;
+    disc.installer = [&](ProcessRef setup) {
+        FakeWalkDesktop::Window page;
+        page.title = "Acme Setup: Completed";
+        page.page = WizardPage{page.title, 1, {PageControl{1, "Button", "&Finish", true, true, true, false}}};
+        world.Show(setup, page);
+        world.onPressButton = [&, setup](WindowRef, int) {
+            world.registry.SetString(typo, "ProgramPath", product);
+            const ProcessRef started = world.SpawnBy(setup, "Acme.exe");
+            world.processes[started].image = product;
+            FakeWalkDesktop::Window window;
+            window.title = "Acme";
+            world.Show(started, window);
+            world.End(setup);
+        };
+    };
+    EXPECT_EQ(disc.Walk(), walkNotAsForeseen) << world.report;
+    EXPECT_TRUE(world.Said("the installer started C:\\Program Files\\Acme\\Acme.exe, a program of its own (not one "
+                           "of its pages)"))
+        << world.report;
+    EXPECT_TRUE(world.Said("FAILED: the installer ended, after 1 page pressed, without writing"));
+    EXPECT_TRUE(world.Said("is HKEY_USERS\\" + std::string(typo) + ", value ProgramPath"));
+    EXPECT_FALSE(world.Said("time ran out"));
+    EXPECT_LT(world.now, 30000u);
+}
+
+TEST(DiscWalk, AProductTheInstallerStartedIsClosedBeforeTheNextStart) {
+    Disc disc;
+    FakeWalkDesktop& world = disc.world;
+    disc.installer = [&](ProcessRef setup) {
+        world.After(1000, [&, setup] {
+            world.registry.SetString(key, "ProgramPath", product);
+            world.existing.insert(product);
+            const ProcessRef started = world.SpawnBy(setup, "Acme.exe");
+            world.processes[started].image = product;
+            FakeWalkDesktop::Window window;
+            window.title = "Acme";
+            world.Show(started, window);
+            world.markers.insert("Acme");
+            world.End(setup);
+        });
+    };
+    EXPECT_EQ(disc.Walk(), walkComplete) << world.report;
+    EXPECT_TRUE(world.Said("the installer started the product Acme.exe itself: closed, as its user would, before the "
+                           "next start"))
+        << world.report;
+    EXPECT_FALSE(world.Said("has not ended"));
+}
+
+TEST(DiscWalk, AnInstallerLeftRunningWithItsBoxOpenIsToldAsSuch) {
+    Disc disc;
+    FakeWalkDesktop& world = disc.world;
+    disc.installer = [&](ProcessRef setup) {
+        world.After(1000, [&, setup] {
+            world.registry.SetString(key, "ProgramPath", product);
+            world.existing.insert(product);
+            world.ShowBox(setup, "Acme Setup", "Acme is installed.");
+        });
+    };
+    EXPECT_EQ(disc.Walk(), walkComplete) << world.report;
+    EXPECT_TRUE(world.Said("the installer has not ended as the walk goes on: its window \"Acme Setup\" (\"Acme is "
+                           "installed.\") still open; nothing in it is pressed (--press-defaults presses its default "
+                           "button)"))
+        << world.report;
+    EXPECT_TRUE(world.Said("is complete, each step as foreseen; but the installer had not ended when the walk went on "
+                           "(its window \"Acme Setup\""));
+
+    // Pressed through, its box is answered and it ends.
+    Disc pressed;
+    pressed.options.pageLimit = 20;
+    FakeWalkDesktop& second = pressed.world;
+    pressed.installer = [&](ProcessRef setup) {
+        second.After(1000, [&, setup] {
+            second.registry.SetString(key, "ProgramPath", product);
+            second.existing.insert(product);
+            second.ShowBox(setup, "Acme Setup", "Acme is installed.");
+            second.onPressButton = [&, setup](WindowRef, int id) {
+                if (id == 1) second.End(setup);
+            };
+        });
+    };
+    EXPECT_EQ(pressed.Walk(), walkComplete) << second.report;
+    EXPECT_TRUE(second.Said("page 1: \"Acme Setup\"; pressing its default button \"OK\""));
+    EXPECT_TRUE(second.Said("the installer ended after 1 page"));
+    EXPECT_FALSE(second.Said("has not ended"));
 }
 
 TEST(WalkSteps, ReadsEveryKindOfStepAndRefusesWhatItCannotFollow) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -145,8 +146,11 @@ public:
     void Run() {
         const WalkSteps& own = options.steps;
         Step("", "the disc is in " + options.drive + ", a CD-ROM drive, with its parameter file", [&] { return Prepare(); });
-        Step("installer", "the first start, the product not installed", [&] { return FirstStart(); },
-             [&] { return own.installerBox ? InstallerSaid(*own.installerBox) : std::string(); });
+        Step("installer", "the first start, the product not installed", [&] { return FirstStart(); }, [&] {
+            const std::string problem = own.installerBox ? InstallerSaid(*own.installerBox) : std::string();
+            if (problem.empty()) NoteInstallerLeftRunning();
+            return problem;
+        });
         Step("splash", "the next start", [&] { return NextStart(); });
         Step("product", "a click in the start region", [&] { return ClickStart(); });
         Step("running", "a start while the product runs ends silently", [&] { return StartWhileRunning(); });
@@ -177,6 +181,7 @@ public:
     bool Failed() const { return failed; }
     const std::string& Refused() const { return refused; }
     const std::string& NotElevated() const { return notElevated; }
+    const std::string& InstallerLeftRunning() const { return installerLeftRunning; }
     const std::string& Stopped() const { return stopped; }
     WalkStop StopReason() const { return stopReason; }
     const std::string& Key() const { return key; }
@@ -367,6 +372,9 @@ private:
         Foresight foresight;
         StartSeen seen;
         WalkProgram* launcher = nullptr;
+        // What is below HKEY_USERS before anything of the disc runs, to tell
+        // what its installer wrote.
+        usersBefore = desktop.UsersValues(usersValuesLimit, usersMore);
         std::string problem = JudgedStart(foresight, seen, launcher);
         if (seen.what == Seen::Installer && !notElevated.empty()) {
             desktop.Say("  the check foretells that on Windows Vista to 11 it will not run elevated: " + notElevated +
@@ -419,9 +427,9 @@ private:
             [&] {
                 path = InstalledNow();
                 if (!path.empty()) return true;
-                // Everything it started has ended without writing: no sense
-                // waiting on.
-                return group.GroupRunning().empty();
+                // Everything it started has ended without writing (but for
+                // programs of its own it started): no sense waiting on.
+                return InstallerProcesses(group).empty();
             },
             options.installWaitMs);
         if (!path.empty()) {
@@ -430,6 +438,7 @@ private:
             // next wait for input or its end.
             for (ProcessRef id : group.GroupRunning()) desktop.WaitForInputIdle(id, 5000);
             DescribeInstallerWindows(group);
+            RecordWrites();
             return {};
         }
         const std::string where = RegistryPlace();
@@ -437,14 +446,95 @@ private:
             desktop.Say("  the installer still runs after " + std::to_string(options.installWaitMs / 1000) +
                         " s and has not written " + where + ": it waits for its user, and nothing in it is pressed\n");
             DescribeInstallerWindows(group);
+            const std::string nearest = RecordWrites();
+            if (!nearest.empty()) desktop.Say("  " + nearest + "\n");
             Stop(WalkStop::InstallerWaits, "the installer still runs (see its screenshot); the product is not installed");
             return {};
         }
-        return "the installer ended without writing " + where + ": the launcher will start it again every time";
+        const std::string nearest = RecordWrites();
+        return "the installer ended without writing " + where + ": the launcher will start it again every time" +
+               (nearest.empty() ? std::string() : "; " + nearest);
+    }
+
+    std::string Place(const RegistryEntry& entry) const {
+        return "HKEY_USERS\\" + entry.key + ", value " + (entry.name.empty() ? "(default)" : entry.name);
+    }
+
+    // What the installer wrote below HKEY_USERS, said; when the value the
+    // parameter file names is not among what is there now, the sentence
+    // that names the written value nearest to it (empty otherwise).
+    std::string RecordWrites() {
+        constexpr size_t shown = 12;
+        bool more = false;
+        const std::vector<RegistryEntry> after = desktop.UsersValues(usersValuesLimit, more);
+        const std::vector<RegistryEntry> written = WrittenBetween(usersBefore, after);
+        if (written.empty()) {
+            desktop.Say("  the installer wrote nothing below HKEY_USERS" +
+                        std::string(usersMore || more ? " (of the first " + std::to_string(usersValuesLimit) +
+                                                            " values there)"
+                                                      : "") +
+                        "\n");
+        } else {
+            desktop.Say("  the installer wrote " + std::to_string(written.size()) +
+                        (written.size() == 1 ? " value" : " values") + " below HKEY_USERS:\n");
+            for (size_t i = 0; i < written.size() && i < shown; ++i) {
+                desktop.Say("    " + Place(written[i]) + " = " + written[i].data + "\n");
+            }
+            if (written.size() > shown) desktop.Say("    and " + std::to_string(written.size() - shown) + " more\n");
+        }
+        if (key.empty() || !InstalledNow().empty()) return {};
+        const RegistryEntry* nearest = NearestValue(written, key, valueName);
+        if (!nearest) return "it wrote no value below HKEY_USERS at all";
+        return "the value it wrote nearest to " + RegistryPlace() + " (lines 1 and 2; the description's registry_key "
+               "and value_name) is " + Place(*nearest) + " = " + nearest->data + ": did you mean that one?";
+    }
+
+    // A program the installer started that is neither on the disc nor one
+    // of the system's nor one it unpacked into the temporary folder is a
+    // program of its own (the product, from a finish page): its windows are
+    // no installer pages.
+    bool InstallersOwn(ProcessRef id) {
+        if (const auto known = ownProcesses.find(id); known != ownProcesses.end()) return known->second;
+        const std::string image = desktop.ImagePathOf(id);
+        const auto below = [&](const std::string& folder) {
+            if (folder.empty() || image.size() < folder.size()) return false;
+            for (size_t i = 0; i < folder.size(); ++i) {
+                const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+                if (lower(image[i]) != lower(folder[i])) return false;
+            }
+            return true;
+        };
+        const bool own = image.empty() || below(options.drive) || below(desktop.WindowsFolder()) ||
+                         below(desktop.TemporaryFolder());
+        ownProcesses[id] = own;
+        if (!own) {
+            startedByInstaller.push_back(id);
+            desktop.Say("  the installer started " + image +
+                        ", a program of its own (not one of its pages): left alone while the installer runs\n");
+        }
+        return own;
+    }
+
+    // After the first start's step: an installer that has not ended, or
+    // left a window open, as the walk goes on is said to be so.
+    void NoteInstallerLeftRunning() {
+        if (starts.empty() || productExe.empty() || options.pageLimit > 0) return;
+        const std::vector<ProcessRef> running = InstallerProcesses(*starts.front());
+        if (running.empty()) return;
+        std::string windows;
+        for (ProcessRef id : running) {
+            for (WindowRef window : desktop.VisibleTopWindows(id)) {
+                windows += std::string(windows.empty() ? "" : ", ") + "\"" + desktop.TextOf(window) + "\"";
+                if (desktop.IsMessageBox(window)) windows += " (\"" + OneLine(desktop.MessageBoxText(window)) + "\")";
+            }
+        }
+        installerLeftRunning = windows.empty() ? std::string("it still runs") : "its window " + windows + " still open";
+        desktop.Say("  the installer has not ended as the walk goes on: " + installerLeftRunning +
+                    "; nothing in it is pressed (--press-defaults presses its default button)\n");
     }
 
     void DescribeInstallerWindows(const WalkProgram& group) {
-        for (ProcessRef id : group.GroupRunning()) {
+        for (ProcessRef id : InstallerProcesses(group)) {
             for (WindowRef window : desktop.VisibleTopWindows(id)) {
                 std::string line = "  the installer's window \"" + desktop.TextOf(window) + "\"";
                 if (desktop.IsMessageBox(window)) {
@@ -456,7 +546,8 @@ private:
     }
 
     // What the first start led to that still runs, but for the installed
-    // product, which an installer may start itself as it ends.
+    // product and other programs of its own, which an installer may start
+    // itself as it ends.
     std::vector<ProcessRef> InstallerProcesses(const WalkProgram& group) {
         std::vector<ProcessRef> running = group.GroupRunning();
         if (!productExe.empty()) {
@@ -464,6 +555,8 @@ private:
                 running.erase(std::remove(running.begin(), running.end(), id), running.end());
             }
         }
+        running.erase(std::remove_if(running.begin(), running.end(), [&](ProcessRef id) { return !InstallersOwn(id); }),
+                      running.end());
         return running;
     }
 
@@ -506,6 +599,7 @@ private:
                             " s of pressing its pages\n");
                 DescribeInstallerWindows(group);
                 const std::string state = path.empty() ? "; the product is not installed" : "; the installer had not ended";
+                if (const std::string nearest = RecordWrites(); !nearest.empty()) desktop.Say("  " + nearest + "\n");
                 if (waitingOn.empty()) {
                     Stop(WalkStop::PagesTimeRanOut, "the time ran out" + state);
                 } else {
@@ -548,6 +642,7 @@ private:
                 if (pages == options.pageLimit) {
                     desktop.Say("  the installer shows another page, \"" + page.title + "\", after " + Pages(pages) +
                                 "\n");
+                    if (const std::string nearest = RecordWrites(); !nearest.empty()) desktop.Say("  " + nearest + "\n");
                     Stop(WalkStop::PageLimit, "the page limit (" + std::to_string(options.pageLimit) + ") ran out" +
                                                   (path.empty() ? "; the product is not installed" : ""));
                     return {};
@@ -569,9 +664,10 @@ private:
                 goneOnMs);
         }
         if (path.empty()) path = InstalledNow();
+        const std::string nearest = RecordWrites();
         if (path.empty()) {
             return "the installer ended, after " + Pages(pages) + " pressed, without writing " + RegistryPlace() +
-                   ": the launcher will start it again every time";
+                   ": the launcher will start it again every time" + (nearest.empty() ? std::string() : "; " + nearest);
         }
         if (productExe.empty()) NoteInstalled(path, start);
         desktop.Say("  the installer ended after " + Pages(pages) + "\n");
@@ -581,18 +677,36 @@ private:
     // A product the installer started as it ended is closed as its user
     // would close it, so that the next start finds it not running.
     std::string CloseProductTheInstallerStarted() {
-        if (productExe.empty() || starts.empty()) return {};
+        if (starts.empty()) return {};
         const std::vector<ProcessRef> inGroup = starts.front()->GroupRunning();
-        bool started = false;
-        for (ProcessRef id : desktop.ProcessesNamed(productExe)) {
-            if (std::find(inGroup.begin(), inGroup.end(), id) == inGroup.end()) continue;
-            started = true;
+        const std::vector<ProcessRef> named =
+            productExe.empty() ? std::vector<ProcessRef>{} : desktop.ProcessesNamed(productExe);
+        const auto among = [](const std::vector<ProcessRef>& ids, ProcessRef id) {
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
+        std::vector<ProcessRef> started;
+        for (ProcessRef id : inGroup) {
+            if (among(named, id) || among(startedByInstaller, id)) started.push_back(id);
+        }
+        if (started.empty()) return {};
+        for (ProcessRef id : started) {
+            const std::string image = desktop.ImagePathOf(id);
+            const std::string name = image.empty() ? productExe : ExeNameOf(image);
+            desktop.Say("  the installer started " + std::string(name == productExe ? "the product " : "") + name +
+                        " itself: closed, as its user would, before the next start\n");
             for (WindowRef window : desktop.VisibleTopWindows(id)) desktop.AskToClose(window);
         }
-        if (!started) return {};
-        desktop.Say("  the installer started the product " + productExe +
-                    " itself: closed, as its user would, before the next start\n");
-        if (!NoProcessNamed(productExe, 10000)) return "the product the installer started did not end when its window was closed";
+        const bool ended = WaitUntil(
+            desktop,
+            [&] {
+                const std::vector<ProcessRef> now = starts.front()->GroupRunning();
+                for (ProcessRef id : started) {
+                    if (std::find(now.begin(), now.end(), id) != now.end()) return false;
+                }
+                return true;
+            },
+            10000);
+        if (!ended) return "the program the installer started did not end when its window was closed";
         return {};
     }
 
@@ -822,6 +936,11 @@ private:
     bool productWillStart = false;
     bool productIsNoProgram = false;
     std::string installedProgram;
+    std::vector<RegistryEntry> usersBefore;  // below HKEY_USERS before the first start
+    bool usersMore = false;
+    std::map<ProcessRef, bool> ownProcesses;     // the installer's own programs, and those it started
+    std::vector<ProcessRef> startedByInstaller;  // programs of their own it started
+    std::string installerLeftRunning;            // what was open of an installer that had not ended
     std::string refused;      // why the disc is not walked on: something it would start is no Windows program
     std::string notElevated;  // the check's foresight that Windows will not elevate the installer
     std::vector<std::unique_ptr<WalkProgram>> starts;  // each start of the launcher, with what it led to
@@ -836,7 +955,7 @@ private:
 
 WalkStatus WalkDisc(WalkDesktop& desktop, const WalkOptions& options) {
     bool failed = false;
-    std::string stopped, key, valueName, refused, notElevated;
+    std::string stopped, key, valueName, refused, notElevated, leftRunning;
     WalkStop stopReason = WalkStop::InstalledNothing;
     {
         Walk walk(desktop, options);
@@ -845,6 +964,7 @@ WalkStatus WalkDisc(WalkDesktop& desktop, const WalkOptions& options) {
         failed = walk.Failed();
         refused = walk.Refused();
         notElevated = walk.NotElevated();
+        leftRunning = walk.InstallerLeftRunning();
         stopped = walk.Stopped();
         stopReason = walk.StopReason();
         key = walk.Key();
@@ -877,6 +997,11 @@ WalkStatus WalkDisc(WalkDesktop& desktop, const WalkOptions& options) {
                     " is complete UNDER WINE ONLY: each step went as foreseen here, but " + windows + "\n");
         return walkOnlyUnderWine;
     }
-    desktop.Say("the walk through the disc in " + drive + " is complete, each step as foreseen\n");
+    desktop.Say("the walk through the disc in " + drive + " is complete, each step as foreseen" +
+                (leftRunning.empty() ? std::string()
+                                     : "; but the installer had not ended when the walk went on (" + leftRunning +
+                                           "), and ran on through the later steps: walk it with --press-defaults to "
+                                           "press its default button, or give it a silent switch") +
+                "\n");
     return walkComplete;
 }

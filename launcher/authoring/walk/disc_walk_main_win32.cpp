@@ -1,9 +1,12 @@
 // Walks a disc as a user would, from its CD-ROM drive, and says at each
 // start of the launcher what happened and whether the authoring check,
 // asked on this machine just before, foresaw it (disc_walk.h):
-//   disc_walk.exe [--steps FILE] [--install-wait SECONDS] [--press-defaults [--pages N]] [DRIVE]
+//   disc_walk.exe [--steps FILE] [--report FILE] [--install-wait SECONDS] [--press-defaults [--pages N]] [DRIVE]
 // (D: when no drive is given). --steps names the disc's own steps, walked
-// after those every disc gets (walk_steps.h).
+// after those every disc gets (walk_steps.h). The report goes to the file
+// --report names, else to the standard output; under Wine what a console
+// installer prints goes to the standard output this program was given, so
+// a report of its own keeps the two apart.
 //
 // With CDTOOLS_ARTIFACTS set, a screenshot of the screen after each step
 // (and of each page pressed) is saved there. The check is tapcheck.exe
@@ -25,7 +28,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: disc_walk.exe [--steps FILE] [--install-wait SECONDS] [--press-defaults [--pages N]] [DRIVE]\n");
+                 "usage: disc_walk.exe [--steps FILE] [--report FILE] [--install-wait SECONDS] [--press-defaults [--pages N]] [DRIVE]\n");
     return walkNotMade;
 }
 
@@ -62,10 +65,17 @@ int main(int argc, char** argv) {
     unsigned long pageLimit = defaultPageLimit;
     unsigned long installWait = 0;
     std::string drive = "D:";
+    FILE* report = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--steps" && i + 1 < argc) {
             if (!ReadSteps(argv[++i], options.steps)) return walkNotMade;
+        } else if (a == "--report" && i + 1 < argc && !report) {
+            report = std::fopen(argv[++i], "wb");
+            if (!report) {
+                std::fprintf(stderr, "disc_walk: cannot write the report %s\n", argv[i]);
+                return walkNotMade;
+            }
         } else if (a == "--press-defaults") {
             pressDefaults = true;
         } else if (a == "--install-wait" && i + 1 < argc) {
@@ -86,6 +96,8 @@ int main(int argc, char** argv) {
     options.pageLimit = pressDefaults ? static_cast<int>(pageLimit) : 0;
     if (const char* pause = std::getenv("CDTOOLS_WALK_PAUSE_MS")) options.pauseMs = std::strtoul(pause, nullptr, 10);
 
-    Win32WalkDesktop machine;
-    return WalkDisc(machine, options);
+    Win32WalkDesktop machine(report);
+    const WalkStatus status = WalkDisc(machine, options);
+    if (report) std::fclose(report);
+    return status;
 }

@@ -7,12 +7,14 @@
 // the desktop. Every wait is bounded: a limit that runs out shows as an
 // empty result or false, never a hang.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/walk/walk_registry.h"
 #include "launcher/authoring/walk/wizard_page.h"
 #include "platform/files/code_page.h"
 #include "platform/files/files.h"
@@ -84,6 +86,15 @@ public:
     virtual void RemoveFolder(const std::string& path) = 0;
     // Looked at without creating it, as the authoring check does.
     virtual MarkerProbe ProbeMarker(const std::string& name) = 0;
+    // Every value below HKEY_USERS, at most `limit` of them (`more` tells
+    // whether there were more): its key's path below HKEY_USERS, its name
+    // and its data as text (a string's text, a number in digits, else its
+    // size in bytes).
+    virtual std::vector<RegistryEntry> UsersValues(size_t limit, bool& more) = 0;
+    // Where a program of the machine's own comes from: the Windows folder
+    // and the temporary folder, each ending in a backslash.
+    virtual std::string WindowsFolder() = 0;
+    virtual std::string TemporaryFolder() = 0;
 
     // Programs.
     struct Run {
@@ -99,6 +110,9 @@ public:
     // The running processes with this executable name.
     virtual std::vector<ProcessRef> ProcessesNamed(const std::string& exeName) = 0;
     virtual void WaitForInputIdle(ProcessRef process, unsigned long timeoutMs) = 0;
+    // The program file a process runs, a full path; empty when it cannot
+    // be asked.
+    virtual std::string ImagePathOf(ProcessRef process) = 0;
 
     // Windows.
     // The visible top-level windows of a process (of every process for 0),

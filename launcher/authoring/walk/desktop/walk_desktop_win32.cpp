@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "launcher/authoring/walk/desktop/input_win32.h"
 #include "launcher/authoring/walk/desktop/programs_win32.h"
@@ -121,7 +124,7 @@ struct Win32WalkDesktop::Adapters {
     Win32InstanceMarkers markers;
 };
 
-Win32WalkDesktop::Win32WalkDesktop() : adapters(std::make_unique<Adapters>()) {}
+Win32WalkDesktop::Win32WalkDesktop(FILE* report) : adapters(std::make_unique<Adapters>()), report(report ? report : stdout) {}
 Win32WalkDesktop::~Win32WalkDesktop() = default;
 
 unsigned long Win32WalkDesktop::Now() { return GetTickCount(); }
@@ -138,8 +141,8 @@ void Win32WalkDesktop::Say(const std::string& text) {
     const int bytes = wide ? WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, nullptr, 0, nullptr, nullptr) : 0;
     std::string utf8(static_cast<size_t>(bytes), '\0');
     if (bytes) WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, utf8.data(), bytes, nullptr, nullptr);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(utf8.data(), 1, utf8.size(), report);
+    std::fflush(report);
 }
 
 const CodePage& Win32WalkDesktop::SystemCodes() { return SystemCodePage(); }
@@ -163,6 +166,87 @@ void Win32WalkDesktop::RemoveFile(const std::string& path) { DeleteFileA(path.c_
 void Win32WalkDesktop::RemoveFolder(const std::string& path) { RemoveDirectoryA(path.c_str()); }
 MarkerProbe Win32WalkDesktop::ProbeMarker(const std::string& name) { return adapters->markers.Probe(name); }
 
+namespace {
+
+std::string DataText(DWORD type, const BYTE* data, DWORD size) {
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        std::string text(reinterpret_cast<const char*>(data), size);
+        return text.substr(0, text.find('\0'));
+    }
+    if (type == REG_DWORD && size == 4) {
+        DWORD number = 0;
+        std::memcpy(&number, data, 4);
+        return std::to_string(number);
+    }
+    return "(" + std::to_string(size) + " bytes)";
+}
+
+// The values of one key and its sub-keys, depth first, until `limit`.
+void CollectValues(HKEY key, const std::string& path, int depth, size_t limit, std::vector<RegistryEntry>& entries,
+                   bool& more) {
+    constexpr int deepest = 32;
+    std::vector<char> name(16384);
+    std::vector<BYTE> data(4096);
+    for (DWORD i = 0;; ++i) {
+        DWORD nameSize = static_cast<DWORD>(name.size());
+        DWORD dataSize = static_cast<DWORD>(data.size());
+        DWORD type = 0;
+        const LONG answer = RegEnumValueA(key, i, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+        if (answer == ERROR_NO_MORE_ITEMS) break;
+        if (answer != ERROR_SUCCESS && answer != ERROR_MORE_DATA) break;
+        if (entries.size() == limit) {
+            more = true;
+            return;
+        }
+        entries.push_back(RegistryEntry{path, std::string(name.data(), nameSize),
+                                        answer == ERROR_MORE_DATA ? "(more than 4096 bytes)"
+                                                                  : DataText(type, data.data(), dataSize)});
+    }
+    if (depth == deepest) return;
+    for (DWORD i = 0;; ++i) {
+        char sub[256];
+        DWORD subSize = sizeof sub;
+        if (RegEnumKeyExA(key, i, sub, &subSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        HKEY opened = nullptr;
+        if (RegOpenKeyExA(key, sub, 0, KEY_READ, &opened) != ERROR_SUCCESS) continue;
+        const std::string below = path.empty() ? std::string(sub, subSize) : path + "\\" + std::string(sub, subSize);
+        CollectValues(opened, below, depth + 1, limit, entries, more);
+        RegCloseKey(opened);
+        if (more) return;
+    }
+}
+
+std::string WithBackslash(std::string folder) {
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+}  // namespace
+
+std::vector<RegistryEntry> Win32WalkDesktop::UsersValues(size_t limit, bool& more) {
+    std::vector<RegistryEntry> entries;
+    more = false;
+    CollectValues(HKEY_USERS, "", 0, limit, entries, more);
+    return entries;
+}
+
+std::string Win32WalkDesktop::WindowsFolder() {
+    char folder[MAX_PATH];
+    const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
+    return length && length < MAX_PATH ? WithBackslash(std::string(folder, length)) : std::string();
+}
+
+std::string Win32WalkDesktop::TemporaryFolder() {
+    char folder[MAX_PATH];
+    const DWORD length = GetTempPathA(MAX_PATH, folder);
+    if (!length || length >= MAX_PATH) return {};
+    // A short name (PROGRA~1) is not how a program's path is told.
+    char full[MAX_PATH];
+    const DWORD longLength = GetLongPathNameA(folder, full, MAX_PATH);
+    return WithBackslash(longLength && longLength < MAX_PATH ? std::string(full, longLength)
+                                                             : std::string(folder, length));
+}
+
 WalkDesktop::Run Win32WalkDesktop::RunToEnd(const std::string& program, const std::string& arguments) {
     const ws::CapturedRun run = ws::RunCapturingOutput(program, arguments);
     return Run{run.ended, run.standardOutput};
@@ -177,6 +261,19 @@ std::vector<ProcessRef> Win32WalkDesktop::ProcessesNamed(const std::string& exeN
     std::vector<ProcessRef> ids;
     for (DWORD id : ws::ProcessIdsNamed(exeName)) ids.push_back(id);
     return ids;
+}
+
+std::string Win32WalkDesktop::ImagePathOf(ProcessRef id) {
+    // The module list's first entry is the program itself (XP has no
+    // QueryFullProcessImageName).
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, id);
+    if (snapshot == INVALID_HANDLE_VALUE) return {};
+    MODULEENTRY32 module{};
+    module.dwSize = sizeof module;
+    std::string path;
+    if (Module32First(snapshot, &module)) path = module.szExePath;
+    CloseHandle(snapshot);
+    return path;
 }
 
 void Win32WalkDesktop::WaitForInputIdle(ProcessRef id, unsigned long timeoutMs) {

@@ -4,11 +4,15 @@
 // program it leads to, windows read and pressed through the window
 // manager, the registry and markers through the platform's own adapters.
 
+#include <cstdio>
+
 #include "launcher/authoring/walk/walk_desktop.h"
 
 class Win32WalkDesktop final : public WalkDesktop {
 public:
-    Win32WalkDesktop();
+    // The report goes to `report` (standard output when null), so that what
+    // a console installer prints goes elsewhere.
+    explicit Win32WalkDesktop(FILE* report = nullptr);
     ~Win32WalkDesktop() override;
 
     unsigned long Now() override;
@@ -26,11 +30,15 @@ public:
     void RemoveFile(const std::string& path) override;
     void RemoveFolder(const std::string& path) override;
     MarkerProbe ProbeMarker(const std::string& name) override;
+    std::vector<RegistryEntry> UsersValues(size_t limit, bool& more) override;
+    std::string WindowsFolder() override;
+    std::string TemporaryFolder() override;
 
     Run RunToEnd(const std::string& program, const std::string& arguments) override;
     std::unique_ptr<WalkProgram> Start(const std::string& path, const std::string& folder, bool grouped) override;
     std::vector<ProcessRef> ProcessesNamed(const std::string& exeName) override;
     void WaitForInputIdle(ProcessRef process, unsigned long timeoutMs) override;
+    std::string ImagePathOf(ProcessRef process) override;
 
     std::vector<WindowRef> VisibleTopWindows(ProcessRef process) override;
     ProcessRef OwnerOf(WindowRef window) override;
@@ -53,4 +61,5 @@ public:
 private:
     struct Adapters;
     std::unique_ptr<Adapters> adapters;
+    FILE* report;
 };
