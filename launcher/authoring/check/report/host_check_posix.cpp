@@ -17,6 +17,7 @@ CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, con
     const TextReading reading{"code page " + std::to_string(codePageId),
                               [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
     const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); },
-                              reading, [&] { return folder.LinksMet(); }};
+                              reading, [&] { return folder.LinksMet(); },
+                              [&](const std::string& name) { return folder.ReadPackage(name); }};
     return RunCheck(request, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, writer);
 }
