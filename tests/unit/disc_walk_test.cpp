@@ -77,6 +77,27 @@ struct Disc {
     }
 
     WalkStatus Walk() { return WalkDisc(world, options); }
+
+    void PressDefaults() {
+        options.pageLimit = 20;
+        options.installWaitMs = defaultPagesWaitMs;
+    }
+    // A wizard's page with its one default button.
+    WindowRef ShowPage(ProcessRef setup, const std::string& title, const std::string& button) {
+        FakeWalkDesktop::Window page;
+        page.title = title;
+        page.page = WizardPage{title, 1, {PageControl{1, "Button", button, true, true, true, false}}};
+        return world.Show(setup, page);
+    }
+    // The product, started by the installer from where it put it.
+    ProcessRef StartProduct(ProcessRef setup) {
+        const ProcessRef started = world.SpawnBy(setup, "Acme.exe");
+        world.processes[started].image = product;
+        FakeWalkDesktop::Window window;
+        window.title = "Acme";
+        world.Show(started, window);
+        return started;
+    }
 };
 
 TEST(DiscWalk, AWellBehavedDiscIsWalkedToTheEndEachStepAsForeseen) {
@@ -119,14 +140,10 @@ TEST(DiscWalk, AnInstallerThatWaitsForItsUserIsLeftWaitingAndTheWalkIsIncomplete
 
 TEST(DiscWalk, PressingThroughTheInstallersPagesTakesEachDefaultButton) {
     Disc disc;
-    disc.options.pageLimit = 20;
-    disc.options.installWaitMs = defaultPagesWaitMs;
+    disc.PressDefaults();
     FakeWalkDesktop& world = disc.world;
     disc.installer = [&](ProcessRef setup) {
-        FakeWalkDesktop::Window page;
-        page.title = "Acme Setup: License";
-        page.page = WizardPage{page.title, 1, {PageControl{1, "Button", "I &Agree", true, true, true, false}}};
-        const WindowRef window = world.Show(setup, page);
+        const WindowRef window = disc.ShowPage(setup, "Acme Setup: License", "I &Agree");
         world.onPressButton = [&, setup, window](WindowRef pressed, int id) {
             ASSERT_EQ(pressed, window);
             ASSERT_EQ(id, 1);
@@ -326,21 +343,13 @@ TEST(DiscWalk, AProgramTheInstallerStartsIsNoInstallerPage) {
     // window is not waited on as a page; the walk says what was written.
     constexpr const char* typo = ".DEFAULT\\Software\\Acme\\Prodcut";
     Disc disc;
-    disc.options.pageLimit = 20;
-    disc.options.installWaitMs = defaultPagesWaitMs;
+    disc.PressDefaults();
     FakeWalkDesktop& world = disc.world;
     disc.installer = [&](ProcessRef setup) {
-        FakeWalkDesktop::Window page;
-        page.title = "Acme Setup: Completed";
-        page.page = WizardPage{page.title, 1, {PageControl{1, "Button", "&Finish", true, true, true, false}}};
-        world.Show(setup, page);
+        disc.ShowPage(setup, "Acme Setup: Completed", "&Finish");
         world.onPressButton = [&, setup](WindowRef, int) {
             world.registry.SetString(typo, "ProgramPath", product);
-            const ProcessRef started = world.SpawnBy(setup, "Acme.exe");
-            world.processes[started].image = product;
-            FakeWalkDesktop::Window window;
-            window.title = "Acme";
-            world.Show(started, window);
+            disc.StartProduct(setup);
             world.End(setup);
         };
     };
@@ -361,11 +370,7 @@ TEST(DiscWalk, AProductTheInstallerStartedIsClosedBeforeTheNextStart) {
         world.After(1000, [&, setup] {
             world.registry.SetString(key, "ProgramPath", product);
             world.existing.insert(product);
-            const ProcessRef started = world.SpawnBy(setup, "Acme.exe");
-            world.processes[started].image = product;
-            FakeWalkDesktop::Window window;
-            window.title = "Acme";
-            world.Show(started, window);
+            disc.StartProduct(setup);
             world.markers.insert("Acme");
             world.End(setup);
         });
@@ -397,7 +402,7 @@ TEST(DiscWalk, AnInstallerLeftRunningWithItsBoxOpenIsToldAsSuch) {
 
     // Pressed through, its box is answered and it ends.
     Disc pressed;
-    pressed.options.pageLimit = 20;
+    pressed.PressDefaults();
     FakeWalkDesktop& second = pressed.world;
     pressed.installer = [&](ProcessRef setup) {
         second.After(1000, [&, setup] {
