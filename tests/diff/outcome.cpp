@@ -167,7 +167,7 @@ std::string FileNamed(const std::string& windowsPath, const Places& places) {
         const std::string entry = found ? EntryNamed(folder, part) : std::string();
         found = !entry.empty();
         shown += "\\" + (found ? entry : part);
-        folder += "/" + part;
+        folder += "/" + (found ? entry : part);
     }
     return shown;
 }

@@ -181,7 +181,11 @@ std::string Watch(Program& launcher, const StandInLog& log, const std::string& w
         [&] {
             if (!log.Starts().empty()) return true;
             if (HWND box = MessageBoxOf(launcher)) {
-                record = what + "\tmessage\n" + what + "-message\t" + MessageBoxText(box) + "\n";
+                std::string text = MessageBoxText(box);
+                for (char& c : text) {
+                    if (c == '\n' || c == '\r') c = ' ';
+                }
+                record = what + "\tmessage\n" + what + "-message\t" + text + "\n";
                 PressOk(box);
                 return true;
             }
