@@ -291,8 +291,6 @@ std::string Picture(Dice& dice, int& width, int& height, std::vector<std::string
     bmp.height = height;
     bmp.bitCount = static_cast<uint16_t>(dice.Weighted<int>({{3, 8}, {3, 24}, {2, 4}, {2, 1}, {1, 32}, {1, 16}}));
     bmp.headerSize = dice.Chance(12) ? 12 : 40;
-    std::string what = std::to_string(width) + " x " + std::to_string(height) + ", " +
-                       std::to_string(bmp.bitCount) + " bits" + (bmp.headerSize == 12 ? ", core header" : "");
     const bool mutate = dice.Chance(45);
     unsigned compression = 0;
     if (bmp.headerSize == 40 && dice.Chance(20)) {
@@ -301,8 +299,10 @@ std::string Picture(Dice& dice, int& width, int& height, std::vector<std::string
         if (compression == 1 && !dice.Chance(20)) bmp.bitCount = 8;
         if (compression == 2 && !dice.Chance(20)) bmp.bitCount = 4;
         bmp.compression = compression;
-        what += ", compression " + std::to_string(compression);
     }
+    std::string what = std::to_string(width) + " x " + std::to_string(height) + ", " +
+                       std::to_string(bmp.bitCount) + " bits" + (bmp.headerSize == 12 ? ", core header" : "") +
+                       (compression ? ", compression " + std::to_string(compression) : "");
     if (bmp.headerSize == 40 && dice.Chance(12)) {
         bmp.height = -height;
         what += ", top-down";

@@ -44,12 +44,12 @@ using namespace wine_support;
 
 namespace {
 
-// Under emulation a start can take seconds; these bound the waits.
-constexpr DWORD startWait = 40000;
-constexpr DWORD actionWait = 20000;
-// Nothing happens after a click outside the regions: the launcher's window
-// stays this long before the driver takes it as so.
-constexpr DWORD openWait = 2500;
+// Under emulation a program's start can take a minute; these bound the waits.
+constexpr DWORD startWait = 180000;
+constexpr DWORD actionWait = 180000;
+// After a click outside the regions nothing happens: the launcher, idle
+// again with the click taken, still shows its window this long afterwards.
+constexpr DWORD openWait = 3000;
 
 std::string Bytes(const std::string& hex) {
     if (hex == "-") return {};
@@ -164,6 +164,17 @@ bool Drawn(HWND splash, const RECT& client) {
     return drawn;
 }
 
+// Whether the launcher waits for input with none pending: it has taken the
+// click and is not inside a start, which holds it until the program started
+// waits for input itself.
+bool Idle(const Program& launcher) {
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, launcher.Id());
+    if (!process) return false;
+    const bool idle = WaitForInputIdle(process, 0) == 0;
+    CloseHandle(process);
+    return idle;
+}
+
 // One start the stand-ins told of, as record lines under `what`.
 std::string StartLines(const std::string& what, const StandInStart& start) {
     const bool product = RealName(start.program).rfind("C:\\", 0) == 0;
@@ -190,7 +201,8 @@ std::string Watch(Program& launcher, const StandInLog& log, const std::string& w
                 return true;
             }
             if (!launcher.Running()) return true;
-            if (splashShown && GetTickCount() - begin > openWait && SplashOf(launcher)) {
+            if (splashShown && GetTickCount() - begin > openWait && Idle(launcher) && SplashOf(launcher) &&
+                log.Starts().empty() && !MessageBoxOf(launcher)) {
                 record = what + "\topen\n";
                 return true;
             }
