@@ -35,8 +35,8 @@ public:
     Work() {
         char pattern[] = "/tmp/tapdisc-XXXXXX";
         root = mkdtemp(pattern);
-        Write(root / "bin/Tapstart.exe", ProgramBytes("launcher"));
-        Write(root / "bin/Kestrix.exe", ProgramBytes("inspector"));
+        Write(root / "bin/Tapstart.exe", KitProgram("Tapstart"));
+        Write(root / "bin/Kestrix.exe", KitProgram("Kestrix"));
         Write(root / "bin/cpuinf32.dll", ProgramBytes("library"));
         Write(root / "setup.exe", ProgramBytes("installer"));
         // A 24-bit BMP of 64 x 48: the kit converts it to the launcher's 8-bit one.
