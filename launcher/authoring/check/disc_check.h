@@ -81,6 +81,10 @@ struct DiscSetting {
     // Links in the folder that the reading above met and did not follow
     // (folder-relative); none where the files cannot hold links.
     std::function<std::vector<std::string>()> linksMet = {};
+    // The processor of the Windows the check runs on (machineX86 for 32-bit
+    // Windows, program_file.h); none where it is not the target (the Linux
+    // build), which then tells where a program starts.
+    std::optional<uint16_t> targetMachine = std::nullopt;
 };
 
 struct DiscReport {

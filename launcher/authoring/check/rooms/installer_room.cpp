@@ -169,6 +169,25 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
                          notFound + fix);
         return;
     }
+    if (program.kind == ProgramKind::Windows &&
+        (!setting.targetMachine || !StartsOn(program.machine, *setting.targetMachine))) {
+        const std::string where = StartsOnlyOn(program.machine);
+        if (!where.empty() && setting.targetMachine) {
+            check.startable = false;
+            findings.Add(Severity::Error, "installer-kind", installerLine,
+                         "the installer " + Quoted(search.found) + " is a program for " + where +
+                             ", which this Windows does not start: when the product is not installed the launcher "
+                             "shows " + notFound);
+            return;
+        }
+        if (!where.empty()) {
+            findings.Add(Severity::Warning, "installer-64-bit", installerLine,
+                         "the installer " + Quoted(search.found) + " is a program for " + where +
+                             " and starts there only: elsewhere (32-bit Windows, for one) the launcher shows " +
+                             notFound + " when the product is not installed; a 32-bit installer starts on every "
+                             "Windows");
+        }
+    }
     if (IsFileNamed(search.found, packageStarterName)) {
         CheckPackage(setting, search, findings);
         return;
