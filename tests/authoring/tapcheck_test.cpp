@@ -640,3 +640,46 @@ TEST(Tapcheck, PreviewShowsTheWindowsBackgroundWhereNothingIsDrawn) {
         EXPECT_TRUE(same(pixel(shown, 10, 10), regionColours[0])) << "the regions still act, so they are outlined";
     }
 }
+
+// An image is checked as the CD it makes, through its Joliet names, straight
+// from the file: the same report as its folder's, a link (Rock Ridge) never
+// followed, nothing written beside it.
+TEST(Tapcheck, ReadsAnImageThroughItsJolietNames) {
+    Files files = With(Disc(Lines(3, "Install\\Setup.exe /s")), "install/setup.exe", Program());
+    files.erase("SETUP.EXE");
+    const Folder folder(files);
+    const std::string image = folder.path + ".iso";
+    auto made = [&](const std::string& options) {
+        return RunTool("SHELL", "-c 'xorriso -as mkisofs -quiet " + options + " -input-charset UTF-8 -V ACME -o " +
+                                    image + " " + folder.path + "'");
+    };
+    ASSERT_EQ(setenv("SHELL", "/bin/sh", 1), 0);
+    ASSERT_EQ(made("-R -J").status, 0);
+    const ToolRun fromFolder = Tapcheck("--json " + folder.path);
+    const ToolRun fromImage = Tapcheck("--json " + image);
+    std::remove(image.c_str());
+    EXPECT_EQ(fromImage.status, 0) << fromImage.output;
+    EXPECT_EQ(fromImage.status, fromFolder.status);
+    for (const char* text : {"\"program\":\"D:\\\\Install\\\\Setup.exe\"", "\"loaded\":true", "\"autorunPresent\":true"}) {
+        EXPECT_NE(fromImage.output.find(text), std::string::npos) << text << "\n" << fromImage.output;
+    }
+    // The report differs in the folder's name only.
+    const auto findings = [](const std::string& report) { return report.substr(report.find("\"runs\"")); };
+    EXPECT_EQ(findings(fromImage.output), findings(fromFolder.output));
+
+    // A link on the image is no file Windows opens; a plain ISO 9660 image
+    // is read by its own names.
+    const std::string picture = folder.path + "/splash.bmp";
+    ASSERT_EQ(std::remove(picture.c_str()), 0);
+    ASSERT_EQ(symlink("/etc/passwd", picture.c_str()), 0);
+    ASSERT_EQ(made("-R -J").status, 0);
+    const ToolRun linked = Tapcheck("--json " + image);
+    std::remove(image.c_str());
+    EXPECT_EQ(linked.status, 1) << linked.output;
+    EXPECT_NE(linked.output.find(Code("picture-unloadable", 4)), std::string::npos) << linked.output;
+    EXPECT_EQ(linked.output.find("root:"), std::string::npos);
+
+    const ToolRun notImage = Tapcheck(folder.path + "/tapstart.txt");
+    EXPECT_EQ(notImage.status, 2) << notImage.output;
+    EXPECT_NE(notImage.output.find("is no image the check can read"), std::string::npos) << notImage.output;
+}

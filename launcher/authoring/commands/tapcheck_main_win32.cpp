@@ -10,6 +10,7 @@
 #include <string>
 
 #include "launcher/authoring/check/code_pages.h"
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "platform/processes/process_control.h"
 
@@ -34,6 +35,26 @@ std::optional<std::string> ReadAsUtf8(unsigned codePage, const std::string& byte
 // Plain C output: the C++ streams would bring the threads runtime, whose
 // calls XP lacks.
 void Write(FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }
+
+// The processor of the Windows this runs on: this 32-bit program runs on
+// 32-bit Windows, or as a guest of 64-bit Windows (x64, or ARM's emulation),
+// which the newer call names. Looked up by name: XP's first releases lack both.
+uint16_t NativeMachine() {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    using Wow64Process2 = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+    if (const auto second = reinterpret_cast<Wow64Process2>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process2")))) {
+        USHORT process = 0, native = 0;
+        if (second(GetCurrentProcess(), &process, &native) && native != 0) return native;
+    }
+    using Wow64Process = BOOL(WINAPI*)(HANDLE, BOOL*);
+    if (const auto first = reinterpret_cast<Wow64Process>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))) {
+        BOOL guest = FALSE;
+        if (first(GetCurrentProcess(), &guest) && guest) return machineX64;
+    }
+    return machineX86;
+}
 
 bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -82,7 +103,8 @@ int main(int argc, char** argv) {
     const unsigned codePageId = options.codePage ? static_cast<unsigned>(*options.codePage) : GetACP();
     const TextReading reading{"code page " + std::to_string(codePageId),
                               [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
-    const DiscSetting setting{files, codePage, launcherFolder, isFile, reading};
+    DiscSetting setting{files, codePage, launcherFolder, isFile, reading};
+    setting.targetMachine = NativeMachine();
     Win32UserRegistry registry;
     Win32InstanceMarkers markers;
     Win32WindowSearch windows;

@@ -7,12 +7,28 @@
 #include "launcher/authoring/check/report/check_run.h"
 #include "launcher/authoring/picture/png_file.h"
 
+namespace {
+
+CheckRun RunOnDisc(const CheckRequest& request, unsigned long codePageId, const CodePage& codePage,
+                   FileOpener& files, const std::function<bool(const std::string&)>& isFile,
+                   const std::function<std::vector<std::string>()>& links, const std::string& where) {
+    const TextReading reading{"code page " + std::to_string(codePageId),
+                              [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
+    const DiscSetting setting{files, codePage, discDrive, isFile, reading, links};
+    return RunCheck(request, setting, where, nullptr, WritePng);
+}
+
+}  // namespace
+
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId) {
     const auto codePage = KnownCodePage(codePageId);
     HostDiscFolder folder(request.folder, *codePage, codePageId);
-    const TextReading reading{"code page " + std::to_string(codePageId),
-                              [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
-    const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); },
-                              reading, [&] { return folder.LinksMet(); }};
-    return RunCheck(request, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
+    return RunOnDisc(request, codePageId, *codePage, folder, [&](const std::string& name) { return folder.IsFile(name); },
+                     [&] { return folder.LinksMet(); }, "taken as the CD in drive D:, the launcher in its root");
+}
+
+CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const CodePage& codePage,
+                      FileOpener& files, const std::function<bool(const std::string&)>& isFile,
+                      const std::string& where) {
+    return RunOnDisc(request, codePageId, codePage, files, isFile, {}, where);
 }
