@@ -38,12 +38,17 @@ struct ProgramFile {
     bool manifest = false;  // an embedded process manifest (resource 1)
     // The manifest's requestedExecutionLevel, as written; none without one.
     std::optional<std::string> executionLevel;
+    bool nsis = false;  // the manifest names NSIS's installer as the program
     std::vector<VersionString> versionStrings;
 };
 
 // `name` is the program file's name as the system opens it (for the
 // extension and installer detection's look at the name).
 ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name);
+
+// A manifest's requestedExecutionLevel, as written (UTF-8 or UTF-16); none
+// when it asks for none.
+std::optional<std::string> ManifestLevel(const std::string& bytes);
 
 // Whether Windows on the processor `native` (machineX86 for 32-bit Windows)
 // starts a Windows program built for `machine` from the launcher, a 32-bit
@@ -54,11 +59,6 @@ bool StartsOn(uint16_t machine, uint16_t native);
 // know the target: "64-bit Windows" and the like; empty where every
 // Windows that runs the launcher starts it.
 std::string StartsOnlyOn(uint16_t machine);
-
-// Why Windows Vista and later would ask to elevate the program before it
-// runs, which the launcher's start call cannot do; empty when it starts as
-// the user. One sentence.
-std::string ElevationReason(const ProgramFile& program, const std::string& fileName);
 
 // An installer package (a name ending in ".msi", any case): a file the
 // Windows Installer opens, not a program.

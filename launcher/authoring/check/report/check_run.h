@@ -40,6 +40,8 @@ CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const
 // Host builds: the folder taken as the CD in drive D:, the launcher in its
 // root, its names read in the code page given, previews written as PNG.
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId);
+// The same, the preview written by `writer`.
+CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const PreviewWriter& writer);
 // The same for a disc read otherwise than from a folder (an image): its
 // files, how to tell one, and where the report says the disc is.
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const CodePage& codePage,

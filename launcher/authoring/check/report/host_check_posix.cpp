@@ -11,24 +11,32 @@ namespace {
 
 CheckRun RunOnDisc(const CheckRequest& request, unsigned long codePageId, const CodePage& codePage,
                    FileOpener& files, const std::function<bool(const std::string&)>& isFile,
-                   const std::function<std::vector<std::string>()>& links, const std::string& where) {
+                   const std::function<std::vector<std::string>()>& links,
+                   const std::function<PackageFacts(const std::string&)>& readPackage, const std::string& where,
+                   const PreviewWriter& writer) {
     const TextReading reading{"code page " + std::to_string(codePageId),
                               [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
-    const DiscSetting setting{files, codePage, discDrive, isFile, reading, links};
-    return RunCheck(request, setting, where, nullptr, WritePng);
+    const DiscSetting setting{files, codePage, discDrive, isFile, reading, links, readPackage};
+    return RunCheck(request, setting, where, nullptr, writer);
 }
 
 }  // namespace
 
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId) {
+    return RunHostCheck(request, codePageId, WritePng);
+}
+
+CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const PreviewWriter& writer) {
     const auto codePage = KnownCodePage(codePageId);
     HostDiscFolder folder(request.folder, *codePage, codePageId);
     return RunOnDisc(request, codePageId, *codePage, folder, [&](const std::string& name) { return folder.IsFile(name); },
-                     [&] { return folder.LinksMet(); }, "taken as the CD in drive D:, the launcher in its root");
+                     [&] { return folder.LinksMet(); },
+                     [&](const std::string& name) { return folder.ReadPackage(name); },
+                     "taken as the CD in drive D:, the launcher in its root", writer);
 }
 
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const CodePage& codePage,
                       FileOpener& files, const std::function<bool(const std::string&)>& isFile,
                       const std::string& where) {
-    return RunOnDisc(request, codePageId, codePage, files, isFile, {}, where);
+    return RunOnDisc(request, codePageId, codePage, files, isFile, {}, {}, where, WritePng);
 }
