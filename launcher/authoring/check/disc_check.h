@@ -99,6 +99,9 @@ struct DiscSetting {
     // Windows, program_file.h); none where it is not the target (the Linux
     // build), which then tells where a program starts.
     std::optional<uint16_t> targetMachine = std::nullopt;
+    // How cmd.exe reads a batch file: in the OEM code page that goes with
+    // the disc's (850 beside 1252); none where not known here.
+    TextReading scriptReading = {};
 };
 
 struct DiscReport {

@@ -16,7 +16,13 @@ CheckRun RunOnDisc(const CheckRequest& request, unsigned long codePageId, const 
                    const PreviewWriter& writer) {
     const TextReading reading{"code page " + std::to_string(codePageId),
                               [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
-    const DiscSetting setting{files, codePage, discDrive, isFile, reading, links, readPackage};
+    DiscSetting setting{files, codePage, discDrive, isFile, reading, links, readPackage};
+    const unsigned long oem = OemCodePage(codePageId);
+    if (oem != 0) {
+        setting.scriptReading = {"OEM code page " + std::to_string(oem) +
+                                     (oem == 850 ? " (437 on a US English Windows)" : ""),
+                                 [oem](const std::string& bytes) { return ReadAsUtf8(oem, bytes); }};
+    }
     return RunCheck(request, setting, where, nullptr, writer);
 }
 
