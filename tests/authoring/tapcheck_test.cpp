@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,8 +52,8 @@ const std::string goodLines =
     ".DEFAULT\\Software\\Acme\\Product\r\nProgramPath\r\nsetup.exe\r\nsplash.bmp\r\n"
     "40 380 200 430\r\n440 380 600 430\r\n240 380 400 430\r\n";
 
-// A Windows program; asking for asInvoker unless told otherwise.
-std::string Program(std::optional<std::string> manifest = ManifestText("asInvoker")) {
+// A Windows program; asking for requireAdministrator unless told otherwise.
+std::string Program(std::optional<std::string> manifest = ManifestText("requireAdministrator")) {
     PeFile pe;
     pe.manifest = std::move(manifest);
     return pe.Build();
@@ -133,6 +135,12 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     const std::vector<DiscCase> cases = {
         {"good", Disc(goodLines), 0, {"\"runs\":true", "\"program\":\"D:\\\\setup.exe\""}, {"\"warning\"", "\"error\""}},
         {"LF line ends read alike", Disc(LfOnly(goodLines)), 0, {"\"text\":\"ProgramPath\""}, {"\"warning\""}},
+        // Read only as far as the bound: lines that run on past it cannot be
+        // used; text past seven lines that end before it is no matter.
+        {"a line running past what the check reads", Disc(Lines(3, "setup.exe " + std::string(1100000, 'x'))), 1,
+         {Code("parameter-file", 0) + ",\"message\":\"its seven lines run on past the first 1 MB"}, {}},
+        {"seven lines, then more than the check reads", Disc(goodLines + std::string(1100000, 'y')), 0, {},
+         {Code("parameter-file", 0)}},
         {"no parameter file", Without(Disc(goodLines), "tapstart.txt"), 1, {Code("parameter-file", 0)}, {}},
         {"four lines are complete", Disc(".DEFAULT\\S\\A\nV\nsetup.exe\nsplash.bmp\n"), 0,
          {Code("no-region", 5), Code("no-region", 7)}, {"\"error\""}},
@@ -184,11 +192,14 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"installer package without the starter", With(Disc(Lines(3, "setup.msi")), "setup.msi", "\xD0\xCF\x11\xE0"), 1,
          {Code("installer-kind", 3), "put msistart.exe beside it and write line 3 as msistart.exe setup.msi"}, {}},
         {"installer package through the starter",
-         With(With(Disc(Lines(3, "msistart.exe \"My Product.msi\" /qb")), "msistart.exe", Program()), "My Product.msi",
+         With(With(Disc(Lines(3, "msistart.exe \"My Product.msi\" /qn")), "msistart.exe", Program()), "My Product.msi",
               package),
          0, {Code("installer-package", 3), "\"severity\":\"note\"", "opens the installer package \\\"D:\\\\My Product.msi\\\"",
-             "passing it \\\"/qb\\\"", "\"startable\":true"},
+             "passing it \\\"/qn\\\"", "\"startable\":true", "\"rule\":\"package-silent\""},
          {"\"error\"", "\"warning\""}},
+        {"a package the check cannot read",
+         With(With(Disc(Lines(3, "msistart.exe setup.msi /qb")), "msistart.exe", Program()), "setup.msi", package), 0,
+         {"\"severity\":\"warning\",\"code\":\"installer-package\"", "could not be read"}, {"\"error\""}},
         {"starter naming a file that is no package",
          With(With(Disc(Lines(3, "msistart.exe setup.msi")), "msistart.exe", Program()), "setup.msi", "MZ a program"), 1,
          {Code("installer-package", 3), "is not an installer package"}, {"\"note\""}},
@@ -202,8 +213,31 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"installer is a program named .msi", With(Disc(Lines(3, "setup.msi")), "setup.msi", Program()), 0,
          {"\"startable\":true"}, {"\"error\"", "\"warning\""}},
         {"installer is a batch file", With(Disc(Lines(3, "setup.bat")), "setup.bat", "@echo off\r\n"), 0,
-         {Code("installer-script", 3), "in a console window, with the user's own rights and no consent prompt"},
-         {"\"error\"", "\"warning\""}},
+         {Code("installer-script", 3), "in a console window", Code("installer-not-elevated", 3),
+          "with the user's own rights", "the check cannot know", "\"onVista\":\"user\""},
+         {"\"error\""}},
+        {"a script writing elsewhere than below .DEFAULT is told, not warned",
+         With(Disc("S-1-5-21-1-2-3-1001\\Software\\Acme\r\nProgramPath\r\nsetup.bat\r\nsplash.bmp\r\n40 380 200 430\r\n"
+                   "440 380 600 430\r\n240 380 400 430\r\n"),
+              "setup.bat", "@echo off\r\n"),
+         0, {Code("installer-elevation", 3), "\"onVista\":\"user\""}, {"installer-not-elevated"}},
+        {"an asInvoker installer cannot record the product",
+         With(Disc(goodLines), "SETUP.EXE", Program(ManifestText("asInvoker"))), 0,
+         {"\"severity\":\"warning\",\"code\":\"installer-not-elevated\"", "asks for asInvoker",
+          "the disc asks to install it every time it is inserted", "Windows XP is not affected",
+          "Remedy: embed a manifest asking for requireAdministrator", "\"elevatedOnVistaTo11\":false"},
+         {"\"error\""}},
+        {"highestAvailable: not for a standard user",
+         With(Disc(goodLines), "SETUP.EXE", Program(ManifestText("highestAvailable"))), 0,
+         {Code("installer-not-elevated", 3), "for a standard user", "\"onVista\":\"administrators-only\""}, {}},
+        {"no manifest and another name",
+         With(Disc(Lines(3, "acme.exe")), "acme.exe", Program(std::nullopt)), 0,
+         {Code("installer-not-elevated", 3), "\"rule\":\"no-level\""}, {}},
+        {"a manifest file beside it that asks for administrators",
+         With(With(Disc(Lines(3, "acme.exe")), "acme.exe", Program(std::nullopt)), "acme.exe.manifest",
+              ManifestText("requireAdministrator")),
+         0, {Code("installer-elevation", 3), "Windows takes the manifest file acme.exe.manifest beside it"},
+         {"installer-not-elevated"}},
         {"a trailing dot is dropped", Disc(Lines(3, "setup.exe. /s")), 0, {"\"program\":\"D:\\\\setup.exe.\""},
          {"\"error\"", "\"warning\""}},
         {"installer named as one, without a manifest", With(Disc(goodLines), "SETUP.EXE", Program(std::nullopt)), 0,
@@ -392,7 +426,7 @@ TEST(Tapcheck, FindsFilesNamedOutsideAsciiThroughTheCodePagesReading) {
 TEST(Tapcheck, CountsInTheSingularForOne) {
     const Folder folder(Without(Disc(Lines(5, "")), "splash.bmp"));
     const ToolRun run = Tapcheck(folder.path);
-    EXPECT_NE(run.output.find("(1 error, 0 warnings, 1 note)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(1 error, 0 warnings, 2 notes)"), std::string::npos) << run.output;
 }
 
 TEST(Tapcheck, PreviewShowsWhatTheWindowShowsWithTheRegionsOutlined) {
@@ -512,3 +546,71 @@ TEST(Tapcheck, RefusesAPictureWhoseWindowWouldShowNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files of one folder of real installers (tests/installers).
+Files KindFiles(const std::string& folder) {
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+}  // namespace
+
+// Real installers of every kind, built by makensis, wixl and MinGW: the
+// check's verdict for Vista to 11 is the one Windows' documented rules give,
+// and --strict refuses each that cannot record the product there.
+TEST(Tapcheck, ForetellsHowWindowsStartsRealInstallersOfEachKind) {
+    const char* kinds = std::getenv("INSTALLER_KINDS");
+    ASSERT_NE(kinds, nullptr);
+    struct Kind {
+        const char* folder;
+        const char* arguments;  // added to line 3
+        const char* rule;
+        const char* vista;
+        const char* windows7;
+        bool refused;  // by --strict: it cannot record the product
+    };
+    const std::vector<Kind> table = {
+        {"nsis-admin", "", "manifest-require-administrator", "elevated", "elevated", false},
+        {"nsis-user", "", "manifest-as-invoker", "user", "user", true},
+        {"c-require-administrator", "", "manifest-require-administrator", "elevated", "elevated", false},
+        {"c-highest-available", "", "manifest-highest-available", "administrators-only", "administrators-only", true},
+        {"c-as-invoker", "", "manifest-as-invoker", "user", "user", true},
+        {"c-no-manifest-setup", "", "installer-detection", "elevated", "elevated", false},
+        {"c-no-manifest-other", "", "no-level", "user", "user", true},
+        {"cmd-ascii", "", "script", "user", "user", true},
+        {"cmd-non-ascii", "", "script", "user", "user", true},
+        {"msi-per-machine", " /qb", "package-per-machine", "elevated", "elevated", false},
+        {"msi-per-machine", " /qn", "package-silent", "elevated", "elevated", false},
+        {"msi-per-user", " /qb", "package-per-user", "user", "user", true},
+        {"msi-per-user", " /qn", "package-silent", "elevated", "elevated", false},
+        // wixl marks a per-user package as needing no elevation (word count
+        // bit 8), which stays when the arguments make it per machine.
+        {"msi-per-user", " /passive ALLUSERS=1", "package-no-elevation", "user", "user", true},
+    };
+    for (const Kind& k : table) {
+        SCOPED_TRACE(std::string(k.folder) + k.arguments);
+        Files files = KindFiles(std::string(kinds) + "/" + k.folder);
+        std::string head = files.at("key.txt");
+        files.erase("key.txt");
+        head.insert(head.size() - 2, k.arguments);
+        files["tapstart.txt"] = head + "splash.bmp\r\n40 380 200 430\r\n440 380 600 430\r\n240 380 400 430\r\n";
+        files["splash.bmp"] = Picture(640, 480);
+        files["Tapstart.exe"] = Program();
+        files["autorun.inf"] = goodAutorun;
+        if (head.find("msistart.exe") != std::string::npos) files["msistart.exe"] = Program(ManifestText("asInvoker"));
+        const Folder folder(files);
+        const ToolRun run = Tapcheck("--strict --json " + folder.path);
+        EXPECT_NE(run.output.find("\"rule\":\"" + std::string(k.rule) + "\""), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\"onVista\":\"" + std::string(k.vista) + "\",\"onWindows7To11\":\"" + k.windows7),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("installer-not-elevated") != std::string::npos, k.refused) << run.output;
+        EXPECT_EQ(run.status, k.refused ? 1 : 0) << run.output;
+    }
+}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "authoring/test_files.h"
+#include "fakes/pe_builder.h"
 #include "launcher/authoring/check/host_text.h"
 #include "launcher/authoring/disc/folder/input_listing.h"
 #include "launcher/authoring/disc/image/iso_image.h"
@@ -25,18 +26,6 @@ namespace fs = std::filesystem;
 using namespace test_files;
 
 namespace {
-
-// A small 32-bit Windows program header: enough for anything that asks
-// whether a file is a program.
-std::string ProgramBytes(const std::string& tag) {
-    std::string pe(0x40, '\0');
-    pe[0] = 'M';
-    pe[1] = 'Z';
-    pe[0x3C] = 0x40;
-    pe += std::string("PE\0\0\x4C\x01", 6) + std::string(14, '\0') + std::string("\xE0\0\x02\x01\x0B\x01", 6);
-    pe += std::string(0xE0 - 2, '\0');
-    return pe + tag;
-}
 
 using Outcome = ToolRun;
 
@@ -192,9 +181,16 @@ TEST(TapdiscBuild, TellsTheChecksFindingsByTheDescriptionsKeysAndStrictRefusesWa
     EXPECT_EQ(strict.status, 1);
     EXPECT_NE(strict.output.find("--strict refuses warnings; no image made"), std::string::npos) << strict.output;
     EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
-    // Without a warning --strict builds: an installer Windows does not take
-    // for a setup program by its name.
+    // Without a warning --strict builds; an installer that Windows does not
+    // elevate cannot record the product on Vista to 11, so it is refused.
     Write(work.root / "acme.exe", ProgramBytes("installer"));
+    const Outcome unelevated = work.Build(With(basic, "setup.exe", "acme.exe"), "--strict");
+    EXPECT_EQ(unelevated.status, 1);
+    EXPECT_NE(unelevated.output.find("installer: warning: the installer \"D:\\acme.exe\" will not run elevated"),
+              std::string::npos) << unelevated.output;
+    PeFile elevated;
+    elevated.manifest = ManifestText("requireAdministrator");
+    Write(work.root / "acme.exe", elevated.Build());
     const Outcome clean = work.Build(With(basic, "setup.exe", "acme.exe"), "--strict");
     EXPECT_EQ(clean.status, 0) << clean.output;
     EXPECT_TRUE(fs::exists(work.root / "out/acme-test.iso"));

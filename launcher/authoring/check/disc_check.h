@@ -11,10 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/check/elevation.h"
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/splash_window_size.h"
 #include "platform/files/code_page.h"
 #include "platform/files/files.h"
+
+// How much of the parameter file the check reads, at most, on each of its
+// reads: seven lines that do not end within it are refused (finding
+// parameter-file) rather than read whole. No line the launcher uses works
+// that long (Windows takes command lines of at most 32,767 characters), and
+// the launcher would hold it all in its memory.
+inline constexpr uint64_t parameterFileReadBound = uint64_t{1} << 20;
 
 // Notes inform, warnings point at a likely mistake, errors stop the launcher.
 enum class Severity { Note, Warning, Error };
@@ -60,6 +68,9 @@ struct InstallerCheck {
     // The program found is one the start call can start (a Windows program
     // or a batch file).
     bool startable = false;
+    // How Windows starts it, for each version; none where the check could
+    // not tell (no installer found, a package it could not read).
+    std::optional<ElevationVerdict> elevation;
 };
 
 // A line's text as the code page reads it, as UTF-8, for showing beside its
@@ -81,6 +92,9 @@ struct DiscSetting {
     // Links in the folder that the reading above met and did not follow
     // (folder-relative); none where the files cannot hold links.
     std::function<std::vector<std::string>()> linksMet = {};
+    // An installer package's properties and summary, read without running
+    // anything; none: this build reads no packages.
+    std::function<PackageFacts(const std::string& name)> readPackage = {};
 };
 
 struct DiscReport {

@@ -20,6 +20,7 @@ const Command commands[] = {
     {"build", "DISC.toml [--out DIR] [--strict]", "a disc folder and its ISO image from a description, both checked", RunBuildCommand},
     {"walk", "[--out DIR] [--install-wait SECONDS] [--press-defaults [--pages N]] [--code-page N] DISC_FOLDER|IMAGE", "the disc tried under Wine, step by step, with screenshots", RunWalkCommand},
     {"extract", "IMAGE DIR", "an image's files as Windows names them, into a new or empty folder only", RunExtractCommand},
+    {"design", "[--port N] [--no-browser] DISC.toml", "a page in the browser to place the splash's regions by dragging them", RunDesignCommand},
     {"new", "DIR", "a starter: a commented disc.toml, a plain C installer and product", RunNewCommand},
 };
 
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) return Usage(std::cout, 0);
     for (const Command& c : commands) {
         if (!std::strcmp(argv[1], c.name)) {
-            return c.run(std::vector<std::string>(argv + 2, argv + argc), std::string("tapdisc ") + c.name);
+            const std::string program = std::string("tapdisc ") + c.name;
+            return RunCaught(program, [&] { return c.run(std::vector<std::string>(argv + 2, argv + argc), program); });
         }
     }
     std::cerr << "tapdisc: unknown command " << argv[1] << "\n";

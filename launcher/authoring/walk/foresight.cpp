@@ -41,5 +41,14 @@ Foresight ReadForesight(const std::string& json) {
     const std::string installer = JsonValue(json, "program");
     foresight.installer = installer == "null" ? std::string() : installer;
     foresight.programExists = JsonValue(json, "installedProgramExists") == "true";
+    foresight.installerStartable = JsonValue(json, "startable") != "false";
+    foresight.installedProgram = JsonValue(json, "installedProgram");
+    foresight.programStarts = JsonValue(json, "installedProgramStarts") == "true";
+    const auto finding = [&](const char* code) {
+        const size_t at = json.find(std::string("\"code\":\"") + code + "\"");
+        return at == std::string::npos ? std::string() : JsonValue(json.substr(at), "message");
+    };
+    foresight.installerKind = finding(installerKindCode);
+    foresight.notElevated = finding(installerNotElevatedCode);
     return foresight;
 }

@@ -204,17 +204,7 @@ std::string ReportText(const ReportInput& input) {
         }
     }
     if (!disc.findings.empty()) out += "\n";
-    for (const Finding& f : disc.findings) {
-        if (input.place) {
-            // In the author's terms first, the file's line after it.
-            out += input.place(f) + SeverityName(f.severity) + ": " + Visible(f.message, codePage) +
-                   (f.line ? std::string(" (") + parameterFileName + " line " + std::to_string(f.line) + ")" : "") +
-                   "\n";
-        } else {
-            out += (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " +
-                   SeverityName(f.severity) + ": " + Visible(f.message, codePage) + "\n";
-        }
-    }
+    for (const Finding& f : disc.findings) out += FindingText(f, codePage, input.place) + "\n";
     out += "\nWhat the launcher does with it:\n";
     if (!disc.headRead) {
         out += std::string("  at start-up it shows \"") + badParameterFileText + "\" and ends\n";
@@ -255,6 +245,17 @@ std::string ReportText(const ReportInput& input) {
            Counted(disc.Count(Severity::Warning), "warning") + ", " + Counted(disc.Count(Severity::Note), "note") +
            ")\n";
     return out;
+}
+
+std::string FindingText(const Finding& f, const CodePage& codePage,
+                        const std::function<std::string(const Finding&)>& place) {
+    if (place) {
+        // In the author's terms first, the file's line after it.
+        return place(f) + SeverityName(f.severity) + ": " + Visible(f.message, codePage) +
+               (f.line ? std::string(" (") + parameterFileName + " line " + std::to_string(f.line) + ")" : "");
+    }
+    return (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " + SeverityName(f.severity) +
+           ": " + Visible(f.message, codePage);
 }
 
 bool StrictlyRefused(const DiscReport& disc, bool strict) {
@@ -302,7 +303,15 @@ std::string ReportJson(const ReportInput& input) {
         out += (i ? "," : "") + JsonString(disc.installer.tried[i]);
     }
     out += "],\"program\":" + (disc.installer.program ? JsonString(*disc.installer.program) : "null") +
-           ",\"startable\":" + Bool(disc.installer.startable) + "},\"launcherPresent\":" + Bool(disc.launcherPresent) +
+           ",\"startable\":" + Bool(disc.installer.startable);
+    if (const std::optional<ElevationVerdict>& e = disc.installer.elevation) {
+        // How Windows starts it, by version: Wine runs everything elevated.
+        out += ",\"elevation\":{\"rule\":\"" + std::string(e->rule) + "\",\"onXp\":\"" + RightsName(e->xp) +
+               "\",\"onVista\":\"" + RightsName(e->vista) + "\",\"onWindows7To11\":\"" + RightsName(e->windows7) +
+               "\",\"elevatedOnVistaTo11\":" + Bool(e->ElevatedOnVistaTo11()) + ",\"because\":" + JsonString(e->why) +
+               (e->remedy.empty() || e->ElevatedOnVistaTo11() ? "" : ",\"remedy\":" + JsonString(e->remedy)) + "}";
+    }
+    out += "},\"launcherPresent\":" + Bool(disc.launcherPresent) +
            ",\"autorunPresent\":" + Bool(disc.autorunPresent) + ",\"findings\":[";
     for (size_t i = 0; i < disc.findings.size(); ++i) {
         const Finding& f = disc.findings[i];
