@@ -332,6 +332,7 @@ private:
         if (!run.ended) return "the authoring check did not end";
         const std::string& report = run.standardOutput;
         foresight = ReadForesight(report);
+        if (!foresight.unread.empty()) return "the authoring check's report could not be read: " + foresight.unread;
         if (foresight.outcomeName.empty()) return "the authoring check gave no outcome for this machine";
         if (!foresight.outcome) return "the authoring check foresees \"" + foresight.outcomeName + "\", an outcome this walk does not know";
         Say("  the authoring check foresees: %s\n", foresight.outcomeName.c_str());

@@ -9,14 +9,10 @@
 
 struct Foresight {
     std::optional<TargetOutcome> outcome;  // none: the report names no outcome the walk knows
-    std::string outcomeName;               // as the report names it
+    std::string outcomeName;               // as the report names it; empty when it names none
     std::string installer;                 // the program file line 3 starts, when found
     bool programExists = false;            // the installed program's file is there
+    std::string unread;                    // why the report could not be read, when it could not
 };
 
 Foresight ReadForesight(const std::string& json);
-
-// One value of a JSON report, found by its key: a string (its escapes undone
-// into the code page's bytes), or true/false/null/a number as text. Empty
-// when the key is not there.
-std::string JsonValue(const std::string& json, const std::string& key);

@@ -4,6 +4,7 @@
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/check/host_disc_folder.h"
 #include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/check/report/check_outcome_json.h"
 #include "launcher/authoring/check/report/check_run.h"
 #include "launcher/authoring/picture/png_file.h"
 
@@ -14,5 +15,6 @@ CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId) {
                               [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
     const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); },
                               reading, [&] { return folder.LinksMet(); }};
-    return RunCheck(request, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng);
+    return RunCheck(request, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng,
+                    WriteOutcomeJson);
 }
