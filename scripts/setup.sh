@@ -15,11 +15,37 @@ pkgs=(cmake g++ make googletest libgtest-dev
       clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev
       libturbojpeg0-dev libstb-dev
       libmsi-dev libcpp-httplib-dev nlohmann-json3-dev
-      chromium chromium-driver python3-selenium)
+      chromium chromium-driver python3-selenium
+      qemu-user-static)
 for p in "${pkgs[@]}"; do
   have_pkg "$p" || need_pkgs+=("$p")
 done
-[ ${#need_pkgs[@]} -eq 0 ] && exit 0
+
+# Wine's 32-bit loader is a 32-bit Linux program. Some kernels (virtual
+# machines without 32-bit user mode among them) refuse to execute those; there
+# the loader runs under user-mode emulation, registered for 32-bit x86 programs
+# alone. Slower, but the same Wine and the same programs.
+enable_i386_programs() {
+  /lib/ld-linux.so.2 --version >/dev/null 2>&1 && return 0
+  local misc=/proc/sys/fs/binfmt_misc
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "this kernel does not run 32-bit programs; as root, register /usr/bin/qemu-i386-static with binfmt_misc" >&2
+    return 1
+  fi
+  [ -e "$misc/register" ] || mount -t binfmt_misc binfmt_misc "$misc"
+  [ -e "$misc/qemu-i386" ] ||
+    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' >"$misc/register"
+  /lib/ld-linux.so.2 --version >/dev/null 2>&1 || {
+    echo "32-bit programs still do not run (binfmt_misc with qemu-i386-static)" >&2
+    return 1
+  }
+  echo "setup: this kernel does not run 32-bit programs; they run under qemu-i386-static (slower)"
+}
+
+if [ ${#need_pkgs[@]} -eq 0 ]; then
+  enable_i386_programs
+  exit
+fi
 
 i386=0
 dpkg --print-foreign-architectures | grep -qx i386 || i386=1
@@ -37,3 +63,4 @@ echo "installing: ${need_pkgs[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${need_pkgs[@]}" >/dev/null
+enable_i386_programs

@@ -193,6 +193,70 @@ std::string Db(double psnr) { return std::isinf(psnr) ? "exact" : bench::Format(
 
 double Median(std::vector<double> values) { return values.empty() ? 0 : bench::Median(std::move(values)); }
 
+// The middle of `picture` in the benchmark's proportions, whole pixels, so
+// that every scaler is given the same pixels and only scales.
+Raster CutToShape(const Raster& picture) {
+    int32_t w = picture.width, h = picture.height;
+    if (int64_t{w} * height > int64_t{h} * width) {
+        w = int32_t(int64_t{h} * width / height);
+    } else {
+        h = int32_t(int64_t{w} * height / width);
+    }
+    Raster cut(w, h);
+    const int32_t x0 = (picture.width - w) / 2, y0 = (picture.height - h) / 2;
+    for (int32_t y = 0; y < h; ++y) std::copy_n(picture.At(x0, y0 + y), size_t(w) * 3, cut.At(0, y));
+    return cut;
+}
+
+double MeanLevel(const Raster& r) {
+    double sum = 0;
+    for (uint8_t v : r.rgb) sum += v;
+    return r.rgb.empty() ? 0 : sum / double(r.rgb.size());
+}
+
+// picture_size's reduction against ImageMagick's Lanczos (convert -filter
+// Lanczos -resize, written at 16 bits and rounded when read: its own 8-bit
+// output truncates, half a level darker), in linear light (-colorspace RGB
+// before, sRGB after) as ours scales, and on the sRGB codes for context:
+// PSNR against each, and how much brighter than the picture on average.
+bool MeasureScaling(const bench::Folder& where, const std::vector<std::pair<std::string, Raster>>& scaling) {
+    const std::string& folder = where.path;
+    if (scaling.empty()) return true;
+    std::vector<double> linearPsnr, codePsnr, linearMean, codeMean;
+    std::string table = "| picture | size | ours against linear-light Lanczos, mean level against the picture | ours against sRGB-code Lanczos, its mean level |\n| --- | --- | --- | --- |\n";
+    for (size_t i = 0; i < scaling.size(); ++i) {
+        const auto& [name, cut] = scaling[i];
+        const std::string base = folder + "/scale-" + std::to_string(i + 1);
+        std::string error;
+        Raster ours;
+        if (!WritePng(base + ".png", cut, error) || !ScalePicture(cut, {width, height, PictureFit::fill}, ours, error)) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return false;
+        }
+        const std::string size = " -filter Lanczos -resize " + std::to_string(width) + "x" + std::to_string(height) + "! ";
+        Run(std::string(imageMagick) + " " + Quoted(base + ".png") + " -colorspace RGB" + size + "-colorspace sRGB " +
+            Quoted("PNG48:" + base + "-lanczos-linear.png"));
+        Run(std::string(imageMagick) + " " + Quoted(base + ".png") + size + Quoted("PNG48:" + base + "-lanczos-codes.png"));
+        const Raster linear = ReadResult(base + "-lanczos-linear.png"), codes = ReadResult(base + "-lanczos-codes.png");
+        linearPsnr.push_back(quality::Psnr(linear, ours)), codePsnr.push_back(quality::Psnr(codes, ours));
+        linearMean.push_back(MeanLevel(ours) - MeanLevel(cut)), codeMean.push_back(MeanLevel(codes) - MeanLevel(cut));
+        char line[256];
+        std::snprintf(line, sizeof line, "| %s | %d x %d | %.2f dB, %+.2f levels | %.2f dB, %+.2f levels |\n", name.c_str(),
+                      cut.width, cut.height, linearPsnr.back(), linearMean.back(), codePsnr.back(), codeMean.back());
+        table += line;
+        std::fprintf(stderr, "%s", line);
+    }
+    where.Save("scaling.md", table);
+    const double psnr = Median(linearPsnr);
+    bench::Row("picture_size's reduction against ImageMagick's Lanczos in linear light, median PSNR (" +
+                   std::to_string(scaling.size()) + " photographs; mean level " +
+                   bench::Format("%+.2f", Median(linearMean)) + " against the picture)",
+               Db(psnr), "-", "-", ">= 40 dB (the same filter)", psnr >= 40);
+    std::printf("ROW\tpicture_size's reduction against ImageMagick's Lanczos on sRGB codes (context), median PSNR, its mean level against the picture"
+                "\t%s, %+.2f levels\t-\t-\t-\t-\n", Db(Median(codePsnr)).c_str(), Median(codeMean));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +265,7 @@ int main(int argc, char** argv) {
     // pngquant's one thread, as ours is.
     setenv("OMP_NUM_THREADS", "1", 1);
     std::vector<Picture> pictures;
+    std::vector<std::pair<std::string, Raster>> scaling;
     for (auto& [name, raster] : {std::pair{"smooth gradients", Gradients()}, std::pair{"hue wheel", HueWheel()},
                                  std::pair{"photograph-like scene", Scene()}, std::pair{"dark sky", DarkSky()}}) {
         const std::string file = folder.path + "/" + std::string(name).substr(0, std::string(name).find(' ')) + ".png";
@@ -223,6 +288,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot read %s: %s\n", given.c_str(), error.c_str());
             return 2;
         }
+        if (read.width > 2 * width && read.height > 2 * height) scaling.push_back({p.name, CutToShape(read)});
         if (read.width > width || read.height > height) {
             if (!ScalePicture(read, {width, height, PictureFit::fill}, p.raster, error)) {
                 std::fprintf(stderr, "cannot scale %s: %s\n", given.c_str(), error.c_str());
@@ -237,6 +303,8 @@ int main(int argc, char** argv) {
         }
         pictures.push_back(std::move(p));
     }
+
+    if (!MeasureScaling(folder, scaling)) return 2;
 
     // What starting pngquant costs before it converts anything.
     const std::string dot = folder.path + "/dot.png";

@@ -5,8 +5,7 @@
 // uncompressed, scaled first to the size its author asks for. Pictures of
 // 256 colours or fewer keep them exactly; others are quantised to 256 with
 // error diffusion. A JPEG is turned as its camera recorded. Transparency is flattened onto the background colour the
-// PNG names (bKGD), else white. Host builds only (libpng, libjpeg-turbo,
-// stb_image_resize).
+// PNG names (bKGD), else white. Host builds only (libpng, libjpeg-turbo).
 
 #include <string>
 #include <vector>
