@@ -9,7 +9,9 @@
 #
 # DISC is a disc folder or an ISO image (read as Windows reads it: its Joliet
 # tree, Rock Ridge ignored). The screenshots (PNG) and the walk's report, walk.txt, go to
-# OUT. Inside a run of scripts/wine-env.sh (scripts/test.sh, scripts/run.sh,
+# OUT (tapdisc walk gives a private folder of its own here and copies them into
+# its --out folder afterwards; CDTOOLS_WALK_OUT_SHOWN then names that folder in
+# the report). Inside a run of scripts/wine-env.sh (scripts/test.sh, scripts/run.sh,
 # scripts/with-wine.sh) it walks in that run's prefix; otherwise it makes the
 # prefix and a virtual screen of WINDOWS_BUILD for the walk and ends both.
 # With --locale (a C library locale such as ja_JP, whose ANSI code page the
@@ -150,7 +152,9 @@ fi
 export CDTOOLS_TAPCHECK=$checker
 
 # The walk names each screenshot as it saves it, a BMP file: it becomes a
-# PNG there and then, so the report names it at its step.
+# PNG there and then, so the report names it at its step (in the folder it
+# ends in).
+shown=${CDTOOLS_WALK_OUT_SHOWN:-$out}
 to_png() {
     local line name
     while IFS= read -r line; do
@@ -161,9 +165,9 @@ to_png() {
                 name=${name%.bmp}
                 if convert "$out/$name.bmp" -strip "$out/$name.png"; then
                     rm -f "$out/$name.bmp"
-                    echo "  screenshot: $out/$name.png"
+                    echo "  screenshot: $shown/$name.png"
                 else
-                    echo "  screenshot: $out/$name.bmp (not made a PNG)"
+                    echo "  screenshot: $shown/$name.bmp (not made a PNG)"
                 fi
                 ;;
             *) printf '%s\n' "$line" ;;

@@ -5,9 +5,11 @@
 # headers: plain macros, numbers and texts, that the code shares with the
 # resource script), nothing that ships includes the tests, and the launcher
 # ships nothing of its authoring kit. Within the kit (launcher/authoring/)
-# the commands stand on top; below them the disc builder and the walk, then
+# the commands stand on top; below them the design page, then the disc
+# builder and the walk, then
 # the check, then the picture work and Windows' name rules (paths/), each on
-# the launcher's core:
+# the launcher's core; the host tools' file layer (files/) stands on nothing
+# of the kit:
 # tests/check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -57,15 +59,19 @@ kit_check() {
         status=1
     fi
 }
-kit_check "the picture work includes the check, the disc, the walk, the starter or the commands" \
-    "$kit/picture" "$kit/(check|disc|walk|starter|commands)"
-kit_check "the check includes the disc, the walk, the starter or the commands" \
-    "$kit/check" "$kit/(disc|walk|starter|commands)"
-kit_check "the disc builder includes the walk, the starter or the commands" "$kit/disc" "$kit/(walk|starter|commands)"
-kit_check "the walk includes the disc, the starter or the commands" "$kit/walk" "$kit/(disc|starter|commands)"
+kit_check "the picture work includes the check, the disc, the walk, the starter, the design page or the commands" \
+    "$kit/picture" "$kit/(check|disc|walk|starter|design|commands)"
+kit_check "the check includes the disc, the walk, the starter, the design page or the commands" \
+    "$kit/check" "$kit/(disc|walk|starter|design|commands)"
+kit_check "the disc builder includes the walk, the starter, the design page or the commands" "$kit/disc" \
+    "$kit/(walk|starter|design|commands)"
+kit_check "the walk includes the disc, the starter, the design page or the commands" "$kit/walk" \
+    "$kit/(disc|starter|design|commands)"
+kit_check "the design page includes the walk or the commands" "$kit/design" "$kit/(walk|commands)"
 kit_check "the walk's desktop driving includes the check, the disc, the picture work, the starter or the commands" \
     "$kit/walk/desktop" "$kit/(check|disc|paths|picture|starter|commands)"
 kit_check "the name rules include the rest of the kit" "$kit/paths" "$kit/(check|disc|walk|starter|picture|commands)"
+kit_check "the file layer includes the rest of the kit" "$kit/files" "$kit/(check|disc|walk|starter|picture|paths|commands)"
 kit_check "the starter includes the check, the disc, the walk, the picture work or the commands" \
     "$kit/starter" "$kit/(check|disc|walk|picture|commands)"
 exit $status

@@ -50,8 +50,8 @@ const std::string goodLines =
     ".DEFAULT\\Software\\Acme\\Product\r\nProgramPath\r\nsetup.exe\r\nsplash.bmp\r\n"
     "40 380 200 430\r\n440 380 600 430\r\n240 380 400 430\r\n";
 
-// A Windows program; asking for asInvoker unless told otherwise.
-std::string Program(std::optional<std::string> manifest = ManifestText("asInvoker")) {
+// A Windows program; asking for requireAdministrator unless told otherwise.
+std::string Program(std::optional<std::string> manifest = ManifestText("requireAdministrator")) {
     PeFile pe;
     pe.manifest = std::move(manifest);
     return pe.Build();
@@ -184,11 +184,14 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"installer package without the starter", With(Disc(Lines(3, "setup.msi")), "setup.msi", "\xD0\xCF\x11\xE0"), 1,
          {Code("installer-kind", 3), "put msistart.exe beside it and write line 3 as msistart.exe setup.msi"}, {}},
         {"installer package through the starter",
-         With(With(Disc(Lines(3, "msistart.exe \"My Product.msi\" /qb")), "msistart.exe", Program()), "My Product.msi",
+         With(With(Disc(Lines(3, "msistart.exe \"My Product.msi\" /qn")), "msistart.exe", Program()), "My Product.msi",
               package),
          0, {Code("installer-package", 3), "\"severity\":\"note\"", "opens the installer package \\\"D:\\\\My Product.msi\\\"",
-             "passing it \\\"/qb\\\"", "\"startable\":true"},
+             "passing it \\\"/qn\\\"", "\"startable\":true", "\"rule\":\"package-silent\""},
          {"\"error\"", "\"warning\""}},
+        {"a package the check cannot read",
+         With(With(Disc(Lines(3, "msistart.exe setup.msi /qb")), "msistart.exe", Program()), "setup.msi", package), 0,
+         {"\"severity\":\"warning\",\"code\":\"installer-package\"", "could not be read"}, {"\"error\""}},
         {"starter naming a file that is no package",
          With(With(Disc(Lines(3, "msistart.exe setup.msi")), "msistart.exe", Program()), "setup.msi", "MZ a program"), 1,
          {Code("installer-package", 3), "is not an installer package"}, {"\"note\""}},
@@ -202,8 +205,31 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"installer is a program named .msi", With(Disc(Lines(3, "setup.msi")), "setup.msi", Program()), 0,
          {"\"startable\":true"}, {"\"error\"", "\"warning\""}},
         {"installer is a batch file", With(Disc(Lines(3, "setup.bat")), "setup.bat", "@echo off\r\n"), 0,
-         {Code("installer-script", 3), "in a console window, with the user's own rights and no consent prompt"},
-         {"\"error\"", "\"warning\""}},
+         {Code("installer-script", 3), "in a console window", Code("installer-not-elevated", 3),
+          "with the user's own rights", "the check cannot know", "\"onVista\":\"user\""},
+         {"\"error\""}},
+        {"a script writing elsewhere than below .DEFAULT is told, not warned",
+         With(Disc("S-1-5-21-1-2-3-1001\\Software\\Acme\r\nProgramPath\r\nsetup.bat\r\nsplash.bmp\r\n40 380 200 430\r\n"
+                   "440 380 600 430\r\n240 380 400 430\r\n"),
+              "setup.bat", "@echo off\r\n"),
+         0, {Code("installer-elevation", 3), "\"onVista\":\"user\""}, {"installer-not-elevated"}},
+        {"an asInvoker installer cannot record the product",
+         With(Disc(goodLines), "SETUP.EXE", Program(ManifestText("asInvoker"))), 0,
+         {"\"severity\":\"warning\",\"code\":\"installer-not-elevated\"", "asks for asInvoker",
+          "the disc asks to install it every time it is inserted", "Windows XP is not affected",
+          "Remedy: embed a manifest asking for requireAdministrator", "\"elevatedOnVistaTo11\":false"},
+         {"\"error\""}},
+        {"highestAvailable: not for a standard user",
+         With(Disc(goodLines), "SETUP.EXE", Program(ManifestText("highestAvailable"))), 0,
+         {Code("installer-not-elevated", 3), "for a standard user", "\"onVista\":\"administrators-only\""}, {}},
+        {"no manifest and another name",
+         With(Disc(Lines(3, "acme.exe")), "acme.exe", Program(std::nullopt)), 0,
+         {Code("installer-not-elevated", 3), "\"rule\":\"no-level\""}, {}},
+        {"a manifest file beside it that asks for administrators",
+         With(With(Disc(Lines(3, "acme.exe")), "acme.exe", Program(std::nullopt)), "acme.exe.manifest",
+              ManifestText("requireAdministrator")),
+         0, {Code("installer-elevation", 3), "Windows takes the manifest file acme.exe.manifest beside it"},
+         {"installer-not-elevated"}},
         {"a trailing dot is dropped", Disc(Lines(3, "setup.exe. /s")), 0, {"\"program\":\"D:\\\\setup.exe.\""},
          {"\"error\"", "\"warning\""}},
         {"installer named as one, without a manifest", With(Disc(goodLines), "SETUP.EXE", Program(std::nullopt)), 0,
@@ -392,7 +418,7 @@ TEST(Tapcheck, FindsFilesNamedOutsideAsciiThroughTheCodePagesReading) {
 TEST(Tapcheck, CountsInTheSingularForOne) {
     const Folder folder(Without(Disc(Lines(5, "")), "splash.bmp"));
     const ToolRun run = Tapcheck(folder.path);
-    EXPECT_NE(run.output.find("(1 error, 0 warnings, 1 note)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(1 error, 0 warnings, 2 notes)"), std::string::npos) << run.output;
 }
 
 TEST(Tapcheck, PreviewShowsWhatTheWindowShowsWithTheRegionsOutlined) {

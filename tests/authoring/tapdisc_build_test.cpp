@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "authoring/test_files.h"
+#include "fakes/pe_builder.h"
 #include "launcher/authoring/check/host_text.h"
 #include "launcher/authoring/disc/folder/input_listing.h"
 #include "launcher/authoring/disc/image/iso_image.h"
@@ -192,9 +193,16 @@ TEST(TapdiscBuild, TellsTheChecksFindingsByTheDescriptionsKeysAndStrictRefusesWa
     EXPECT_EQ(strict.status, 1);
     EXPECT_NE(strict.output.find("--strict refuses warnings; no image made"), std::string::npos) << strict.output;
     EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
-    // Without a warning --strict builds: an installer Windows does not take
-    // for a setup program by its name.
+    // Without a warning --strict builds; an installer that Windows does not
+    // elevate cannot record the product on Vista to 11, so it is refused.
     Write(work.root / "acme.exe", ProgramBytes("installer"));
+    const Outcome unelevated = work.Build(With(basic, "setup.exe", "acme.exe"), "--strict");
+    EXPECT_EQ(unelevated.status, 1);
+    EXPECT_NE(unelevated.output.find("installer: warning: the installer \"D:\\acme.exe\" will not run elevated"),
+              std::string::npos) << unelevated.output;
+    PeFile elevated;
+    elevated.manifest = ManifestText("requireAdministrator");
+    Write(work.root / "acme.exe", elevated.Build());
     const Outcome clean = work.Build(With(basic, "setup.exe", "acme.exe"), "--strict");
     EXPECT_EQ(clean.status, 0) << clean.output;
     EXPECT_TRUE(fs::exists(work.root / "out/acme-test.iso"));

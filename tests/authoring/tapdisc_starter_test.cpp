@@ -201,7 +201,7 @@ TEST(TapdiscWalk, RefusesAnOutFolderItDoesNotOwnAndTouchesNothingThere) {
         fs::path out;
         std::string said;
     } cases[] = {
-        {scratch.path / "link", "is a symbolic link"},
+        {scratch.path / "link", "is a link: the kit writes only into a folder itself"},
         {foreign, "that the walk did not write (disc-2-installer.png)"},
         // Listed as its own, but a link: not a file the walk wrote.
         {planted, "that the walk did not write (walk.txt)"},

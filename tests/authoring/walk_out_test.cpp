@@ -30,22 +30,34 @@ std::string Read(const fs::path& path) {
     return text.str();
 }
 
+// What a walk writes, staged in a private folder, with a file of another
+// name beside it that is not the walk's.
+void Stage(const fs::path& staged, const std::vector<std::string>& names) {
+    fs::create_directories(staged);
+    for (const std::string& name : names) std::ofstream(staged / name) << "walk's " << name;
+    std::ofstream(staged / "stray.log") << "not an output";
+}
+
 TEST(WalkOut, ReplacesOnlyWhatTheEarlierWalkWrote) {
     Scratch scratch;
-    const fs::path out = scratch.path / "a" / "b.walk";
-    ASSERT_TRUE(ClaimWalkOut(out.string()).claimed);
+    const fs::path out = scratch.path / "a" / "b.walk", staged = scratch.path / "staged";
+    WalkOutClaim claim = ClaimWalkOut(out.string());
+    ASSERT_TRUE(claim.claimed) << claim.refusal;
     ASSERT_TRUE(fs::is_directory(out));
-    // What a walk writes, and the author's own file beside it.
-    std::ofstream(out / "walk.txt") << "report";
-    std::ofstream(out / "disc-2-installer.png") << "shot";
     std::ofstream(out / "notes.txt") << "the author's";
+    Stage(staged, {"walk.txt", "disc-2-installer.png"});
     std::string error;
-    ASSERT_TRUE(RecordWalkOut(out.string(), error)) << error;
+    ASSERT_TRUE(PublishWalkOut(claim, staged.string(), error)) << error;
     EXPECT_EQ(Read(out / walkOutList), "disc-2-installer.png\nwalk.txt\n");
+    EXPECT_EQ(Read(out / "walk.txt"), "walk's walk.txt");
+    EXPECT_FALSE(fs::exists(out / "stray.log"));
+    claim = {};
 
-    const WalkOutClaim again = ClaimWalkOut(out.string());
-    ASSERT_TRUE(again.claimed) << again.refusal;
-    EXPECT_EQ(again.removed, (std::vector<std::string>{"disc-2-installer.png", "walk.txt"}));
+    {
+        const WalkOutClaim again = ClaimWalkOut(out.string());
+        ASSERT_TRUE(again.claimed) << again.refusal;
+        EXPECT_EQ(again.removed, (std::vector<std::string>{"disc-2-installer.png", "walk.txt"}));
+    }
     EXPECT_FALSE(fs::exists(out / "walk.txt"));
     EXPECT_FALSE(fs::exists(out / "disc-2-installer.png"));
     EXPECT_EQ(Read(out / "notes.txt"), "the author's");
@@ -63,25 +75,67 @@ TEST(WalkOut, LooksWithoutTouching) {
     const fs::path out = scratch.path / "new.walk";
     EXPECT_TRUE(ClaimWalkOut(out.string(), WalkOutAct::Look).claimed);
     EXPECT_FALSE(fs::exists(out));
-    fs::create_directory(out);
-    std::ofstream(out / "walk.txt") << "report";
-    std::string error;
-    ASSERT_TRUE(RecordWalkOut(out.string(), error)) << error;
+    {
+        WalkOutClaim claim = ClaimWalkOut(out.string());
+        Stage(scratch.path / "staged", {"walk.txt"});
+        std::string error;
+        ASSERT_TRUE(PublishWalkOut(claim, (scratch.path / "staged").string(), error)) << error;
+    }
     EXPECT_TRUE(ClaimWalkOut(out.string(), WalkOutAct::Look).claimed);
-    EXPECT_EQ(Read(out / "walk.txt"), "report");
+    EXPECT_EQ(Read(out / "walk.txt"), "walk's walk.txt");
 }
 
-TEST(WalkOut, NeverWritesItsListThroughALink) {
+TEST(WalkOut, RefusesAListThatIsALinkAndAFolderThatIsOne) {
     Scratch scratch;
     const fs::path out = scratch.path / "out";
     fs::create_directory(out);
     std::ofstream(scratch.path / "target") << "the author's";
     fs::create_symlink(scratch.path / "target", out / walkOutList);
     EXPECT_FALSE(ClaimWalkOut(out.string()).claimed);
-    std::string error;
-    ASSERT_TRUE(RecordWalkOut(out.string(), error)) << error;
+    fs::create_symlink(out, scratch.path / "link");
+    const WalkOutClaim link = ClaimWalkOut((scratch.path / "link").string());
+    EXPECT_FALSE(link.claimed);
+    EXPECT_NE(link.refusal.find("is a link"), std::string::npos) << link.refusal;
     EXPECT_EQ(Read(scratch.path / "target"), "the author's");
-    EXPECT_FALSE(fs::is_symlink(out / walkOutList));
+    // Named with a slash at its end, the link names the folder it points to.
+    fs::remove(out / walkOutList);
+    EXPECT_TRUE(ClaimWalkOut((scratch.path / "link").string() + "/").claimed);
+}
+
+// A second walk into the folder while the first holds it is refused, saying so.
+TEST(WalkOut, OneWalkAtATime) {
+    Scratch scratch;
+    const fs::path out = scratch.path / "out";
+    const WalkOutClaim first = ClaimWalkOut(out.string());
+    ASSERT_TRUE(first.claimed) << first.refusal;
+    const WalkOutClaim second = ClaimWalkOut(out.string());
+    EXPECT_FALSE(second.claimed);
+    EXPECT_NE(second.refusal.find("another tapdisc run"), std::string::npos) << second.refusal;
+}
+
+// Links planted at the outputs' names after the claim, as another process
+// sharing the folder would: each is left as it is and named, nothing is
+// written through it, and the rest still arrive.
+TEST(WalkOut, NeverWritesThroughALinkPlantedAfterTheClaim) {
+    for (int run = 0; run < 200; ++run) {
+        Scratch scratch;
+        const fs::path out = scratch.path / "out", staged = scratch.path / "staged";
+        std::ofstream(scratch.path / "victim") << "the author's";
+        WalkOutClaim claim = ClaimWalkOut(out.string());
+        ASSERT_TRUE(claim.claimed) << claim.refusal;
+        Stage(staged, {"walk.txt", "disc-1-start.png"});
+        SetFileMomentHook([&](FileMoment moment, int, const std::string& name) {
+            if (moment == FileMoment::Replace && name == "walk.txt") fs::create_symlink(scratch.path / "victim", out / name);
+        });
+        std::string error;
+        EXPECT_FALSE(PublishWalkOut(claim, staged.string(), error));
+        SetFileMomentHook(nullptr);
+        EXPECT_NE(error.find("walk.txt was put there by another process"), std::string::npos) << error;
+        ASSERT_EQ(Read(scratch.path / "victim"), "the author's");
+        EXPECT_TRUE(fs::is_symlink(out / "walk.txt"));
+        EXPECT_EQ(Read(out / "disc-1-start.png"), "walk's disc-1-start.png");
+        EXPECT_EQ(Read(out / walkOutList), "disc-1-start.png\n");
+    }
 }
 
 TEST(WalkOut, KnowsItsOutputsByName) {

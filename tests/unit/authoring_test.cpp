@@ -13,6 +13,7 @@
 #include "fakes/fake_window_search.h"
 #include "fakes/pe_builder.h"
 #include "launcher/authoring/check/rooms/autorun_room.h"
+#include "launcher/authoring/check/elevation.h"
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/report/report_output.h"
 #include "launcher/authoring/picture/dib_raster.h"
@@ -95,7 +96,7 @@ ProgramFile ReadProgram(const std::string& bytes, const std::string& name) {
     return ReadProgramFile(*opened.file, name);
 }
 
-TEST(ProgramFile, TellsWhatTheStartCallStartsAndWhatMakesWindowsAskForElevation) {
+TEST(ProgramFile, TellsWhatTheStartCallStartsAndHowWindowsElevatesIt) {
     auto pe = [](std::optional<std::string> manifest, std::vector<std::pair<std::string, std::string>> version = {},
                  bool is64 = false) {
         PeFile file;
@@ -104,52 +105,72 @@ TEST(ProgramFile, TellsWhatTheStartCallStartsAndWhatMakesWindowsAskForElevation)
         file.is64 = is64;
         return file.Build();
     };
+    const Rights E = Rights::Elevated, U = Rights::User, A = Rights::ElevatedForAdministrators;
     struct Case {
         const char* name;
         std::string bytes;
         std::string file;
         ProgramKind kind;
-        std::string elevation;  // a part of the reason, or empty for none
+        std::string rule;  // for a Windows program
+        Rights vista;
+        std::string why;   // a part of the reason
+        std::optional<std::string> external = std::nullopt;  // PROGRAM.manifest beside it
     };
     const std::vector<Case> cases = {
         {"a program named as an installer, no manifest", pe(std::nullopt), "D:\\SETUP.EXE", ProgramKind::Windows,
-         "no embedded manifest and its file name SETUP.EXE holds \"setup\""},
-        {"the same with asInvoker", pe(ManifestText("asInvoker")), "D:\\setup.exe", ProgramKind::Windows, ""},
+         "installer-detection", E, "no manifest asking for an execution level and its file name SETUP.EXE holds \"setup\""},
+        {"the same with asInvoker", pe(ManifestText("asInvoker")), "D:\\setup.exe", ProgramKind::Windows,
+         "manifest-as-invoker", U, "asks for asInvoker"},
         {"a manifest without an execution level", pe(ManifestText(std::nullopt)), "D:\\Install\\go.exe",
-         ProgramKind::Windows, ""},
+         ProgramKind::Windows, "no-level", U, "neither its file name nor its version texts"},
         {"a manifest without a level, named as an updater", pe(ManifestText(std::nullopt)), "D:\\AppUpdate.exe",
-         ProgramKind::Windows, "asks for no execution level and its file name AppUpdate.exe holds \"update\""},
+         ProgramKind::Windows, "installer-detection", E,
+         "asks for no execution level and its file name AppUpdate.exe holds \"update\""},
         {"requireAdministrator, whatever the name", pe(ManifestText("requireAdministrator")), "D:\\go.exe",
-         ProgramKind::Windows, "requireAdministrator"},
-        {"highestAvailable", pe(ManifestText("highestAvailable")), "D:\\go.exe", ProgramKind::Windows,
-         "highestAvailable"},
+         ProgramKind::Windows, "manifest-require-administrator", E, "requireAdministrator"},
+        {"highestAvailable: a standard user gets no elevation", pe(ManifestText("highestAvailable")), "D:\\go.exe",
+         ProgramKind::Windows, "manifest-highest-available", A, "a standard user runs it with their own rights"},
+        {"a level Windows does not know", pe(ManifestText("requireadministrator")), "D:\\setup.exe",
+         ProgramKind::Windows, "manifest-unknown-level", U, "\"requireadministrator\", which Windows does not know"},
         {"version text naming a setup program", pe(std::nullopt, {{"CompanyName", "Acme"}, {"FileDescription",
                                                                    "Acme Product Setup"}}),
-         "D:\\go.exe", ProgramKind::Windows, "FileDescription \"Acme Product Setup\" holds \"setup\""},
+         "D:\\go.exe", ProgramKind::Windows, "installer-detection", E,
+         "FileDescription \"Acme Product Setup\" holds \"setup\""},
         {"version texts that installer detection does not read", pe(std::nullopt, {{"Comments", "setup"}}),
-         "D:\\go.exe", ProgramKind::Windows, ""},
+         "D:\\go.exe", ProgramKind::Windows, "no-level", U, "Windows runs it with the user's own rights"},
         {"a plain program", pe(std::nullopt, {{"ProductName", "Acme Product"}}), "D:\\go.exe", ProgramKind::Windows,
-         ""},
-        {"64-bit programs are not detected", pe(std::nullopt, {}, true), "D:\\setup.exe", ProgramKind::Windows, ""},
-        {"text named .exe", "This is not a program", "D:\\setup.exe", ProgramKind::NotProgram, ""},
-        {"an MZ header alone", "MZ", "D:\\setup.exe", ProgramKind::NotProgram, ""},
+         "no-level", U, "without a prompt"},
+        {"64-bit programs are not detected", pe(std::nullopt, {}, true), "D:\\setup.exe", ProgramKind::Windows,
+         "no-level-64-bit", U, "64-bit program"},
+        {"a manifest file beside a program without one counts", pe(std::nullopt), "D:\\go.exe", ProgramKind::Windows,
+         "manifest-require-administrator", E, "the manifest file beside it asks for requireAdministrator",
+         ManifestText("requireAdministrator")},
+        {"the embedded manifest comes before the file beside it", pe(ManifestText("asInvoker")), "D:\\setup.exe",
+         ProgramKind::Windows, "manifest-as-invoker", U, "its manifest asks for asInvoker",
+         ManifestText("requireAdministrator")},
+        {"text named .exe", "This is not a program", "D:\\setup.exe", ProgramKind::NotProgram, "", U, ""},
+        {"an MZ header alone", "MZ", "D:\\setup.exe", ProgramKind::NotProgram, "", U, ""},
         {"an installer package", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), "D:\\setup.msi",
-         ProgramKind::NotProgram, ""},
+         ProgramKind::NotProgram, "", U, ""},
         {"a program named .msi starts all the same", pe(ManifestText("asInvoker")), "D:\\setup.msi",
-         ProgramKind::Windows, ""},
-        {"a batch file", "@echo off\r\n", "D:\\INSTALL.BAT", ProgramKind::Batch, ""},
-        {"a batch file with a trailing dot", "@echo off\r\n", "D:\\go.cmd.", ProgramKind::Batch, ""},
+         ProgramKind::Windows, "manifest-as-invoker", U, ""},
+        {"a batch file", "@echo off\r\n", "D:\\INSTALL.BAT", ProgramKind::Batch, "", U, ""},
+        {"a batch file with a trailing dot", "@echo off\r\n", "D:\\go.cmd.", ProgramKind::Batch, "", U, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramFile program = ReadProgram(c.bytes, c.file);
         EXPECT_EQ(static_cast<int>(program.kind), static_cast<int>(c.kind)) << program.why;
-        const std::string reason = ElevationReason(program, c.file);
-        if (c.elevation.empty()) {
-            EXPECT_EQ(reason, "");
-        } else {
-            EXPECT_NE(reason.find(c.elevation), std::string::npos) << reason;
-        }
+        if (program.kind != ProgramKind::Windows) continue;
+        const ElevationVerdict verdict = ProgramElevation(program, c.file, c.external);
+        EXPECT_EQ(verdict.rule, c.rule);
+        EXPECT_EQ(RightsName(verdict.vista), std::string(RightsName(c.vista)));
+        EXPECT_EQ(verdict.vista, verdict.windows7);
+        EXPECT_EQ(verdict.xp, Rights::User);
+        EXPECT_NE(verdict.why.find(c.why), std::string::npos) << verdict.why;
+        EXPECT_EQ(verdict.ElevatedOnVistaTo11(), c.vista == E);
+        EXPECT_EQ(verdict.externalManifest.empty(), !c.external);
+        if (c.vista != E) EXPECT_NE(verdict.remedy.find("requireAdministrator"), std::string::npos);
     }
     // What is read of a version resource.
     const ProgramFile read = ReadProgram(pe(ManifestText("asInvoker"), {{"ProductName", "Acme"}, {"InternalName", "go"}}),
@@ -159,6 +180,72 @@ TEST(ProgramFile, TellsWhatTheStartCallStartsAndWhatMakesWindowsAskForElevation)
     ASSERT_EQ(read.versionStrings.size(), 2u);
     EXPECT_EQ(read.versionStrings[1].name, "InternalName");
     EXPECT_EQ(read.versionStrings[1].value, "go");
+}
+
+TEST(Elevation, PackagesAndScriptsAsWindowsInstallerAndTheCommandInterpreterRunThem) {
+    const Rights E = Rights::Elevated, U = Rights::User, A = Rights::ElevatedForAdministrators;
+    auto facts = [](std::optional<std::string> allUsers, std::optional<std::string> perUser = std::nullopt,
+                    std::optional<int32_t> words = 2) {
+        PackageFacts f;
+        f.read = true;
+        f.allUsers = std::move(allUsers);
+        f.installPerUser = std::move(perUser);
+        f.wordCount = words;
+        return f;
+    };
+    struct Case {
+        const char* name;
+        PackageFacts package;
+        std::string arguments;
+        const char* rule;
+        Rights vista, windows7;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"per machine", facts("1"), "/qb", "package-per-machine", E, E, "asks for consent itself"},
+        {"per machine, no user interface: the starter elevates", facts("1"), "/qn", "package-silent", E, E,
+         "one consent prompt naming Windows Installer"},
+        {"/quiet as /qn", facts(std::nullopt), "/norestart /QUIET", "package-silent", E, E, ""},
+        {"the last level counts", facts(std::nullopt), "/qn /qb", "package-per-user", U, U, "per user"},
+        {"a property value is no option", facts(std::nullopt), "MARK=\"/qn\"", "package-per-user", U, U, ""},
+        {"per user", facts(std::nullopt), "", "package-per-user", U, U, "sets no ALLUSERS"},
+        {"a quote left open holds the rest", facts(std::nullopt), "/qn LOG=\"a /qb", "package-silent", E, E, ""},
+        {"per user, ALLUSERS empty", facts(""), "/passive", "package-per-user", U, U, "with the user's own rights"},
+        {"ALLUSERS=1 in the arguments overrides the table", facts(std::nullopt), "/qb ALLUSERS=1",
+         "package-per-machine", E, E, "ALLUSERS=1 in its arguments"},
+        {"ALLUSERS=\"\" in the arguments", facts("1"), "ALLUSERS=\"\"", "package-per-user", U, U, ""},
+        {"the elevation bit of the word count", facts("1", std::nullopt, 10), "/qb", "package-no-elevation", U, U,
+         "bit 8"},
+        {"ALLUSERS=2: per machine on 7 and later, administrators only on Vista", facts("2"), "", "package-per-machine",
+         A, E, "on Vista ALLUSERS=2"},
+        {"ALLUSERS=2 MSIINSTALLPERUSER=1: per user on 7 and later", facts("2", "1"), "", "package-per-user", A, U,
+         "MSIINSTALLPERUSER=1"},
+        {"an undocumented ALLUSERS", facts("yes"), "", "package-per-user", U, U, "ALLUSERS=yes"},
+        {"a package not read", PackageFacts{false, "damaged"}, "/qb", "package-unread", U, U, "damaged"},
+        {"not read, but silent: the starter elevates it all the same", PackageFacts{false, "damaged"}, "-qn+",
+         "package-silent", E, E, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElevationVerdict verdict = PackageElevation(c.package, c.arguments);
+        EXPECT_EQ(verdict.rule, std::string(c.rule));
+        EXPECT_EQ(RightsName(verdict.vista), std::string(RightsName(c.vista)));
+        EXPECT_EQ(RightsName(verdict.windows7), std::string(RightsName(c.windows7)));
+        EXPECT_EQ(verdict.xp, Rights::User);
+        EXPECT_NE(verdict.why.find(c.why), std::string::npos) << verdict.why;
+        if (!verdict.ElevatedOnVistaTo11()) EXPECT_FALSE(verdict.remedy.empty());
+    }
+    const ElevationVerdict script = ScriptElevation();
+    EXPECT_EQ(script.vista, U);
+    EXPECT_EQ(script.windows7, U);
+    EXPECT_NE(script.why.find("the check cannot know"), std::string::npos);
+
+    for (const char* key : {".DEFAULT\\Software\\Acme", ".default", "\\.Default\\X", "S-1-5-18\\Software"}) {
+        EXPECT_TRUE(NeedsAdministrator(key)) << key;
+    }
+    for (const char* key : {"S-1-5-21-1-2-3-1001\\Software", ".DEFAULTS\\X", "Software\\Acme"}) {
+        EXPECT_FALSE(NeedsAdministrator(key)) << key;
+    }
 }
 
 TEST(AutorunProblems, FindWhatKeepsTheDiscFromStartingOrShowingItself) {

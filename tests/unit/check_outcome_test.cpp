@@ -32,7 +32,8 @@ CheckOutcome Full() {
     OutcomeLine region{5, "10 20 30 40\t", {}, {}, OutcomeRect{10, 20, 30, 40}, OutcomeRect{10, 20, -30, 4000000000}};
     o.lines = {{"registryKey", text}, {"launchRect", region}};
     o.picture = {true, 640, 480, 8, 0, true, false, 638, 478, "\"quoted\" \\ why"};
-    o.installer = {"D:\\setup.exe /S", {"D:\\setup.exe", "D:\\setup.exe.com", ""}, {"D:\\set\xE9up.exe"}, true};
+    o.installer = {"D:\\setup.exe /S", {"D:\\setup.exe", "D:\\setup.exe.com", ""}, {"D:\\set\xE9up.exe"}, true,
+                   OutcomeElevation{"no-level", "user", "user", "user", false, "because", "a manifest"}};
     o.launcherPresent = true;
     o.findings = {{"warning", "rect-outside", 5, "line\r\nbreak \x7F\x01"}, {"note", "autorun-missing", 0, ""}};
     o.target = OutcomeTarget{"shows-splash", "absent", true, "found", "C:\\Program Files\\A\\a.exe", 28, 260,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/check/elevation.h"
 #include "launcher/authoring/check/finding_codes.h"
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/splash_window_size.h"
@@ -59,6 +60,9 @@ struct InstallerCheck {
     // The program found is one the start call can start (a Windows program
     // or a batch file).
     bool startable = false;
+    // How Windows starts it, for each version; none where the check could
+    // not tell (no installer found, a package it could not read).
+    std::optional<ElevationVerdict> elevation;
 };
 
 // A line's text as the code page reads it, as UTF-8, for showing beside its
@@ -80,6 +84,9 @@ struct DiscSetting {
     // Links in the folder that the reading above met and did not follow
     // (folder-relative); none where the files cannot hold links.
     std::function<std::vector<std::string>()> linksMet = {};
+    // An installer package's properties and summary, read without running
+    // anything; none: this build reads no packages.
+    std::function<PackageFacts(const std::string& name)> readPackage = {};
 };
 
 struct DiscReport {

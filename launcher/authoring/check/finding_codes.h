@@ -54,6 +54,7 @@ inline constexpr FindingCodeRow findingCodes[] = {
     {"registry-value-name", Severity::Warning},
     {"installer-shadowed", Severity::Warning},
     {"installer-path", Severity::Warning},
+    {"installer-not-elevated", Severity::Warning},
     {"picture-path", Severity::Warning},
     {"picture-no-palette", Severity::Warning},
     {"picture-masks", Severity::Warning},

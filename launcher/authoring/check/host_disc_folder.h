@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/check/elevation.h"
 #include "platform/files/code_page.h"
 #include "platform/files/files_posix.h"
 
@@ -18,6 +19,8 @@ public:
 
     OpenResult OpenExclusive(const std::string& name) override;
     bool IsFile(const std::string& name) const;
+    // An installer package's facts, read without following a link.
+    PackageFacts ReadPackage(const std::string& name) const;
     // Links met on the way to a file, in the order met, as folder-relative
     // paths: none is followed, so the check cannot be led out of the folder,
     // and what lies behind one counts as missing.

@@ -1,12 +1,15 @@
 #include "launcher/authoring/check/host_disc_folder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/check/package_facts.h"
+#include "platform/files/descriptor_posix.h"
 
 namespace {
 
@@ -57,4 +60,13 @@ OpenResult HostDiscFolder::OpenExclusive(const std::string& name) {
     const auto path = Find(name);
     if (!path) return {};
     return files.OpenExclusive(*path);
+}
+
+PackageFacts HostDiscFolder::ReadPackage(const std::string& name) const {
+    const auto path = Find(name);
+    if (!path) return {false, "it is not there"};
+    const Descriptor fd(open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {false, "it cannot be opened"};
+    return ReadPackageFacts(fd.Get());
 }

@@ -284,22 +284,13 @@ std::string Extension(std::string name) {
     return Lower(name.substr(dot + 1));
 }
 
-// The words installer detection looks for in a 32-bit program's name and
-// version texts.
-constexpr const char* installerWords[] = {"install", "setup", "update", "patch"};
-// The version texts it looks at.
-constexpr const char* detectedStrings[] = {"CompanyName", "ProductName", "FileDescription", "OriginalFilename",
-                                           "InternalName"};
-
-const char* InstallerWord(const std::string& text) {
-    const std::string lower = Lower(text);
-    for (const char* word : installerWords) {
-        if (lower.find(word) != std::string::npos) return word;
-    }
-    return nullptr;
-}
-
 }  // namespace
+
+std::optional<std::string> ManifestLevel(const std::string& bytes) {
+    std::optional<std::string> level = ExecutionLevel(ManifestText(bytes));
+    if (level && level->empty()) level.reset();
+    return level;
+}
 
 ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name) {
     ProgramFile program;
@@ -320,48 +311,13 @@ ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name) {
     Resources resources(bytes, *image);
     if (const std::optional<std::string> manifest = resources.Find(resourceManifest, processManifestId)) {
         program.manifest = true;
-        program.executionLevel = ExecutionLevel(ManifestText(*manifest));
-        if (program.executionLevel && program.executionLevel->empty()) program.executionLevel.reset();
+        program.executionLevel = ManifestLevel(*manifest);
+        program.nsis = ManifestText(*manifest).find("Nullsoft.NSIS") != std::string::npos;
     }
     if (const std::optional<std::string> version = resources.Find(resourceVersion, std::nullopt)) {
         program.versionStrings = ReadVersionStrings(*version);
     }
     return program;
-}
-
-std::string ElevationReason(const ProgramFile& program, const std::string& fileName) {
-    if (program.kind != ProgramKind::Windows) return "";
-    if (program.executionLevel) {
-        if (*program.executionLevel == "requireAdministrator") {
-            return "its manifest asks for requireAdministrator";
-        }
-        if (*program.executionLevel == "highestAvailable") {
-            return "its manifest asks for highestAvailable, which means elevation for an administrator";
-        }
-        return "";  // asInvoker: installer detection is off for it
-    }
-    // Installer detection looks at 32-bit programs only.
-    if (program.image64) return "";
-    std::string base = fileName;
-    const size_t slash = base.find_last_of("\\/");
-    if (slash != std::string::npos) base = base.substr(slash + 1);
-    const std::string without = program.manifest ? "its manifest asks for no execution level"
-                                                 : "it has no embedded manifest";
-    if (const char* word = InstallerWord(base)) {
-        return without + " and its file name " + base + " holds \"" + word +
-               "\", so Windows' installer detection takes it for a setup program";
-    }
-    for (const VersionString& s : program.versionStrings) {
-        if (std::find_if(std::begin(detectedStrings), std::end(detectedStrings),
-                         [&](const char* n) { return s.name == n; }) == std::end(detectedStrings)) {
-            continue;
-        }
-        if (const char* word = InstallerWord(s.value)) {
-            return without + " and its version text " + s.name + " \"" + s.value + "\" holds \"" + word +
-                   "\", so Windows' installer detection takes it for a setup program";
-        }
-    }
-    return "";
 }
 
 namespace {

@@ -30,6 +30,7 @@ struct ProgramFile {
     bool manifest = false;  // an embedded process manifest (resource 1)
     // The manifest's requestedExecutionLevel, as written; none without one.
     std::optional<std::string> executionLevel;
+    bool nsis = false;  // the manifest names NSIS's installer as the program
     std::vector<VersionString> versionStrings;
 };
 
@@ -37,10 +38,9 @@ struct ProgramFile {
 // extension and installer detection's look at the name).
 ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name);
 
-// Why Windows Vista and later would ask to elevate the program before it
-// runs, which the launcher's start call cannot do; empty when it starts as
-// the user. One sentence.
-std::string ElevationReason(const ProgramFile& program, const std::string& fileName);
+// A manifest's requestedExecutionLevel, as written (UTF-8 or UTF-16); none
+// when it asks for none.
+std::optional<std::string> ManifestLevel(const std::string& bytes);
 
 // An installer package (a name ending in ".msi", any case): a file the
 // Windows Installer opens, not a program.

@@ -41,18 +41,15 @@ std::string Usage(const std::string& program) {
            "for a warning), 2 usage error.\n";
 }
 
-// This build's Windows programs: beside this program (a kit laid out in one
-// folder), or in the Windows build beside this host build (build/host/bin and
-// build/windows/bin).
-std::vector<std::string> BuildFolders() {
+}  // namespace
+
+std::vector<std::string> BuiltProgramFolders() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
     const std::filesystem::path bin = self.parent_path();
     return {bin.string(), (bin.parent_path().parent_path() / "windows" / "bin").lexically_normal().string()};
 }
-
-}  // namespace
 
 int RunBuildCommand(const std::vector<std::string>& arguments, const std::string& program) {
     BuildRequest request;
@@ -91,7 +88,7 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
         for (const std::string& problem : problems) std::cerr << program << ": " << problem << "\n";
         return exitRefused;
     }
-    request.programFolders = BuildFolders();
+    request.programFolders = BuiltProgramFolders();
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) request.sourceDateEpoch = epoch;
     const PictureSize& size = request.description.pictureSize;
     const BuildOutcome outcome =

@@ -12,3 +12,9 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
 int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunExtractCommand(const std::vector<std::string>& arguments, const std::string& program);
 int RunNewCommand(const std::vector<std::string>& arguments, const std::string& program);
+int RunDesignCommand(const std::vector<std::string>& arguments, const std::string& program);
+
+// This build's Windows programs: beside this program (a kit laid out in one
+// folder), or in the Windows build beside this host build (build/host/bin and
+// build/windows/bin).
+std::vector<std::string> BuiltProgramFolders();

@@ -2,16 +2,14 @@
 // description, a plain C installer and product that keep the launcher's
 // contract, and a splash picture that shows where the regions are.
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "launcher/authoring/commands/host_commands.h"
 #include "launcher/authoring/exit_status.h"
+#include "launcher/authoring/files/held_folder.h"
 #include "launcher/authoring/starter/starter_files.h"
 #include "launcher/authoring/starter/starter_picture.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,14 +37,6 @@ std::string UsageText(const std::string& program) {
            "2 usage error.\n";
 }
 
-bool Write(const fs::path& path, const char* bytes, size_t size, std::string& error) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes, static_cast<std::streamsize>(size));
-    file.close();
-    if (!file) error = "cannot write " + path.string();
-    return static_cast<bool>(file);
-}
-
 }  // namespace
 
 int RunNewCommand(const std::vector<std::string>& arguments, const std::string& program) {
@@ -71,28 +61,25 @@ int RunNewCommand(const std::vector<std::string>& arguments, const std::string& 
         return exitUsage;
     }
 
-    // Nothing of the author's is ever replaced.
-    const fs::path dir(folder);
-    std::error_code ec;
-    if (fs::exists(dir, ec) && (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec))) {
-        std::cerr << program << ": " << folder
-                  << " is not a new or empty folder; the starter is written only where it replaces nothing\n";
-        return exitRefused;
-    }
-    fs::create_directories(dir / programsFolder, ec);
-    if (ec) {
-        std::cerr << program << ": cannot make " << (dir / programsFolder).string() << ": " << ec.message() << "\n";
-        return exitRefused;
-    }
+    // Nothing of the author's is ever replaced: the folder is opened once,
+    // found empty through the held handle and written only through it.
     std::string error;
-    for (size_t i = 0; i < starterFiles_count && error.empty(); ++i) {
-        Write(dir / starterFiles[i].name, starterFiles[i].content, starterFiles[i].size, error);
+    const std::optional<HeldFolder> dir = HeldFolder::OpenNamed(folder, true, error);
+    const std::optional<FolderLock> lock = dir ? FolderLock::Take(*dir, error) : std::nullopt;
+    if (dir && lock && !dir->Empty()) {
+        error = folder + " is not a new or empty folder; the starter is written only where it replaces nothing";
+    }
+    if (!dir || !lock || !error.empty()) {
+        std::cerr << program << ": " << error << "\n";
+        return exitRefused;
     }
     const std::vector<unsigned char> picture = StarterPicture();
-    if (error.empty()) {
-        Write(dir / pictureName, reinterpret_cast<const char*>(picture.data()), picture.size(), error);
+    bool written = dir->MakeFolder(programsFolder, error);
+    for (size_t i = 0; i < starterFiles_count && written; ++i) {
+        written = dir->WriteFile(starterFiles[i].name, std::string(starterFiles[i].content, starterFiles[i].size), error);
     }
-    if (!error.empty()) {
+    if (written) written = dir->WriteFile(pictureName, std::string(picture.begin(), picture.end()), error);
+    if (!written) {
         std::cerr << program << ": " << error << "\n";
         return exitRefused;
     }

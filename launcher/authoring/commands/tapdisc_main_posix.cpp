@@ -20,6 +20,7 @@ const Command commands[] = {
     {"build", "DISC.toml [--out DIR] [--strict]", "a disc folder and its ISO image from a description, both checked", RunBuildCommand},
     {"walk", "[--out DIR] [--install-wait SECONDS] [--press-defaults [--pages N]] [--code-page N] DISC_FOLDER|IMAGE", "the disc tried under Wine, step by step, with screenshots", RunWalkCommand},
     {"extract", "IMAGE DIR", "an image's files as Windows names them, into a new or empty folder only", RunExtractCommand},
+    {"design", "[--port N] [--no-browser] DISC.toml", "a page in the browser to place the splash's regions by dragging them", RunDesignCommand},
     {"new", "DIR", "a starter: a commented disc.toml, a plain C installer and product", RunNewCommand},
 };
 

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "launcher/authoring/check/code_pages.h"
@@ -190,7 +192,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
             return walkNotMade;
         }
     }
-    const WalkOutClaim claim = ClaimWalkOut(out);
+    WalkOutClaim claim = ClaimWalkOut(out);
     if (!claim.claimed) {
         std::cerr << program << ": " << claim.refusal << "\n";
         return walkNotMade;
@@ -204,7 +206,16 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     if (pressDefaults) command.push_back("--press-defaults");
     if (!pages.empty()) command.insert(command.end(), {"--pages", pages});
     if (!locale.empty()) command.insert(command.end(), {"--locale", locale});
-    command.insert(command.end(), {windowsBuild, disc, out});
+    // The walk writes into a private folder of this run's own; its outputs
+    // go into the held --out folder afterwards, afresh, so a link planted
+    // there meanwhile is never written through.
+    const char* temporary = std::getenv("TMPDIR");
+    std::string staging = std::string(temporary && *temporary ? temporary : "/tmp") + "/tapdisc-walk-XXXXXX";
+    if (mkdtemp(staging.data()) == nullptr) {
+        std::cerr << program << ": cannot make a private folder for the walk: " << std::strerror(errno) << "\n";
+        return walkNotMade;
+    }
+    command.insert(command.end(), {windowsBuild, disc, staging});
     std::vector<char*> argv;
     for (std::string& part : command) argv.push_back(part.data());
     argv.push_back(nullptr);
@@ -213,10 +224,13 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     const pid_t child = fork();
     if (child < 0) {
         std::cerr << program << ": cannot start the walk: " << std::strerror(errno) << "\n";
+        rmdir(staging.c_str());
         return walkNotMade;
     }
     if (child == 0) {
         if (!self.empty()) setenv("CDTOOLS_TAPDISC", self.c_str(), 1);
+        std::error_code ignored;
+        setenv("CDTOOLS_WALK_OUT_SHOWN", std::filesystem::absolute(out, ignored).lexically_normal().c_str(), 1);
         execvp(argv[0], argv.data());
         std::cerr << program << ": cannot run bash: " << std::strerror(errno) << "\n";
         _exit(127);
@@ -225,7 +239,9 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : walkNotMade;
-    if (std::string error; !RecordWalkOut(out, error)) std::cerr << program << ": " << error << "\n";
+    if (std::string error; !PublishWalkOut(claim, staging, error)) std::cerr << program << ": " << error << "\n";
+    std::error_code ignored;
+    std::filesystem::remove_all(staging, ignored);
     std::cout << program << ": the screenshots and the report are in " << out << "\n";
     if (code == walkComplete || code == walkNotAsForeseen || code == walkIncomplete) return code;
     return walkNotMade;

@@ -22,6 +22,8 @@
 #include "launcher/authoring/disc/folder/input_listing.h"
 #include "launcher/authoring/disc/image_date.h"
 #include "launcher/authoring/disc/image/iso_extract.h"
+#include "launcher/authoring/files/held_folder.h"
+#include "launcher/authoring/picture/png_file.h"
 #include "launcher/authoring/picture/read/picture_file.h"
 #include "launcher/authoring/picture/picture_summary.h"
 #include "platform/files/descriptor_posix.h"
@@ -30,34 +32,64 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// `length` bytes of a file from `offset`, fewer only at its end.
-bool ReadPiece(const fs::path& path, uint64_t offset, uint32_t length, std::string& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
+// `length` bytes of a file below the held folder from `offset`, fewer only
+// at its end.
+bool ReadPiece(const HeldFolder& folder, const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
+    std::string ignored;
+    const Descriptor fd = folder.OpenFile(path, ignored);
+    if (!fd) return false;
     bytes.resize(length);
     size_t done = 0;
     while (done < length) {
-        const ssize_t got = pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        const ssize_t got = pread(fd.Get(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<size_t>(got);
     }
-    close(fd);
     bytes.resize(done);
     return true;
 }
 
-// A file the build makes, created afresh (the folder was emptied of its
-// own files): never written through a link.
-bool WriteNew(const fs::path& path, const std::string& bytes) {
-    Descriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    return fd && WriteAll(fd.Get(), bytes.data(), bytes.size());
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+// Runs a program in the held folder `folder`, with `inherited` open in it as
+// descriptors 3, 4, ...; its exit status, with its output and errors in
+// `output`.
+int RunProgram(const std::vector<std::string>& arguments, int folder, const std::vector<int>& inherited,
+               std::string& output) {
+    int pipes[2];
+    if (pipe2(pipes, O_CLOEXEC) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipes[0]);
+        close(pipes[1]);
+        return -1;
+    }
+    if (child == 0) {
+        // Above every descriptor to pass, so none is overwritten before it moves.
+        int spare = 3 + static_cast<int>(inherited.size()) + 16;
+        std::vector<int> moved;
+        for (int fd : inherited) moved.push_back(fcntl(fd, F_DUPFD, spare++));
+        dup2(pipes[1], 1);
+        dup2(pipes[1], 2);
+        for (size_t i = 0; i < moved.size(); ++i) dup2(moved[i], 3 + static_cast<int>(i));
+        if (fchdir(folder) != 0) _exit(127);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipes[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipes[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        output.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipes[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs a command line; its exit status, with its output and errors in `output`.
@@ -137,13 +169,22 @@ bool ImageDate(const BuildRequest& request, const std::vector<std::string>& inpu
     return true;
 }
 
-// Every file and folder below `root`, and the root, dated `seconds`.
-void DateTree(const fs::path& root, int64_t seconds) {
+// Every file and folder below the held `folder`, and the folder, dated
+// `seconds`; no link followed.
+void DateTree(const HeldFolder& folder, int64_t seconds) {
     const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
-    std::error_code error;
-    std::vector<fs::path> paths = {root};
-    for (const auto& entry : fs::recursive_directory_iterator(root, error)) paths.push_back(entry.path());
-    for (const fs::path& path : paths) utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    std::vector<std::string> names;
+    folder.Names(names, 200000);
+    for (const std::string& name : names) {
+        struct stat info {};
+        std::string ignored;
+        if (folder.Stat(name, info) && S_ISDIR(info.st_mode)) {
+            if (const std::optional<HeldFolder> inner = folder.Open(name, false, ignored)) DateTree(*inner, seconds);
+        } else {
+            utimensat(folder.Fd(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
+    }
+    futimens(folder.Fd(), times);
 }
 
 // The regions as the window takes them, each by its description key: the
@@ -293,35 +334,46 @@ private:
     // The folder emptied of an earlier build's files only, what this build
     // writes recorded first, then written.
     bool WriteFolder() {
-        const std::string manifest = (out / discManifestName).string();
+        // The output folder opened once and held, one build at a time in it.
+        std::optional<HeldFolder> held = HeldFolder::OpenNamed(out.string(), true, why);
+        if (!held) return Refuse({why + "; the build writes into a folder of its own (--out)"});
+        heldOut = std::move(*held);
+        lock = FolderLock::Take(heldOut, why);
+        if (!lock) return Refuse({why});
         image = out / ImageName(d.label);
         outcome.preview = (out / (image.stem().string() + "-preview.png")).string();
         const std::vector<std::string> beside = {image.filename().string(),
                                                  fs::path(outcome.preview).filename().string()};
-        if (!PrepareDiscFolder(folder.string(), manifest, out.string(), beside, why) ||
-            !RecordDiscFolder(manifest, listing.names, beside, why)) {
-            return Refuse({why});
-        }
+        prepared = PrepareDiscFolder(heldOut, folder.filename().string(), beside, why);
+        if (!prepared || !RecordDiscFolder(heldOut, *prepared, listing.names, beside, why)) return Refuse({why});
+        const HeldFolder& disc = prepared->folder;
         // An earlier build's image and preview would no longer be this folder's.
-        fs::remove(image, error);
-        fs::remove(outcome.preview, error);
+        for (const auto& [name, identity] : prepared->earlier) {
+            if (!heldOut.Remove(name, identity, why)) return Refuse({why});
+        }
         outcome.folder = folder.string();
         const std::pair<std::string, std::string> made[] = {{parameterFileName, plan.parameterFile},
                                                             {autorunFileName, plan.autorun},
                                                             {readmeFileName, plan.readme},
                                                             {plan.pictureName, std::string(bmp.begin(), bmp.end())}};
         for (const auto& [name, bytes] : made) {
-            if (!WriteNew(folder / name, bytes)) return Refuse({(folder / name).string() + " cannot be written"});
+            if (!disc.WriteFile(name, bytes, why)) return Refuse({why});
         }
         for (const DiscName& name : listing.names) {
-            if (name.folder && mkdir((folder / name.path).c_str(), 0755) != 0) {
-                return Refuse({(folder / name.path).string() + " cannot be made: " + std::strerror(errno)});
-            }
+            if (name.folder && !disc.MakeFolder(name.path, why)) return Refuse({why});
         }
         for (const ListedFile& file : listing.files) {
-            if (!CopyListedFile(file, (folder / file.name).string(), why)) return Refuse({why});
+            if (!CopyListedFile(file, disc, file.name, why)) return Refuse({why});
         }
-        return true;
+        return StillInPlace();
+    }
+
+    // The disc folder is still where the build made it: another process
+    // that moved it away or put something else by its name is refused.
+    bool StillInPlace() {
+        if (heldOut.Holds(folder.filename().string(), prepared->folder)) return true;
+        return Refuse({folder.string() + " was moved or replaced by another process while the build wrote it; "
+                       "nothing more is made from it. Build again into a folder only you can write to"});
     }
 
     // The launcher's own reading of the folder, as the authoring check tells it.
@@ -334,7 +386,13 @@ private:
         asked.strict = request.strict;
         // Each finding where the author wrote what made it.
         asked.place = [&](const Finding& f) { return FormatProblem(d, {FindingKey(d, f.line, f.code), ""}); };
-        const CheckRun check = RunHostCheck(asked, d.codePage);
+        const CheckRun check = RunHostCheck(asked, d.codePage, [&](const std::string& path, const Raster& shown,
+                                                                   std::string& failed) {
+            std::vector<unsigned char> png;
+            return EncodePng(shown, png, failed) &&
+                   heldOut.WriteFile(fs::path(path).filename().string(), std::string(png.begin(), png.end()), failed);
+        });
+        if (!StillInPlace()) return false;
         outcome.output += check.output;
         outcome.errors += check.errors;
         outcome.output += "\npicture:     " + ConversionSizeLine(d.picture, conversion) + "\n             " +
@@ -349,26 +407,27 @@ private:
     }
 
     bool MakeImage() {
-        partial = image.string() + ".partial";
-        // A stale one goes first: xorriso would write through a link there.
-        fs::remove(partial, error);
+        // Written to a fresh name in the held output folder, from the held
+        // disc folder (xorriso runs in it and writes to the open file; it
+        // follows no link inside the folder), and named only once compared.
+        imageFile = heldOut.Create(image.filename().string(), why);
+        if (!imageFile) return Refuse({why});
         std::string made;
         // Level 1 with Joliet: Windows reads the Joliet names, older readers the
         // 8.3 names of the plain tree; names are taken as UTF-8 whatever the locale.
         // One date for the volume and every file and folder, and xorriso's
         // names in their sorted order, make the image a function of the folder's
         // content.
-        DateTree(folder, date);
+        DateTree(prepared->folder, date);
         const std::string timestring = XorrisoTimestring(date);
-        const std::string command = "xorriso -as mkisofs -quiet -iso-level 1 -J -input-charset UTF-8 -V " +
-                                    ShellQuoted(d.label) + " --modification-date=" + timestring +
-                                    " --set_all_file_dates " + timestring + " -o " + ShellQuoted(partial.string()) + " " +
-                                    ShellQuoted(folder.string());
-        if (::Run(command, made) != 0 || !fs::is_regular_file(partial, error)) {
-            fs::remove(partial, error);
+        const std::vector<std::string> command = {
+            "xorriso", "-as", "mkisofs", "-quiet", "-iso-level", "1", "-J", "-input-charset",
+            "UTF-8", "-V", d.label, "--modification-date=" + timestring, "--set_all_file_dates", timestring, "-o",
+            "/dev/fd/3", "."};
+        if (RunProgram(command, prepared->folder.Fd(), {imageFile.Fd()}, made) != 0) {
             return Refuse({"xorriso could not make the image:\n" + made});
         }
-        return true;
+        return StillInPlace();
     }
 
     // Read back as Windows and plain readers read it, every file compared a
@@ -376,24 +435,25 @@ private:
     bool ReadBack() {
         ImageFile readBack;
         std::string unreadable;
+        const HeldFolder& disc = prepared->folder;
         for (const DiscName& name : listing.names) {
-            if (!name.folder) compared.push_back({name.path, fs::file_size(folder / name.path, error)});
+            struct stat info {};
+            if (!name.folder) compared.push_back({name.path, disc.Stat(name.path, info) ? static_cast<uint64_t>(info.st_size) : 0});
         }
         const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
-            return ReadPiece(folder / path, offset, length, bytes);
+            return ReadPiece(disc, path, offset, length, bytes);
         };
         const auto differences =
-            !readBack.Open(partial.string(), unreadable)
+            !readBack.Adopt(imageFile.Fd(), image.string(), unreadable)
                 ? std::vector<std::string>{unreadable}
                 : CompareImage(ReadIsoImage(readBack.Reader()), d.label, compared, readFolder, readBack.Reader());
         if (!differences.empty()) {
-            fs::remove(partial, error);
             std::vector<std::string> reasons = {"the image read back differs from the disc folder; no image kept:"};
             for (const std::string& difference : differences) reasons.push_back("  " + difference);
             return Refuse(reasons);
         }
-        fs::rename(partial, image, error);
-        if (error) return Refuse({"cannot name the image " + image.string() + ": " + error.message()});
+        if (!StillInPlace()) return false;
+        if (!imageFile.Commit(why)) return Refuse({why});
         outcome.image = image.string();
         return true;
     }
@@ -420,7 +480,11 @@ private:
     std::vector<unsigned char> bmp;
     PictureConversion conversion;
     InputListing listing;
-    fs::path out, folder, image, partial;
+    fs::path out, folder, image;
+    HeldFolder heldOut;
+    std::optional<FolderLock> lock;
+    std::optional<PreparedDisc> prepared;
+    NewFile imageFile;
     std::vector<std::string> inputs;
     int64_t date = 0;
     std::string dateSource;

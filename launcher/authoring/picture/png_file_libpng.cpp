@@ -3,8 +3,11 @@
 #include <png.h>
 
 #include <cstring>
+#include <optional>
 
-bool WritePng(const std::string& path, const Raster& raster, std::string& error) {
+#include "launcher/authoring/files/held_folder.h"
+
+bool EncodePng(const Raster& raster, std::vector<unsigned char>& png, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -15,10 +18,32 @@ bool WritePng(const std::string& path, const Raster& raster, std::string& error)
         error = "nothing of the picture is visible";
         return false;
     }
-    const bool written = png_image_write_to_file(&image, path.c_str(), 0, raster.rgb.data(), 0, nullptr) != 0;
+    png_alloc_size_t size = 0;
+    bool written = png_image_write_get_memory_size(image, size, 0, raster.rgb.data(), 0, nullptr) != 0;
+    if (written) {
+        png.resize(size);
+        written = png_image_write_to_memory(&image, png.data(), &size, 0, raster.rgb.data(), 0, nullptr) != 0;
+        png.resize(size);
+    }
     if (!written) error = image.message;
     png_image_free(&image);
     return written;
+}
+
+bool WritePng(const std::string& path, const Raster& raster, std::string& error) {
+    std::vector<unsigned char> png;
+    if (!EncodePng(raster, png, error)) return false;
+    const size_t slash = path.rfind('/');
+    const std::string folderName = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The folder the author named, as named; the file's own name is never
+    // followed.
+    const std::optional<HeldFolder> folder = HeldFolder::OpenNamed(folderName + "/", false, error);
+    if (!folder) return false;
+    struct stat there {};
+    const std::optional<FileIdentity> replacing =
+        folder->Stat(name, there) && !S_ISDIR(there.st_mode) ? std::optional<FileIdentity>(IdentityOf(there)) : std::nullopt;
+    return folder->WriteFile(name, std::string(png.begin(), png.end()), error, replacing);
 }
 
 bool ReadPng(const std::string& path, Raster& raster, std::string& error) {

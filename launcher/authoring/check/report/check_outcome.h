@@ -7,7 +7,7 @@
 //
 // To add a member: declare it in its struct, name it in that struct's
 // Fields where it goes in the report, and fill it in OutcomeOf
-// (check_outcome.cpp). A std::optional member is left out while empty, a
+// (report_output.cpp). A std::optional member is left out while empty, a
 // Nullable one is written null. A std::string holds bytes as the disc has
 // them (each byte above 0x7F is the character of that number in the JSON);
 // Utf8 holds text that is UTF-8 already.
@@ -102,11 +102,36 @@ struct OutcomePicture {
     }
 };
 
+// How Windows starts the installer, by version (elevation.h): Wine runs
+// everything elevated, so this is what the walk cannot show.
+struct OutcomeElevation {
+    std::string rule;
+    std::string onXp;
+    std::string onVista;
+    std::string onWindows7To11;
+    bool elevatedOnVistaTo11 = false;
+    std::string because;
+    std::optional<std::string> remedy;  // when it does not run elevated
+    bool operator==(const OutcomeElevation&) const = default;
+
+    template <class Self, class Visit>
+    static void Fields(Self& s, Visit& v) {
+        v("rule", s.rule);
+        v("onXp", s.onXp);
+        v("onVista", s.onVista);
+        v("onWindows7To11", s.onWindows7To11);
+        v("elevatedOnVistaTo11", s.elevatedOnVistaTo11);
+        v("because", s.because);
+        v("remedy", s.remedy);
+    }
+};
+
 struct OutcomeInstaller {
     std::string command;
     std::vector<std::string> tried;
     Nullable<std::string> program;
     bool startable = false;
+    std::optional<OutcomeElevation> elevation;  // for a program found
     bool operator==(const OutcomeInstaller&) const = default;
 
     template <class Self, class Visit>
@@ -115,6 +140,7 @@ struct OutcomeInstaller {
         v("tried", s.tried);
         v("program", s.program);
         v("startable", s.startable);
+        v("elevation", s.elevation);
     }
 };
 

@@ -42,3 +42,5 @@ CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const
 // Host builds: the folder taken as the CD in drive D:, the launcher in its
 // root, its names read in the code page given, previews written as PNG.
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId);
+// The same, the preview written by `writer`.
+CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const PreviewWriter& writer);

@@ -9,12 +9,17 @@
 #include "launcher/authoring/picture/png_file.h"
 
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId) {
+    return RunHostCheck(request, codePageId, WritePng);
+}
+
+CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const PreviewWriter& writer) {
     const auto codePage = KnownCodePage(codePageId);
     HostDiscFolder folder(request.folder, *codePage, codePageId);
     const TextReading reading{"code page " + std::to_string(codePageId),
                               [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
     const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); },
-                              reading, [&] { return folder.LinksMet(); }};
-    return RunCheck(request, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, WritePng,
+                              reading, [&] { return folder.LinksMet(); },
+                              [&](const std::string& name) { return folder.ReadPackage(name); }};
+    return RunCheck(request, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, writer,
                     WriteOutcomeJson);
 }

@@ -172,17 +172,7 @@ std::string ReportText(const ReportInput& input) {
         }
     }
     if (!disc.findings.empty()) out += "\n";
-    for (const Finding& f : disc.findings) {
-        if (input.place) {
-            // In the author's terms first, the file's line after it.
-            out += input.place(f) + SeverityName(f.severity) + ": " + Visible(f.message, codePage) +
-                   (f.line ? std::string(" (") + parameterFileName + " line " + std::to_string(f.line) + ")" : "") +
-                   "\n";
-        } else {
-            out += (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " +
-                   SeverityName(f.severity) + ": " + Visible(f.message, codePage) + "\n";
-        }
-    }
+    for (const Finding& f : disc.findings) out += FindingText(f, codePage, input.place) + "\n";
     out += "\nWhat the launcher does with it:\n";
     if (!disc.headRead) {
         out += std::string("  at start-up it shows \"") + badParameterFileText + "\" and ends\n";
@@ -223,6 +213,17 @@ std::string ReportText(const ReportInput& input) {
            Counted(disc.Count(Severity::Warning), "warning") + ", " + Counted(disc.Count(Severity::Note), "note") +
            ")\n";
     return out;
+}
+
+std::string FindingText(const Finding& f, const CodePage& codePage,
+                        const std::function<std::string(const Finding&)>& place) {
+    if (place) {
+        // In the author's terms first, the file's line after it.
+        return place(f) + SeverityName(f.severity) + ": " + Visible(f.message, codePage) +
+               (f.line ? std::string(" (") + parameterFileName + " line " + std::to_string(f.line) + ")" : "");
+    }
+    return (f.line ? "line " + std::to_string(f.line) : std::string("disc")) + ": " + SeverityName(f.severity) +
+           ": " + Visible(f.message, codePage);
 }
 
 bool StrictlyRefused(const DiscReport& disc, bool strict) {
@@ -273,6 +274,17 @@ CheckOutcome OutcomeOf(const ReportInput& input) {
     out.installer.tried = disc.installer.tried;
     out.installer.program.value = disc.installer.program;
     out.installer.startable = disc.installer.startable;
+    if (const std::optional<ElevationVerdict>& e = disc.installer.elevation) {
+        // How Windows starts it, by version: Wine runs everything elevated.
+        OutcomeElevation& o = out.installer.elevation.emplace();
+        o.rule = e->rule;
+        o.onXp = RightsName(e->xp);
+        o.onVista = RightsName(e->vista);
+        o.onWindows7To11 = RightsName(e->windows7);
+        o.elevatedOnVistaTo11 = e->ElevatedOnVistaTo11();
+        o.because = e->why;
+        if (!e->remedy.empty() && !e->ElevatedOnVistaTo11()) o.remedy = e->remedy;
+    }
     out.launcherPresent = disc.launcherPresent;
     out.autorunPresent = disc.autorunPresent;
     for (const Finding& f : disc.findings) out.findings.push_back({SeverityName(f.severity), f.code, f.line, f.message});

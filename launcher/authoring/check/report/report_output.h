@@ -34,6 +34,9 @@ struct ReportInput {
 bool StrictlyRefused(const DiscReport& disc, bool strict);
 
 std::string ReportText(const ReportInput& input);
+// One finding as the text report writes it, without the line's end.
+std::string FindingText(const Finding& finding, const CodePage& codePage,
+                        const std::function<std::string(const Finding&)>& place);
 
 // A value as it stands in the file, with the bytes that would not show, or
 // would show differently in another code page, written as escapes (\t, \r,

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int installerLine = LineNumber(&LaunchParameters::installerPath);
+// Manifests are a few kilobytes; more is no manifest Windows reads.
+constexpr size_t maxManifestBytes = 1 << 16;
 
 // The installer line is added to the launcher's folder: a path that leaves
 // it, or that is written as if it stood alone, names no file of the disc.
@@ -45,7 +47,9 @@ void CheckInstallerLine(const std::string& line, const CodePage& codePage, Findi
 
 // The package starter opens the package its arguments name first, beside it,
 // with the system's Windows Installer.
-void CheckPackage(const DiscSetting& setting, const ProgramSearch& search, Findings& findings) {
+// `subject` becomes the package's path, as the installer findings name it.
+std::optional<ElevationVerdict> CheckPackage(const DiscSetting& setting, const ProgramSearch& search,
+                                             Findings& findings, std::string& subject) {
     // Its first argument, quoted or up to a blank, as the starter reads it.
     const std::string& arguments = search.arguments;
     std::string name, rest;
@@ -68,23 +72,81 @@ void CheckPackage(const DiscSetting& setting, const ProgramSearch& search, Findi
                                   : "the installer package " + Quoted(folder + name) + " that " +
                                         packageStarterName + " is to open is not there: it shows \"The installer "
                                         "package ... is not there\" instead of installing");
-        return;
+        return std::nullopt;
     }
     const std::string package = folder + name;
+    subject = package;
     OpenResult opened = setting.files.OpenExclusive(package);
     if (opened.status == FileStatus::Ok && !HasPackageSignature(*opened.file)) {
         findings.Add(Severity::Error, "installer-package", installerLine,
                      "the file " + Quoted(package) + " that " + packageStarterName +
                          " is to open is not an installer package (it does not begin with the package's "
                          "signature): the Windows Installer refuses to open it");
-        return;
+        return std::nullopt;
     }
+    const PackageFacts facts =
+        setting.readPackage ? setting.readPackage(package) : PackageFacts{false, "this build reads no packages"};
+    const ElevationVerdict verdict = PackageElevation(facts, rest);
     findings.Add(Severity::Note, "installer-package", installerLine,
                  std::string("the launcher starts ") + packageStarterName + ", which opens the installer package " +
-                     Quoted(folder + name) + " with the system's Windows Installer (msiexec.exe from the system " +
-                     "folder)" + (rest.empty() ? "" : ", passing it " + Quoted(rest)) +
-                     ", and ends; on Windows Vista and later a package that installs for the whole machine shows " +
-                     "Windows' consent prompt before it installs");
+                     Quoted(package) + " with the system's Windows Installer (msiexec.exe from the system " +
+                     "folder)" + (rest.empty() ? "" : ", passing it " + Quoted(rest)) + ", and ends");
+    if (!facts.read && std::string(verdict.rule) == "package-unread") {
+        findings.Add(Severity::Warning, "installer-package", installerLine,
+                     "the installer package " + Quoted(package) + " could not be read (" + facts.why +
+                         "): the check cannot tell whether Windows will install it elevated");
+        return std::nullopt;
+    }
+    return verdict;
+}
+
+std::string RightsOn(Rights rights) {
+    switch (rights) {
+        case Rights::Elevated: return "elevated";
+        case Rights::User: return "with the user's own rights";
+        case Rights::ElevatedForAdministrators: return "elevated for an administrator only";
+    }
+    return "";
+}
+
+// What the verdict means for a product whose value only an elevated
+// administrator may write.
+void Foretell(const ElevationVerdict& verdict, const std::string& installer, const std::string& keyPath,
+              Findings& findings) {
+    const std::string external = verdict.externalManifest.empty() ? "" : "; " + verdict.externalManifest;
+    if (verdict.ElevatedOnVistaTo11()) {
+        // A package's starter starts as the user; the Windows Installer or
+        // the starter asks. A program that asks is started through the shell.
+        const bool package = std::string(verdict.rule).rfind("package", 0) == 0;
+        findings.Add(Severity::Note, "installer-elevation", installerLine,
+                     (package ? "the installer package " : "the installer ") + Quoted(installer) + ": " + verdict.why + external +
+                         (package ? "; declined, nothing is installed and no message shows; on Windows XP it "
+                                    "installs at once, with the user's own rights"
+                                  : "; on Windows Vista to 11 it runs elevated, so the launcher starts it through the "
+                                    "shell: the user sees Windows' consent prompt, then the installer (declined, the "
+                                    "launcher shows no message); on Windows XP it starts at once, with the user's "
+                                    "own rights"));
+        return;
+    }
+    const std::string runs =
+        verdict.vista == verdict.windows7
+            ? "on Windows Vista to 11 it runs " + RightsOn(verdict.vista)
+            : "on Windows Vista it runs " + RightsOn(verdict.vista) + ", on Windows 7 to 11 " + RightsOn(verdict.windows7);
+    if (!NeedsAdministrator(keyPath)) {
+        findings.Add(Severity::Note, "installer-elevation", installerLine,
+                     "the installer " + Quoted(installer) + ": " + verdict.why + external + "; " + runs);
+        return;
+    }
+    const bool some = verdict.vista != Rights::User && verdict.windows7 != Rights::User;
+    findings.Add(Severity::Warning, "installer-not-elevated", installerLine,
+                 (std::string(verdict.rule).rfind("package", 0) == 0 ? "the installer package " : "the installer ") + Quoted(installer) + " will not run elevated on Windows Vista to 11" +
+                     (some ? " for a standard user" : "") + ": " + verdict.why + external +
+                     (verdict.vista == verdict.windows7 ? "" : "; " + runs) +
+                     ". Only an elevated administrator may write below HKEY_USERS\\" +
+                     keyPath.substr(0, keyPath.find('\\')) +
+                     ", so there the installer runs but cannot record the product, and the disc asks to install it "
+                     "every time it is inserted, never showing its splash. Windows XP is not affected (it knows no "
+                     "elevation, and its users are usually administrators). Remedy: " + verdict.remedy);
 }
 
 }  // namespace
@@ -169,28 +231,25 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
                          notFound + fix);
         return;
     }
+    // Wine runs every installer elevated, so only this says what Windows
+    // Vista to 11 will do.
+    std::string subject = search.found;
     if (IsFileNamed(search.found, packageStarterName)) {
-        CheckPackage(setting, search, findings);
-        return;
-    }
-    if (program.kind == ProgramKind::Batch) {
-        // Wine runs it elevated, so only this says what Windows will do.
+        check.elevation = CheckPackage(setting, search, findings, subject);
+    } else if (program.kind == ProgramKind::Batch) {
         findings.Add(Severity::Note, "installer-script", installerLine,
                      "the installer " + Quoted(search.found) +
-                         " is a script: Windows runs it through the command interpreter, in a console window, "
-                         "with the user's own rights and no consent prompt, so on Windows Vista and later it "
-                         "cannot write the value below HKEY_USERS\\.DEFAULT or files below Program Files "
-                         "itself; name on line " + std::to_string(installerLine) +
-                         " a program that asks for an administrator instead (docs/installers.md)");
-        return;
+                         " is a script: Windows runs it through the command interpreter (cmd.exe), in a console "
+                         "window");
+        check.elevation = ScriptElevation();
+    } else {
+        // Windows reads PROGRAM.manifest beside a program that embeds none.
+        const std::string manifestName = search.found + ".manifest";
+        std::optional<std::string> external;
+        bool opened = false;
+        if (setting.isFile(manifestName)) external = ReadAll(setting.files, manifestName, maxManifestBytes, opened);
+        if (external && !opened) external.reset();
+        check.elevation = ProgramElevation(program, search.found, external);
     }
-    const std::string elevation = ElevationReason(program, search.found);
-    if (!elevation.empty()) {
-        findings.Add(Severity::Note, "installer-elevation", installerLine,
-                     "the installer " + Quoted(search.found) + ": " + elevation +
-                         "; on Windows Vista and later it runs elevated, so the launcher starts it through the "
-                         "shell: the user sees Windows' consent prompt, then the installer (declined, the "
-                         "launcher shows no message); on Windows XP it starts at once, with the user's own "
-                         "rights");
-    }
+    if (check.elevation) Foretell(*check.elevation, subject, report.params.registryKey, findings);
 }

@@ -1,6 +1,5 @@
 #include "launcher/authoring/disc/folder/disc_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,65 +7,72 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
-
-#include "platform/files/descriptor_posix.h"
 
 namespace {
 
 constexpr const char* manifestHeader = "# tapdisc build: what it wrote in the disc folder beside this file; its next build removes exactly this";
 // A manifest or a folder beyond this is not one a build wrote.
 constexpr size_t entryLimit = 200000;
+// Each entry's path is at most this (a disc's deepest names are far shorter),
+// so a manifest is read within entryLimit times it.
+constexpr size_t pathLimit = 4096;
 
 enum class Entry { File, Folder, Other };
 
-// Everything below `folder`, links not followed: its kind by path ('/' apart);
-// false when it cannot be read or is beyond what a build writes.
-bool ListFolder(const std::string& folder, const std::string& prefix, std::map<std::string, Entry>& found) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return false;
+struct Found {
+    Entry kind;
+    FileIdentity identity;
+};
+
+// Everything below `folder`, links not followed: its kind and identity by
+// path ('/' apart); false when it cannot be read or is beyond what a build
+// writes.
+bool ListFolder(const HeldFolder& folder, const std::string& prefix, std::map<std::string, Found>& found) {
     std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-        if (names.size() + found.size() > entryLimit) break;
-    }
-    closedir(dir);
+    if (!folder.Names(names, entryLimit - std::min(entryLimit, found.size()))) return false;
     for (const std::string& name : names) {
-        if (found.size() >= entryLimit) return false;
         struct stat info {};
-        const std::string path = folder + "/" + name, key = prefix + name;
-        if (lstat(path.c_str(), &info) != 0) return false;
+        const std::string key = prefix + name;
+        if (!folder.Stat(name, info)) return false;
         if (S_ISDIR(info.st_mode)) {
-            found[key] = Entry::Folder;
-            if (!ListFolder(path, key + "/", found)) return false;
+            found[key] = {Entry::Folder, IdentityOf(info)};
+            std::string why;
+            const std::optional<HeldFolder> inner = folder.Open(name, false, why);
+            if (!inner || inner->Identity() != IdentityOf(info) || !ListFolder(*inner, key + "/", found)) return false;
         } else {
-            found[key] = S_ISREG(info.st_mode) ? Entry::File : Entry::Other;
+            found[key] = {S_ISREG(info.st_mode) ? Entry::File : Entry::Other, IdentityOf(info)};
         }
+        if (found.size() > entryLimit) return false;
     }
     return true;
 }
 
-// The manifest's entries in the disc folder (F, D) and its outputs beside it
-// (O); false when there is none or it is not one.
-bool ReadManifest(const std::string& manifest, std::map<std::string, Entry>& entries,
-                  std::vector<std::string>* outputs = nullptr) {
+// The manifest's text, read within its bound; none when there is no
+// manifest, false when there is something else by its name.
+bool ReadManifestText(const HeldFolder& out, std::optional<std::string>& text, std::optional<FileIdentity>& identity,
+                      std::string& why) {
     struct stat info {};
-    if (lstat(manifest.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::ifstream in(manifest, std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line) || line != manifestHeader) return false;
-    while (std::getline(in, line) && entries.size() < entryLimit) {
-        if (line.size() < 3 || line[1] != ' ' || (line[0] != 'F' && line[0] != 'D' && line[0] != 'O')) return false;
-        if (line[0] == 'O') {
-            if (outputs != nullptr) outputs->push_back(line.substr(2));
-        } else {
-            entries[line.substr(2)] = line[0] == 'F' ? Entry::File : Entry::Folder;
-        }
+    if (!out.Stat(discManifestName, info)) {
+        if (errno == ENOENT) return true;
+        why = out.PathOf(discManifestName) + " cannot be read: " + std::strerror(errno);
+        return false;
     }
-    return !in.bad();
+    const uint64_t bound = uint64_t{entryLimit} * (pathLimit + 3) + 200;
+    Descriptor fd = out.OpenFile(discManifestName, why, IdentityOf(info));
+    if (!fd) return false;
+    struct stat now {};
+    if (fstat(fd.Get(), &now) != 0 || static_cast<uint64_t>(now.st_size) > bound) {
+        why = out.PathOf(discManifestName) + " is larger than any manifest a build writes";
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(now.st_size), '\0');
+    if (!ReadAt(fd.Get(), 0, bytes.data(), bytes.size())) {
+        why = out.PathOf(discManifestName) + " cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    text = std::move(bytes);
+    identity = IdentityOf(now);
+    return true;
 }
 
 std::string HowToProceed(const std::string& folder) {
@@ -75,24 +81,23 @@ std::string HowToProceed(const std::string& folder) {
 }
 
 // Whether each of `outputs` beside the disc folder is absent or recorded as
-// the earlier build's.
-bool MayReplaceOutputs(const std::string& out, const std::string& manifest, const std::vector<std::string>& outputs,
-                       std::string& why) {
-    std::map<std::string, Entry> entries;
-    std::vector<std::string> recorded;
-    const bool earlier = ReadManifest(manifest, entries, &recorded);
-    // A manifest of a kit that recorded no outputs yet vouches for the image
-    // and preview it wrote beside its folder under these names.
-    const bool vouched = earlier && recorded.empty();
+// the earlier build's; the identities of those there.
+bool MayReplaceOutputs(const HeldFolder& out, const DiscManifest* manifest, const std::vector<std::string>& outputs,
+                       std::map<std::string, FileIdentity>& earlier, std::string& why) {
     std::vector<std::string> foreign;
     for (const std::string& name : outputs) {
         struct stat info {};
-        if (lstat((out + "/" + name).c_str(), &info) != 0 && errno == ENOENT) continue;
-        if (vouched || std::find(recorded.begin(), recorded.end(), name) != recorded.end()) continue;
-        foreign.push_back(name);
+        if (!out.Stat(name, info) && errno == ENOENT) continue;
+        const bool recorded = manifest != nullptr && std::find(manifest->outputs.begin(), manifest->outputs.end(),
+                                                               name) != manifest->outputs.end();
+        if (recorded && S_ISREG(info.st_mode)) {
+            earlier[name] = IdentityOf(info);
+        } else {
+            foreign.push_back(name);
+        }
     }
     if (foreign.empty()) return true;
-    why = out + " holds ";
+    why = out.Path() + " holds ";
     for (size_t i = 0; i < foreign.size(); ++i) why += (i ? " and " : "") + foreign[i];
     why += ", which this build would replace with its own but did not write. It is left as it is: move " +
            std::string(foreign.size() > 1 ? "them" : "it") + " away, or name another --out folder";
@@ -101,82 +106,143 @@ bool MayReplaceOutputs(const std::string& out, const std::string& manifest, cons
 
 }  // namespace
 
-bool PrepareDiscFolder(const std::string& folder, const std::string& manifest, const std::string& out,
-                       const std::vector<std::string>& outputs, std::string& why) {
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0) {
-        if (!MayReplaceOutputs(out, manifest, outputs, why)) return false;
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) why = folder + " cannot be made: " + error.message();
-        return !error;
-    }
-    if (S_ISLNK(info.st_mode)) {
-        why = folder + " is a link; the build writes only into a folder of its own" + HowToProceed(folder);
+bool ParseDiscManifest(const std::string& text, DiscManifest& manifest, std::string& why) {
+    size_t at = 0, number = 0;
+    auto next = [&](std::string& line) {
+        if (at >= text.size()) return false;
+        const size_t end = text.find('\n', at);
+        line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        ++number;
+        return true;
+    };
+    std::string line;
+    if (!next(line) || line != manifestHeader) {
+        why = "its first line is not the header tapdisc build writes";
         return false;
     }
-    if (!S_ISDIR(info.st_mode)) {
-        why = folder + " is there and is not a folder" + HowToProceed(folder);
+    auto fault = [&](const std::string& what) {
+        why = "line " + std::to_string(number) + " " + what;
         return false;
-    }
-    std::map<std::string, Entry> found, recorded;
-    if (!ListFolder(folder, "", found)) {
-        why = folder + " cannot be read through, or holds more than any build writes" + HowToProceed(folder);
-        return false;
-    }
-    if (found.empty()) return MayReplaceOutputs(out, manifest, outputs, why);
-    if (!ReadManifest(manifest, recorded)) {
-        why = folder + " holds files and there is no record (" + manifest + ") of a build that wrote them" +
-              HowToProceed(folder);
-        return false;
-    }
-    std::vector<std::string> foreign;
-    for (const auto& [path, kind] : found) {
-        const auto mine = recorded.find(path);
-        if (mine == recorded.end() || mine->second != kind) foreign.push_back(path);
-    }
-    if (!foreign.empty()) {
-        why = folder + " holds what this command did not write: ";
-        for (size_t i = 0; i < foreign.size() && i < 5; ++i) why += (i ? ", " : "") + foreign[i];
-        if (foreign.size() > 5) why += " and " + std::to_string(foreign.size() - 5) + " more";
-        why += HowToProceed(folder);
-        return false;
-    }
-    if (!MayReplaceOutputs(out, manifest, outputs, why)) return false;
-    // Exactly what was found and recorded: files first, then folders from the
-    // deepest, none of them a link (unlink and rmdir never follow one).
-    for (const auto& [path, kind] : found) {
-        if (kind == Entry::File && unlink((folder + "/" + path).c_str()) != 0) {
-            why = folder + "/" + path + " cannot be removed: " + std::strerror(errno);
-            return false;
+    };
+    while (next(line)) {
+        if (manifest.entries.size() + manifest.outputs.size() >= entryLimit) return fault("is past the most a build records");
+        if (line.size() < 3 || line[1] != ' ' || (line[0] != 'F' && line[0] != 'D' && line[0] != 'O')) {
+            return fault("is not an entry (F, D or O, a space and a name)");
         }
-    }
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
-        if (it->second == Entry::Folder && rmdir((folder + "/" + it->first).c_str()) != 0) {
-            why = folder + "/" + it->first + " cannot be removed: " + std::strerror(errno);
-            return false;
+        const std::string name = line.substr(2);
+        if (name.size() > pathLimit || name.find('\0') != std::string::npos || name.find('\r') != std::string::npos) {
+            return fault("names no file a build writes");
         }
+        if (line[0] == 'O') {
+            if (name.find('/') != std::string::npos || name == "." || name == "..") return fault("names an output outside its folder");
+            manifest.outputs.push_back(name);
+            continue;
+        }
+        // Below the folder, every part a name, and each folder recorded
+        // before what it holds, as a build records them.
+        size_t from = 0;
+        while (true) {
+            const size_t slash = name.find('/', from);
+            const std::string part = name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+            if (part.empty() || part == "." || part == "..") return fault("names a path outside the disc folder");
+            if (slash == std::string::npos) break;
+            const auto parent = manifest.entries.find(name.substr(0, slash));
+            if (parent == manifest.entries.end() || !parent->second) return fault("names a file in a folder it does not record");
+            from = slash + 1;
+        }
+        if (!manifest.entries.emplace(name, line[0] == 'D').second) return fault("records " + name + " twice");
     }
     return true;
 }
 
-bool RecordDiscFolder(const std::string& manifest, const std::vector<DiscName>& names,
+std::optional<PreparedDisc> PrepareDiscFolder(const HeldFolder& out, const std::string& name,
+                                              const std::vector<std::string>& outputs, std::string& why) {
+    const std::string shown = out.PathOf(name);
+    std::optional<std::string> text;
+    PreparedDisc prepared;
+    if (!ReadManifestText(out, text, prepared.manifest, why)) return std::nullopt;
+    DiscManifest manifest;
+    std::string fault;
+    const bool recorded = text && ParseDiscManifest(*text, manifest, fault);
+    if (text && !recorded) {
+        why = out.PathOf(discManifestName) + " is not a record this kit writes (" + fault + ")" + HowToProceed(shown);
+        return std::nullopt;
+    }
+
+    struct stat info {};
+    if (!out.Stat(name, info)) {
+        if (errno != ENOENT) {
+            why = shown + " cannot be read: " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (!MayReplaceOutputs(out, recorded ? &manifest : nullptr, outputs, prepared.earlier, why)) return std::nullopt;
+        std::optional<HeldFolder> made = out.Open(name, true, why);
+        if (!made) return std::nullopt;
+        prepared.folder = std::move(*made);
+        return prepared;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        why = shown + " is a link; the build writes only into a folder of its own" + HowToProceed(shown);
+        return std::nullopt;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        why = shown + " is there and is not a folder" + HowToProceed(shown);
+        return std::nullopt;
+    }
+    std::optional<HeldFolder> folder = out.Open(name, false, why);
+    if (!folder) return std::nullopt;
+    std::map<std::string, Found> found;
+    if (!ListFolder(*folder, "", found)) {
+        why = shown + " cannot be read through, or holds more than any build writes" + HowToProceed(shown);
+        return std::nullopt;
+    }
+    if (!found.empty() && !recorded) {
+        why = shown + " holds files and there is no record (" + out.PathOf(discManifestName) +
+              ") of a build that wrote them" + HowToProceed(shown);
+        return std::nullopt;
+    }
+    std::vector<std::string> foreign;
+    for (const auto& [path, entry] : found) {
+        const auto mine = manifest.entries.find(path);
+        if (mine == manifest.entries.end() || entry.kind == Entry::Other || mine->second != (entry.kind == Entry::Folder)) {
+            foreign.push_back(path);
+        }
+    }
+    if (!foreign.empty()) {
+        why = shown + " holds what this command did not write: ";
+        for (size_t i = 0; i < foreign.size() && i < 5; ++i) why += (i ? ", " : "") + foreign[i];
+        if (foreign.size() > 5) why += " and " + std::to_string(foreign.size() - 5) + " more";
+        why += HowToProceed(shown);
+        return std::nullopt;
+    }
+    if (!MayReplaceOutputs(out, recorded ? &manifest : nullptr, outputs, prepared.earlier, why)) return std::nullopt;
+    // Exactly what was found and recorded, each while it is still what was
+    // found: files first, then folders from the deepest.
+    for (const auto& [path, entry] : found) {
+        if (entry.kind == Entry::File && !folder->Remove(path, entry.identity, why)) return std::nullopt;
+    }
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        if (it->second.kind == Entry::Folder && !folder->Remove(it->first, it->second.identity, why)) return std::nullopt;
+    }
+    prepared.folder = std::move(*folder);
+    return prepared;
+}
+
+bool RecordDiscFolder(const HeldFolder& out, PreparedDisc& prepared, const std::vector<DiscName>& names,
                       const std::vector<std::string>& outputs, std::string& why) {
-    const std::string partial = manifest + ".partial";
-    unlink(partial.c_str());
     std::string text = std::string(manifestHeader) + "\n";
     for (const DiscName& name : names) text += std::string(name.folder ? "D " : "F ") + name.path + "\n";
     for (const std::string& name : outputs) text += "O " + name + "\n";
-    bool written = false;
-    {
-        Descriptor fd(open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        written = fd && WriteAll(fd.Get(), text.data(), text.size());
-    }
-    // rename replaces a link at the manifest's name, never what it points to.
-    if (!written || rename(partial.c_str(), manifest.c_str()) != 0) {
-        why = manifest + " cannot be written: " + std::strerror(errno);
-        unlink(partial.c_str());
+    NewFile file = out.Create(discManifestName, why);
+    if (!file) return false;
+    if (!file.Write(text)) {
+        why = out.PathOf(discManifestName) + " cannot be written: " + std::strerror(errno);
         return false;
     }
+    struct stat info {};
+    fstat(file.Fd(), &info);
+    if (!file.Commit(why, prepared.manifest)) return false;
+    prepared.manifest = IdentityOf(info);
     return true;
 }

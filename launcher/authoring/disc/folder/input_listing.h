@@ -11,10 +11,12 @@
 // device never end).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/files/held_folder.h"
 
 struct ListingLimits {
     size_t files = 100000;  // files and folders
@@ -26,9 +28,14 @@ struct ListingLimits {
 };
 
 struct ListedFile {
-    std::string source;  // build machine path
+    std::string source;  // build machine path, for messages
     std::string name;    // on the disc, '/' apart
     uint64_t size = 0;
+    // The named folder it lies in, held since it was listed, and its path
+    // below it; none for a file named itself.
+    std::shared_ptr<const HeldFolder> root;
+    std::string below;
+    FileIdentity identity;  // what was listed: the copy reads only that file
 };
 
 struct InputListing {
@@ -41,7 +48,8 @@ struct InputListing {
 // Adds `source` as `name` on the disc (a file, or a folder and all below it).
 void ListInput(const std::string& source, const std::string& name, const ListingLimits& limits, InputListing& listing);
 
-// Copies a listed file to `target`, which must not exist yet: only a regular
-// file of the listed size is read, never through a link at its end, and the
-// target is created afresh, never through one either. False with the reason.
-bool CopyListedFile(const ListedFile& file, const std::string& target, std::string& why);
+// Copies a listed file to `target` below `disc`, which must not exist yet:
+// only the very file listed is read, of the listed size, from its held folder
+// with no link followed on the way, and the target is written afresh and
+// renamed into place, never through a link either. False with the reason.
+bool CopyListedFile(const ListedFile& file, const HeldFolder& disc, const std::string& target, std::string& why);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -28,19 +29,24 @@ public:
 
     void Top(const std::string& source, const std::string& name) {
         if (Stopped()) return;
-        // The author named this path: a link here is followed, once.
+        // The author named this path: a link here is followed, once; the
+        // folder is held from then on and everything below read through it.
         struct stat info {};
         if (stat(source.c_str(), &info) != 0) return Problem(name + ": " + source + " cannot be read: " + std::strerror(errno));
-        if (S_ISREG(info.st_mode)) return File(source, name, info);
+        if (S_ISREG(info.st_mode)) return File(source, name, info, nullptr, "");
         if (!S_ISDIR(info.st_mode)) {
             return Problem(name + ": " + source + " is " + Kind(info.st_mode) +
                            "; only regular files and folders go on a disc");
         }
-        Descriptor folder(open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder) return Problem(name + ": the folder " + source + " cannot be read: " + std::strerror(errno));
+        std::string why;
+        std::optional<HeldFolder> held = HeldFolder::OpenNamed(source + "/", false, why);
+        if (!held) return Problem(name + ": the folder " + source + " cannot be read: " + why);
+        if (held->Identity() != IdentityOf(info)) return Problem(name + ": " + source + " changed while it was listed");
         if (!Room(name)) return;
         listing.names.push_back({name, true});
-        Folder(std::move(folder), source, name, 0, info);
+        auto root = std::make_shared<const HeldFolder>(std::move(*held));
+        Descriptor folder(fcntl(root->Fd(), F_DUPFD_CLOEXEC, 0));
+        Folder(std::move(folder), root, source, name, "", 0, info);
     }
 
 private:
@@ -67,7 +73,8 @@ private:
         return false;
     }
 
-    void File(const std::string& source, const std::string& name, const struct stat& info) {
+    void File(const std::string& source, const std::string& name, const struct stat& info,
+              const std::shared_ptr<const HeldFolder>& root, const std::string& below) {
         if (!Room(name)) return;
         const auto size = static_cast<uint64_t>(info.st_size);
         if (size > limits.bytes - listing.bytes) {
@@ -76,11 +83,11 @@ private:
         }
         listing.bytes += size;
         listing.names.push_back({name, false});
-        listing.files.push_back({source, name, size});
+        listing.files.push_back({source, name, size, root, below, IdentityOf(info)});
     }
 
-    void Folder(Descriptor folder, const std::string& source, const std::string& name, size_t depth,
-                const struct stat& info) {
+    void Folder(Descriptor folder, const std::shared_ptr<const HeldFolder>& root, const std::string& source,
+                const std::string& name, const std::string& below, size_t depth, const struct stat& info) {
         if (!visited.insert({info.st_dev, info.st_ino}).second) {
             return Problem(name + ": " + source + " is a folder that holds itself");
         }
@@ -103,6 +110,7 @@ private:
         for (const std::string& entry : entries) {
             if (Stopped()) return;
             const std::string path = source + (source.back() == '/' ? "" : "/") + entry, inner = name + "/" + entry;
+            const std::string beneath = below.empty() ? entry : below + "/" + entry;
             struct stat at {};
             if (fstatat(folder.Get(), entry.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0) {
                 Problem(inner + ": " + path + " cannot be read: " + std::strerror(errno));
@@ -113,7 +121,7 @@ private:
                         (length > 0 ? " to " + std::string(target, static_cast<size_t>(length)) : std::string()) +
                         "; links inside a folder are not followed: put a copy of what it names there instead");
             } else if (S_ISREG(at.st_mode)) {
-                File(path, inner, at);
+                File(path, inner, at, root, beneath);
             } else if (S_ISDIR(at.st_mode)) {
                 Descriptor inside(openat(folder.Get(), entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
                 if (!inside) {
@@ -122,7 +130,7 @@ private:
                 }
                 if (!Room(inner)) return;
                 listing.names.push_back({inner, true});
-                Folder(std::move(inside), path, inner, depth + 1, at);
+                Folder(std::move(inside), root, path, inner, beneath, depth + 1, at);
             } else {
                 Problem(inner + ": " + path + " is " + Kind(at.st_mode) + "; only regular files and folders go on a disc");
             }
@@ -142,38 +150,53 @@ void ListInput(const std::string& source, const std::string& name, const Listing
     Lister(limits, listing).Top(source, name);
 }
 
-bool CopyListedFile(const ListedFile& file, const std::string& target, std::string& why) {
-    // O_NONBLOCK: a FIFO put in the file's place since it was listed opens
-    // at once and is then refused as no regular file.
-    Descriptor in(open(file.source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+bool CopyListedFile(const ListedFile& file, const HeldFolder& disc, const std::string& target, std::string& why) {
+    const std::string changed = file.source + " changed while the disc was made (another process replaced it or a "
+                                              "folder on its way); nothing of it is copied. Build again";
+    Descriptor in;
+    if (file.root) {
+        in = file.root->OpenFile(file.below, why, file.identity);
+        if (!in) {
+            why = changed + " (" + why + ")";
+            return false;
+        }
+    } else {
+        // O_NONBLOCK: a FIFO put in the file's place since it was listed
+        // opens at once and is then refused as no regular file.
+        in.Reset(open(file.source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    }
     struct stat info {};
     if (!in || fstat(in.Get(), &info) != 0) {
         why = "cannot read " + file.source + ": " + std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != file.size) {
-        why = file.source + " changed while the disc was made; build again";
+    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != file.size || IdentityOf(info) != file.identity) {
+        why = changed;
         return false;
     }
-    Descriptor out(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!out) {
-        why = "cannot make " + target + ": " + std::strerror(errno);
-        return false;
+    const size_t slash = target.rfind('/');
+    std::optional<HeldFolder> parent;
+    if (slash != std::string::npos) {
+        parent = disc.Open(target.substr(0, slash), false, why);
+        if (!parent) return false;
     }
+    const HeldFolder& into = parent ? *parent : disc;
+    NewFile out = into.Create(slash == std::string::npos ? target : target.substr(slash + 1), why);
+    if (!out) return false;
     std::string buffer(std::min<uint64_t>(file.size, 1u << 20), '\0');
     for (uint64_t done = 0; done < file.size;) {
         const auto length = static_cast<size_t>(std::min<uint64_t>(buffer.size(), file.size - done));
         const ssize_t got = pread(in.Get(), buffer.data(), length, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            why = file.source + " changed while the disc was made; build again";
+            why = changed;
             return false;
         }
-        if (!WriteAll(out.Get(), buffer.data(), static_cast<size_t>(got))) {
-            why = "cannot write " + target + ": " + std::strerror(errno);
+        if (!out.Write(buffer.data(), static_cast<size_t>(got))) {
+            why = "cannot write " + disc.PathOf(target) + ": " + std::strerror(errno);
             return false;
         }
         done += static_cast<uint64_t>(got);
     }
-    return true;
+    return out.Commit(why);
 }

@@ -20,6 +20,9 @@ public:
     // A regular file only (a FIFO or a device would never end); false with
     // the reason.
     bool Open(const std::string& path, std::string& error);
+    // An image already open (the build's own, before it is named); `path`
+    // for messages.
+    bool Adopt(int open, const std::string& path, std::string& error);
     uint64_t Size() const { return size; }
     // Valid while this object lives.
     ImageReader Reader() const;

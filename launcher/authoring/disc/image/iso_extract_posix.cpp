@@ -6,11 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 
+#include "launcher/authoring/files/held_folder.h"
 #include "platform/files/descriptor_posix.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -145,6 +144,17 @@ bool ImageFile::Open(const std::string& path, std::string& error) {
     return true;
 }
 
+bool ImageFile::Adopt(int open, const std::string& path, std::string& error) {
+    fd = fcntl(open, F_DUPFD_CLOEXEC, 0);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = path + " cannot be read back: " + SystemError();
+        return false;
+    }
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
 ImageReader ImageFile::Reader() const {
     return [this](uint64_t offset, uint32_t length, std::string& bytes) {
         if (fd < 0 || offset > size || length > size - offset) return false;
@@ -181,22 +191,17 @@ Extraction ExtractImage(const std::string& image, const std::string& folder) {
         return result;
     }
 
-    std::error_code error;
-    if (!fs::exists(folder, error)) fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error)) {
-        result.error = folder + " is not a folder that can be made" + (error ? ": " + error.message() : "");
-        return result;
-    }
-    if (!fs::is_empty(folder, error)) {
+    // Opened once and held: the emptiness seen is that of the folder written
+    // into, whatever is renamed or linked in its place meanwhile.
+    std::optional<HeldFolder> root = HeldFolder::OpenNamed(folder, true, result.error);
+    if (!root) return result;
+    const std::optional<FolderLock> lock = FolderLock::Take(*root, result.error);
+    if (!lock) return result;
+    if (!root->Empty()) {
         result.error = folder + " holds files: name an empty or new folder, so that nothing of yours is mixed in";
         return result;
     }
-    Descriptor root(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root) {
-        result.error = folder + " cannot be opened: " + SystemError();
-        return result;
-    }
-    TreeWriter writer(root.Get(), folder, file.Reader());
+    TreeWriter writer(root->Fd(), folder, file.Reader());
     for (const std::string& path : tree.folders) {
         if (!writer.MakeFolder(path, result.error)) return result;
         ++result.folders;
