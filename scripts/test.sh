@@ -24,6 +24,13 @@ cmake --preset windows >/dev/null
 cmake --build build/windows -j "$jobs"
 
 step "windows: tests under Wine"
+if ! wine_env_native_i386 && [ "${CDTOOLS_WINE_EMULATED:-0}" != 1 ]; then
+    # Under emulation each Wine process takes about a minute of processor
+    # time to start, so the tier would not end in any sane time.
+    echo "windows: tests under Wine SKIPPED: this kernel does not run 32-bit programs itself" \
+         "(Wine's loader would run under qemu-i386; CDTOOLS_WINE_EMULATED=1 runs them so, very slowly)"
+    exit 0
+fi
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM
 wine_env_up build/windows

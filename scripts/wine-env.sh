@@ -141,6 +141,16 @@ wine_env_locale() {
     { export LC_ALL=$locale.UTF-8; } 2>/dev/null
 }
 
+# True when this kernel runs 32-bit programs (Wine's loader among them) itself,
+# not through user-mode emulation registered with binfmt_misc.
+wine_env_native_i386() {
+    local emulation=/proc/sys/fs/binfmt_misc/qemu-i386
+    if [ -r "$emulation" ] && head -1 "$emulation" | grep -qx enabled; then
+        return 1
+    fi
+    /lib/ld-linux.so.2 --version >/dev/null 2>&1
+}
+
 wine_env_up() {
     local build
     build=$(mkdir -p "$1" && cd "$1" && pwd)

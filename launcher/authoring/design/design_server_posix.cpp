@@ -77,8 +77,8 @@ DesignServer::DesignServer(DesignSession& session, std::string token)
     s.server.set_payload_max_length(designBodyLimit);
     s.server.set_read_timeout(10);
     s.server.set_write_timeout(10);
-    // Every request is answered here, before the library's own routing, so
-    // that only this table's names are ever served.
+    // Every request meets this gate first, before its body is read: the
+    // Host, the origin and the token.
     s.server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         Impl& s = *impl;
         response.set_header("Cache-Control", "no-store");
@@ -109,7 +109,14 @@ DesignServer::DesignServer(DesignSession& session, std::string token)
             Refuse(response, 403, "the address lacks this session's token: use the one tapdisc design printed");
             return httplib::Server::HandlerResponse::Handled;
         }
-        const std::string name = path.substr(slash + 1);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // Past the gate, the body read within its bound: each name of this
+    // table, and nothing else, is served.
+    const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+        Impl& s = *impl;
+        const std::string& path = request.path;
+        const std::string name = path.substr(path.find('/', 1) + 1);
         const bool get = request.method == "GET" || request.method == "HEAD";
         const bool post = request.method == "POST";
         if (get) {
@@ -117,7 +124,7 @@ DesignServer::DesignServer(DesignSession& session, std::string token)
             for (size_t i = 0; i < designPageFiles_count; ++i) {
                 if (file == designPageFiles[i].name) {
                     response.set_content(designPageFiles[i].content, designPageFiles[i].size, ContentType(file));
-                    return httplib::Server::HandlerResponse::Handled;
+                    return;
                 }
             }
             if (name == "picture.bmp") {
@@ -127,12 +134,12 @@ DesignServer::DesignServer(DesignSession& session, std::string token)
                 } else {
                     response.set_content(reinterpret_cast<const char*>(bmp.data()), bmp.size(), "image/bmp");
                 }
-                return httplib::Server::HandlerResponse::Handled;
+                return;
             }
             if (name == "state") {
                 const DesignAnswer answer = s.session.State();
                 Answer(response, answer.status, answer.body);
-                return httplib::Server::HandlerResponse::Handled;
+                return;
             }
         } else if (post) {
             if (name == "check" || name == "save") {
@@ -140,29 +147,33 @@ DesignServer::DesignServer(DesignSession& session, std::string token)
                 std::string why;
                 if (!ReadDesignValues(request.body, values, why)) {
                     Answer(response, 400, {{"refused", "bad request: " + why}});
-                    return httplib::Server::HandlerResponse::Handled;
+                    return;
                 }
                 const DesignAnswer answer = name == "check" ? s.session.Check(values) : s.session.Save(values);
                 Answer(response, answer.status, answer.body);
-                return httplib::Server::HandlerResponse::Handled;
+                return;
             }
             if (name == "reload") {
                 const DesignAnswer answer = s.session.Reload();
                 Answer(response, answer.status, answer.body);
-                return httplib::Server::HandlerResponse::Handled;
+                return;
             }
             if (name == "close") {
                 Answer(response, 200, {{"closed", true}});
                 if (s.closed) s.closed();
-                return httplib::Server::HandlerResponse::Handled;
+                return;
             }
         } else {
             Refuse(response, 405, "only GET and POST");
-            return httplib::Server::HandlerResponse::Handled;
+            return;
         }
         Refuse(response, 404, "no such thing here");
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    };
+    s.server.Get(".*", serve);
+    s.server.Post(".*", serve);
+    s.server.Put(".*", serve);
+    s.server.Delete(".*", serve);
+    s.server.Patch(".*", serve);
 }
 
 DesignServer::~DesignServer() = default;

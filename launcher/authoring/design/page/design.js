@@ -157,7 +157,8 @@ function drawRegion(g, r, i, z) {
 function startDrag(event, index, edge) {
   event.preventDefault();
   event.stopPropagation();
-  select(index);
+  // Selected without a redraw: the element under the pointer stays.
+  selected = index;
   const canvas = $('canvas');
   const scale = canvas.getScreenCTM().a;
   const from = values.regions[index].slice();
@@ -166,11 +167,14 @@ function startDrag(event, index, edge) {
   const move = (e) => {
     const dx = Math.round((e.clientX - x0) / scale), dy = Math.round((e.clientY - y0) / scale);
     const r = from.slice();
-    if (edge === 'move') { r[0] += dx; r[2] += dx; r[1] += dy; r[3] += dy; }
-    if (edge.includes('w')) r[0] = Math.min(from[0] + dx, from[2] - 1);
-    if (edge.includes('e')) r[2] = Math.max(from[2] + dx, from[0] + 1);
-    if (edge.includes('n')) r[1] = Math.min(from[1] + dy, from[3] - 1);
-    if (edge.includes('s')) r[3] = Math.max(from[3] + dy, from[1] + 1);
+    if (edge === 'move') {
+      r[0] += dx; r[2] += dx; r[1] += dy; r[3] += dy;
+    } else {
+      if (edge.includes('w')) r[0] = Math.min(from[0] + dx, from[2] - 1);
+      if (edge.includes('e')) r[2] = Math.max(from[2] + dx, from[0] + 1);
+      if (edge.includes('n')) r[1] = Math.min(from[1] + dy, from[3] - 1);
+      if (edge.includes('s')) r[3] = Math.max(from[3] + dy, from[1] + 1);
+    }
     values.regions[index] = r;
     moveRegion(index);
   };
