@@ -8,12 +8,20 @@
  * space). It opens the package with the system's Windows Installer, given by
  * its full path in the system folder so that no msiexec.exe on the disc or
  * in the current folder can stand in for it, passes ARGUMENTS on unchanged,
- * and ends without waiting. The Windows Installer asks for consent itself
- * when a package installs for the whole machine, so this program asks for no
- * elevation (its manifest).
+ * and ends without waiting. With a user interface, the Windows Installer
+ * asks for consent itself when a package installs for the whole machine, so
+ * this program asks for no elevation (its manifest). With none (/qn,
+ * /quiet) the Windows Installer asks nothing and a package that needs
+ * elevation fails for a user who is not elevated: on Windows Vista and later
+ * this program then starts msiexec.exe through the shell's elevated start,
+ * so the user sees one consent prompt naming Windows Installer. Declined, it
+ * ends quietly.
  */
 #include <windows.h>
+#include <shellapi.h>
 #include <string.h>
+
+#include "ui_level.h"
 
 #define CAPTION "Installer"
 
@@ -107,6 +115,26 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR ignored, int sh
     if (*arguments) {
         strcat(commandLine, " ");
         strcat(commandLine, arguments);
+    }
+
+    /* Windows Vista (6.0) and later know elevation; XP's "runas" would ask
+       which account to use instead. */
+    if (MsiSilent(arguments) && LOBYTE(LOWORD(GetVersion())) >= 6) {
+        SHELLEXECUTEINFOA shell;
+        memset(&shell, 0, sizeof shell);
+        shell.cbSize = sizeof shell;
+        shell.fMask = SEE_MASK_NOASYNC;
+        shell.lpVerb = "runas";
+        shell.lpFile = system;
+        /* The command line without the program's own quoted name. */
+        shell.lpParameters = commandLine + strlen(system) + 3;
+        shell.nShow = SW_SHOWNORMAL;
+        if (ShellExecuteExA(&shell)) return 0;
+        if (GetLastError() == ERROR_CANCELLED) return (int)ERROR_CANCELLED; /* the user said No */
+        wsprintfA(text, "The Windows Installer (%s) could not be started (error %lu) to open %s.", system,
+                  GetLastError(), package);
+        Tell(text);
+        return 1;
     }
 
     memset(&startup, 0, sizeof startup);

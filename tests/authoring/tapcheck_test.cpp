@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,6 +135,12 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     const std::vector<DiscCase> cases = {
         {"good", Disc(goodLines), 0, {"\"runs\":true", "\"program\":\"D:\\\\setup.exe\""}, {"\"warning\"", "\"error\""}},
         {"LF line ends read alike", Disc(LfOnly(goodLines)), 0, {"\"text\":\"ProgramPath\""}, {"\"warning\""}},
+        // Read only as far as the bound: lines that run on past it cannot be
+        // used; text past seven lines that end before it is no matter.
+        {"a line running past what the check reads", Disc(Lines(3, "setup.exe " + std::string(1100000, 'x'))), 1,
+         {Code("parameter-file", 0) + ",\"message\":\"its seven lines run on past the first 1 MB"}, {}},
+        {"seven lines, then more than the check reads", Disc(goodLines + std::string(1100000, 'y')), 0, {},
+         {Code("parameter-file", 0)}},
         {"no parameter file", Without(Disc(goodLines), "tapstart.txt"), 1, {Code("parameter-file", 0)}, {}},
         {"four lines are complete", Disc(".DEFAULT\\S\\A\nV\nsetup.exe\nsplash.bmp\n"), 0,
          {Code("no-region", 5), Code("no-region", 7)}, {"\"error\""}},
@@ -538,3 +546,71 @@ TEST(Tapcheck, RefusesAPictureWhoseWindowWouldShowNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files of one folder of real installers (tests/installers).
+Files KindFiles(const std::string& folder) {
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+}  // namespace
+
+// Real installers of every kind, built by makensis, wixl and MinGW: the
+// check's verdict for Vista to 11 is the one Windows' documented rules give,
+// and --strict refuses each that cannot record the product there.
+TEST(Tapcheck, ForetellsHowWindowsStartsRealInstallersOfEachKind) {
+    const char* kinds = std::getenv("INSTALLER_KINDS");
+    ASSERT_NE(kinds, nullptr);
+    struct Kind {
+        const char* folder;
+        const char* arguments;  // added to line 3
+        const char* rule;
+        const char* vista;
+        const char* windows7;
+        bool refused;  // by --strict: it cannot record the product
+    };
+    const std::vector<Kind> table = {
+        {"nsis-admin", "", "manifest-require-administrator", "elevated", "elevated", false},
+        {"nsis-user", "", "manifest-as-invoker", "user", "user", true},
+        {"c-require-administrator", "", "manifest-require-administrator", "elevated", "elevated", false},
+        {"c-highest-available", "", "manifest-highest-available", "administrators-only", "administrators-only", true},
+        {"c-as-invoker", "", "manifest-as-invoker", "user", "user", true},
+        {"c-no-manifest-setup", "", "installer-detection", "elevated", "elevated", false},
+        {"c-no-manifest-other", "", "no-level", "user", "user", true},
+        {"cmd-ascii", "", "script", "user", "user", true},
+        {"cmd-non-ascii", "", "script", "user", "user", true},
+        {"msi-per-machine", " /qb", "package-per-machine", "elevated", "elevated", false},
+        {"msi-per-machine", " /qn", "package-silent", "elevated", "elevated", false},
+        {"msi-per-user", " /qb", "package-per-user", "user", "user", true},
+        {"msi-per-user", " /qn", "package-silent", "elevated", "elevated", false},
+        // wixl marks a per-user package as needing no elevation (word count
+        // bit 8), which stays when the arguments make it per machine.
+        {"msi-per-user", " /passive ALLUSERS=1", "package-no-elevation", "user", "user", true},
+    };
+    for (const Kind& k : table) {
+        SCOPED_TRACE(std::string(k.folder) + k.arguments);
+        Files files = KindFiles(std::string(kinds) + "/" + k.folder);
+        std::string head = files.at("key.txt");
+        files.erase("key.txt");
+        head.insert(head.size() - 2, k.arguments);
+        files["tapstart.txt"] = head + "splash.bmp\r\n40 380 200 430\r\n440 380 600 430\r\n240 380 400 430\r\n";
+        files["splash.bmp"] = Picture(640, 480);
+        files["Tapstart.exe"] = Program();
+        files["autorun.inf"] = goodAutorun;
+        if (head.find("msistart.exe") != std::string::npos) files["msistart.exe"] = Program(ManifestText("asInvoker"));
+        const Folder folder(files);
+        const ToolRun run = Tapcheck("--strict --json " + folder.path);
+        EXPECT_NE(run.output.find("\"rule\":\"" + std::string(k.rule) + "\""), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\"onVista\":\"" + std::string(k.vista) + "\",\"onWindows7To11\":\"" + k.windows7),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("installer-not-elevated") != std::string::npos, k.refused) << run.output;
+        EXPECT_EQ(run.status, k.refused ? 1 : 0) << run.output;
+    }
+}

@@ -71,6 +71,18 @@ inline ToolRun Shell(const std::string& command) {
     return run;
 }
 
+// A small 32-bit Windows program header: enough for anything that asks
+// whether a file is a program.
+inline std::string ProgramBytes(const std::string& tag) {
+    std::string pe(0x40, '\0');
+    pe[0] = 'M';
+    pe[1] = 'Z';
+    pe[0x3C] = 0x40;
+    pe += std::string("PE\0\0\x4C\x01", 6) + std::string(14, '\0') + std::string("\xE0\0\x02\x01\x0B\x01", 6);
+    pe += std::string(0xE0 - 2, '\0');
+    return pe + tag;
+}
+
 inline std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 }  // namespace test_files

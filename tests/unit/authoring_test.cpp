@@ -170,7 +170,9 @@ TEST(ProgramFile, TellsWhatTheStartCallStartsAndHowWindowsElevatesIt) {
         EXPECT_NE(verdict.why.find(c.why), std::string::npos) << verdict.why;
         EXPECT_EQ(verdict.ElevatedOnVistaTo11(), c.vista == E);
         EXPECT_EQ(verdict.externalManifest.empty(), !c.external);
-        if (c.vista != E) EXPECT_NE(verdict.remedy.find("requireAdministrator"), std::string::npos);
+        if (c.vista != E) {
+            EXPECT_NE(verdict.remedy.find("requireAdministrator"), std::string::npos);
+        }
     }
     // What is read of a version resource.
     const ProgramFile read = ReadProgram(pe(ManifestText("asInvoker"), {{"ProductName", "Acme"}, {"InternalName", "go"}}),
@@ -221,8 +223,8 @@ TEST(Elevation, PackagesAndScriptsAsWindowsInstallerAndTheCommandInterpreterRunT
         {"ALLUSERS=2 MSIINSTALLPERUSER=1: per user on 7 and later", facts("2", "1"), "", "package-per-user", A, U,
          "MSIINSTALLPERUSER=1"},
         {"an undocumented ALLUSERS", facts("yes"), "", "package-per-user", U, U, "ALLUSERS=yes"},
-        {"a package not read", PackageFacts{false, "damaged"}, "/qb", "package-unread", U, U, "damaged"},
-        {"not read, but silent: the starter elevates it all the same", PackageFacts{false, "damaged"}, "-qn+",
+        {"a package not read", Unread("damaged"), "/qb", "package-unread", U, U, "damaged"},
+        {"not read, but silent: the starter elevates it all the same", Unread("damaged"), "-qn+",
          "package-silent", E, E, ""},
     };
     for (const Case& c : cases) {
@@ -233,7 +235,9 @@ TEST(Elevation, PackagesAndScriptsAsWindowsInstallerAndTheCommandInterpreterRunT
         EXPECT_EQ(RightsName(verdict.windows7), std::string(RightsName(c.windows7)));
         EXPECT_EQ(verdict.xp, Rights::User);
         EXPECT_NE(verdict.why.find(c.why), std::string::npos) << verdict.why;
-        if (!verdict.ElevatedOnVistaTo11()) EXPECT_FALSE(verdict.remedy.empty());
+        if (!verdict.ElevatedOnVistaTo11()) {
+            EXPECT_FALSE(verdict.remedy.empty());
+        }
     }
     const ElevationVerdict script = ScriptElevation();
     EXPECT_EQ(script.vista, U);

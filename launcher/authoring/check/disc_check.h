@@ -18,6 +18,13 @@
 #include "platform/files/code_page.h"
 #include "platform/files/files.h"
 
+// How much of the parameter file the check reads, at most, on each of its
+// reads: seven lines that do not end within it are refused (finding
+// parameter-file) rather than read whole. No line the launcher uses works
+// that long (Windows takes command lines of at most 32,767 characters), and
+// the launcher would hold it all in its memory.
+inline constexpr uint64_t parameterFileReadBound = uint64_t{1} << 20;
+
 
 struct Finding {
     Severity severity = Severity::Note;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "launcher/authoring/check/program_file.h"
 
@@ -31,6 +32,12 @@ struct PackageFacts {
     // The summary information's word count (PID 15), when it has one.
     std::optional<int32_t> wordCount;
 };
+
+inline PackageFacts Unread(std::string why) {
+    PackageFacts facts;
+    facts.why = std::move(why);
+    return facts;
+}
 
 struct ElevationVerdict {
     const char* rule = "";  // stable, for scripts: which row of the table decided

@@ -64,9 +64,9 @@ OpenResult HostDiscFolder::OpenExclusive(const std::string& name) {
 
 PackageFacts HostDiscFolder::ReadPackage(const std::string& name) const {
     const auto path = Find(name);
-    if (!path) return {false, "it is not there"};
+    if (!path) return Unread("it is not there");
     const Descriptor fd(open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {false, "it cannot be opened"};
+    if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return Unread("it cannot be opened");
     return ReadPackageFacts(fd.Get());
 }

@@ -140,10 +140,10 @@ PackageFacts ParsePackageAnswer(const std::string& answer) {
 
 PackageFacts ReadPackageFacts(int fd) {
     int pipes[2];
-    if (pipe2(pipes, O_CLOEXEC) != 0) return {false, "no pipe for the package reader"};
+    if (pipe2(pipes, O_CLOEXEC) != 0) return Unread("no pipe for the package reader");
     Descriptor from(pipes[0]), to(pipes[1]);
     const pid_t child = fork();
-    if (child < 0) return {false, "the package reader could not be started"};
+    if (child < 0) return Unread("the package reader could not be started");
     if (child == 0) {
         // Quiet, bounded, and gone at the first fault.
         const int null = open("/dev/null", O_WRONLY);

@@ -3,6 +3,7 @@
 // its name and the name to put before its messages; each returns its exit
 // status. tapdisc runs them by name, tapcheck is the check alone.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,8 @@ int RunDesignCommand(const std::vector<std::string>& arguments, const std::strin
 // folder), or in the Windows build beside this host build (build/host/bin and
 // build/windows/bin).
 std::vector<std::string> BuiltProgramFolders();
+
+// Runs a command so that running out of memory or any other failure inside
+// ends with one line saying so, prefixed with `program`, and exitFailed,
+// never an abort.
+int RunCaught(const std::string& program, const std::function<int()>& command);

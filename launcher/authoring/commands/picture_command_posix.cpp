@@ -13,6 +13,7 @@
 #include "launcher/authoring/picture/picture_convert.h"
 #include "launcher/authoring/picture/picture_summary.h"
 #include "launcher/authoring/picture/read/picture_file.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ std::string Usage(const std::string& program) {
            "  interlaced), a JPEG (baseline or progressive, grey or colour) or a BMP\n"
            "  (headers of 12 to 124 bytes, 1 to 32 bits a pixel, colour masks, run-length\n"
            "  coded, top-down). Save any other kind as one of these first.\n"
-           "- --size scales it to that size first (for instance --size 640x480): the\n"
+           "- --size scales it to that size first (for instance --size 640x480; at most\n"
+           "  8192 a side and 8192 x 4096 pixels in all): the\n"
            "  picture's middle is cut to those proportions, or with --fit the whole\n"
            "  picture is scaled to fit within the size.\n"
            "- Transparent and half-transparent pixels are laid onto the background colour\n"
@@ -38,12 +40,14 @@ std::string Usage(const std::string& program) {
            "Exit status: 0 written, 1 refused (the reason on the error output), 2 usage.\n";
 }
 
-// "640x480" as a size of 3 to maxScaledSide pixels a side.
+// "640x480" as a size of 3 to maxScaledSide pixels a side, within the pixel
+// limit of every picture read.
 bool ParseSize(const std::string& text, PictureSize& size) {
     int width = 0, height = 0;
     char end = 0;
     if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &end) != 2) return false;
     if (width < 3 || height < 3 || width > maxScaledSide || height > maxScaledSide) return false;
+    if (int64_t{width} * height > maxPicturePixels) return false;
     size.width = width, size.height = height;
     return true;
 }

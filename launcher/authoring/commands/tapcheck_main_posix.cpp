@@ -3,5 +3,5 @@
 #include "launcher/authoring/commands/host_commands.h"
 
 int main(int argc, char** argv) {
-    return RunCheckCommand(std::vector<std::string>(argv + 1, argv + argc), "tapcheck");
+    return RunCaught("tapcheck", [&] { return RunCheckCommand(std::vector<std::string>(argv + 1, argv + argc), "tapcheck"); });
 }

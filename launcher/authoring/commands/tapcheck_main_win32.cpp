@@ -10,6 +10,7 @@
 #include <string>
 
 #include "launcher/authoring/check/code_pages.h"
+#include "launcher/authoring/check/package_facts.h"
 #include "launcher/authoring/check/report/check_outcome_writer.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "platform/processes/process_control.h"
@@ -83,7 +84,10 @@ int main(int argc, char** argv) {
     const unsigned codePageId = options.codePage ? static_cast<unsigned>(*options.codePage) : GetACP();
     const TextReading reading{"code page " + std::to_string(codePageId),
                               [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
-    const DiscSetting setting{files, codePage, launcherFolder, isFile, reading};
+    const auto readPackage = [&](const std::string& name) {
+        return isFile(name) ? ReadPackageFacts(name) : Unread("it is not there");
+    };
+    const DiscSetting setting{files, codePage, launcherFolder, isFile, reading, {}, readPackage};
     Win32UserRegistry registry;
     Win32InstanceMarkers markers;
     Win32WindowSearch windows;

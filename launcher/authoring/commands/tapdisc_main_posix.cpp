@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) return Usage(std::cout, 0);
     for (const Command& c : commands) {
         if (!std::strcmp(argv[1], c.name)) {
-            return c.run(std::vector<std::string>(argv + 2, argv + argc), std::string("tapdisc ") + c.name);
+            const std::string program = std::string("tapdisc ") + c.name;
+            return RunCaught(program, [&] { return c.run(std::vector<std::string>(argv + 2, argv + argc), program); });
         }
     }
     std::cerr << "tapdisc: unknown command " << argv[1] << "\n";

@@ -11,6 +11,7 @@
 #include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/disc/description_limits.h"
 #include "launcher/authoring/disc/image_date.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {
 
@@ -255,6 +256,13 @@ private:
         }
         if (!good) {
             return Fail(value.source(), key + ": [width, height] in pixels, each 3 to " + std::to_string(maxScaledSide));
+        }
+        // The picture made is held whole while it is scaled: within the limit
+        // every picture read keeps to.
+        if (int64_t{numbers[0]} * numbers[1] > maxPicturePixels) {
+            return Fail(value.source(), key + ": " + std::to_string(numbers[0]) + " x " + std::to_string(numbers[1]) +
+                                            " is more than the " + std::to_string(maxPicturePixels) +
+                                            " pixels a picture may have (8192 x 4096)");
         }
         d.pictureSize.width = numbers[0];
         d.pictureSize.height = numbers[1];

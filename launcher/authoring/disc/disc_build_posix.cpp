@@ -389,9 +389,14 @@ private:
         const CheckRun check = RunHostCheck(asked, d.codePage, [&](const std::string& path, const Raster& shown,
                                                                    std::string& failed) {
             std::vector<unsigned char> png;
-            return EncodePng(shown, png, failed) &&
-                   heldOut.WriteFile(fs::path(path).filename().string(), std::string(png.begin(), png.end()), failed);
+            if (!EncodePng(shown, png, failed)) return false;
+            // Not written because of what another process did there: the
+            // build says so and stops.
+            if (heldOut.WriteFile(fs::path(path).filename().string(), std::string(png.begin(), png.end()), failed)) return true;
+            previewRefused = failed;
+            return false;
         });
+        if (!previewRefused.empty()) return Refuse({previewRefused});
         if (!StillInPlace()) return false;
         outcome.output += check.output;
         outcome.errors += check.errors;
@@ -489,6 +494,7 @@ private:
     int64_t date = 0;
     std::string dateSource;
     bool checkClean = false;
+    std::string previewRefused;
     std::vector<FolderFile> compared;
 };
 

@@ -21,7 +21,10 @@ FileMomentHook& Hook() {
 }
 
 void At(FileMoment moment, int folder, const std::string& name) {
-    if (Hook()) Hook()(moment, folder, name);
+    if (!Hook()) return;
+    // A copy: the hook may set another while it runs.
+    const FileMomentHook hook = Hook();
+    hook(moment, folder, name);
 }
 
 std::string SystemError() { return std::strerror(errno); }

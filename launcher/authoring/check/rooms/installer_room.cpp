@@ -85,7 +85,7 @@ std::optional<ElevationVerdict> CheckPackage(const DiscSetting& setting, const P
         return std::nullopt;
     }
     const PackageFacts facts =
-        setting.readPackage ? setting.readPackage(package) : PackageFacts{false, "this build reads no packages"};
+        setting.readPackage ? setting.readPackage(package) : Unread("this build reads no packages");
     const ElevationVerdict verdict = PackageElevation(facts, rest);
     findings.Add(Severity::Note, "installer-package", installerLine,
                  std::string("the launcher starts ") + packageStarterName + ", which opens the installer package " +

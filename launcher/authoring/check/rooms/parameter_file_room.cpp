@@ -2,6 +2,7 @@
 // where its bytes and lines part from what the author likely meant.
 
 #include <algorithm>
+#include <memory>
 
 #include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/check/rooms/room.h"
@@ -14,9 +15,53 @@ constexpr int valueLine = LineNumber(&LaunchParameters::valueName);
 
 // The file's bytes, for what the line reader hides: where a Ctrl-Z or a NUL
 // stood, a carriage return without a line feed, what lies past the last line.
+// Within the bound: `cut` when the file goes on past it.
 struct RawFile {
     bool read = false;
+    bool cut = false;
     std::string bytes;
+};
+
+// The parameter file read no further than `parameterFileReadBound` (see
+// disc_check.h), so a file of hundreds of megabytes costs the check no more
+// than that.
+class BoundedFile : public ReadableFile {
+public:
+    BoundedFile(std::unique_ptr<ReadableFile> file, bool& cut) : file(std::move(file)), cut(cut) {}
+    ReadResult Read(uint8_t* buffer, uint32_t count) override {
+        if (position >= parameterFileReadBound) {
+            uint8_t probe = 0;
+            if (file->Read(&probe, 1).count > 0) cut = true;
+            return {};
+        }
+        const ReadResult got = file->Read(buffer, std::min<uint64_t>(count, parameterFileReadBound - position));
+        position += got.count;
+        return got;
+    }
+    bool Seek(uint32_t offset) override {
+        position = offset;
+        return file->Seek(offset);
+    }
+    std::optional<uint64_t> Size() override { return file->Size(); }
+
+private:
+    std::unique_ptr<ReadableFile> file;
+    bool& cut;
+    uint64_t position = 0;
+};
+
+class BoundedOpener : public FileOpener {
+public:
+    explicit BoundedOpener(FileOpener& files) : files(files) {}
+    OpenResult OpenExclusive(const std::string& name) override {
+        OpenResult opened = files.OpenExclusive(name);
+        if (opened.file) opened.file = std::make_unique<BoundedFile>(std::move(opened.file), cut);
+        return opened;
+    }
+    bool cut = false;
+
+private:
+    FileOpener& files;
 };
 
 RawFile ReadRaw(FileOpener& files) {
@@ -129,10 +174,11 @@ void CheckSpaces(const LaunchParameters& p, Findings& findings) {
 }  // namespace
 
 bool CheckParameterFile(const DiscSetting& setting, DiscReport& report, Findings& findings) {
+    BoundedOpener files(setting.files);
     std::string key, value;
-    report.headRead = ReadParameterHead(setting.files, key, value);
-    report.paramsRead = ReadLaunchParameters(setting.files, setting.codePage, report.params);
-    ParameterFileLines text = ReadParameterFileLines(setting.files);
+    report.headRead = ReadParameterHead(files, key, value);
+    report.paramsRead = ReadLaunchParameters(files, setting.codePage, report.params);
+    ParameterFileLines text = ReadParameterFileLines(files);
     report.opened = text.opened;
     report.lines = std::move(text.lines);
     if (!report.opened) {
@@ -143,10 +189,21 @@ bool CheckParameterFile(const DiscSetting& setting, DiscReport& report, Findings
         return false;
     }
 
-    const RawFile raw = ReadRaw(setting.files);
+    files.cut = false;
+    RawFile raw = ReadRaw(files);
+    raw.cut = files.cut;
     if (!raw.read) {
         findings.Add(Severity::Error, "parameter-file", 0,
                      "reading the parameter file failed: the launcher shows " + badFile);
+    }
+    const std::string body = raw.bytes.substr(0, raw.bytes.find(static_cast<char>(ctrlZ)));
+    if (raw.cut && body.size() == raw.bytes.size() &&
+        static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) < parameterLineCount) {
+        findings.Add(Severity::Error, "parameter-file", 0,
+                     "its seven lines run on past the first " + std::to_string(parameterFileReadBound >> 20) +
+                         " MB, as far as the check reads: no line the launcher uses works that long (a command line is "
+                         "at most 32,767 characters), and the launcher would hold it all in memory; the check read no "
+                         "further");
     }
     CheckBytes(raw, findings);
 

@@ -44,8 +44,9 @@ struct Extraction {
 // disc, or the plain ISO 9660 one on an image without Joliet names; Rock
 // Ridge is ignored, as Windows ignores it, so no link is ever made. An image
 // with a name that could leave the folder ("..", a separator, a drive) is
-// refused with that name before anything is written; every file is created
-// afresh relative to the folder it goes in, never through a link, and
-// checked to lie inside `folder` once made. On a refusal part way (an image
+// refused with that name before anything is written. The folder is opened
+// once and held (files/held_folder.h): it must be empty as held, and every
+// file is created afresh relative to it, never through a link, whatever is
+// renamed or linked in its place meanwhile. On a refusal part way (an image
 // cut short) what was written stays, inside `folder`.
 Extraction ExtractImage(const std::string& image, const std::string& folder);

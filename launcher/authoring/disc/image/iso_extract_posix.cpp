@@ -13,112 +13,50 @@
 
 namespace {
 
-
-
-// Where an open file or folder lies once every link on the way is resolved,
-// as the system itself names it.
-std::string Resolved(int fd) {
-    char path[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
 std::string SystemError() { return std::strerror(errno); }
 
-// Writes one tree below a folder opened once; every name is created relative
-// to its parent's descriptor, which was itself opened without following a
-// link, so a link planted on the way fails the open instead of redirecting.
+// Writes one tree below the held folder: every folder made and every file
+// written relative to a held descriptor, no link followed on the way, each
+// file under a fresh name renamed into place beside nothing.
 class TreeWriter {
 public:
-    TreeWriter(int root, std::string rootPath, ImageReader image)
-        : root(root), rootPath(std::move(rootPath)), image(std::move(image)) {}
+    TreeWriter(const HeldFolder& root, ImageReader image) : root(root), image(std::move(image)) {}
 
-    bool MakeFolder(const std::string& path, std::string& error) {
-        const auto [parent, name] = Split(path);
-        const int at = Folder(parent, error);
-        if (at < 0) return false;
-        if (mkdirat(at, name.c_str(), 0755) != 0) return Fail(path, "cannot be made: " + SystemError(), error);
-        Descriptor made(openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!made) return Fail(path, "cannot be opened once made: " + SystemError(), error);
-        return Inside(made.Get(), path, error);
-    }
+    bool MakeFolder(const std::string& path, std::string& error) { return root.MakeFolder(path, error); }
 
     bool WriteFile(const IsoFile& file, std::string& error) {
-        const auto [parent, name] = Split(file.path);
-        const int at = Folder(parent, error);
-        if (at < 0) return false;
-        // O_EXCL refuses any name there already, a link included, without
-        // following it.
-        Descriptor out(openat(at, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (!out) return Fail(file.path, "cannot be made: " + SystemError(), error);
-        if (!Inside(out.Get(), file.path, error)) return false;
+        const size_t slash = file.path.rfind('/');
+        const std::string parent = slash == std::string::npos ? "" : file.path.substr(0, slash);
+        const HeldFolder* at = &root;
+        if (!parent.empty()) {
+            if (parent != lastPath || !last) {
+                last = root.Open(parent, false, error);
+                lastPath = parent;
+            }
+            if (!last) return false;
+            at = &*last;
+        }
+        NewFile out = at->Create(slash == std::string::npos ? file.path : file.path.substr(slash + 1), error);
+        if (!out) return false;
         for (uint64_t done = 0; done < file.size;) {
             const auto length = static_cast<size_t>(std::min<uint64_t>(isoChunk, file.size - done));
             if (!image(uint64_t{file.extent} * isoSector + done, static_cast<uint32_t>(length), buffer)) {
-                return Fail(file.path, "cannot be read from the image", error);
+                error = root.PathOf(file.path) + " cannot be read from the image";
+                return false;
             }
-            if (!WriteAll(out.Get(), buffer.data(), length)) return Fail(file.path, "cannot be written: " + SystemError(), error);
+            if (!out.Write(buffer.data(), length)) {
+                error = root.PathOf(file.path) + " cannot be written: " + SystemError();
+                return false;
+            }
             done += length;
         }
-        return true;
+        return out.Commit(error);
     }
 
 private:
-    static std::pair<std::string, std::string> Split(const std::string& path) {
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos) return {"", path};
-        return {path.substr(0, slash), path.substr(slash + 1)};
-    }
-
-    bool Fail(const std::string& path, const std::string& why, std::string& error) {
-        error = rootPath + "/" + path + " " + why;
-        return false;
-    }
-
-    // Checked after the system has resolved it: below the root, whatever
-    // happened on the way.
-    bool Inside(int fd, const std::string& path, std::string& error) {
-        const std::string where = Resolved(fd);
-        if (where.compare(0, rootReal().size() + 1, rootReal() + "/") != 0) {
-            return Fail(path, "lies outside the folder once resolved (" + where + "); nothing more is written", error);
-        }
-        return true;
-    }
-
-    const std::string& rootReal() {
-        if (rootResolved.empty()) rootResolved = Resolved(root);
-        return rootResolved;
-    }
-
-    // The folder `path` below the root, opened component by component, none
-    // of them a link; the last one is kept, as files come folder by folder.
-    int Folder(const std::string& path, std::string& error) {
-        if (path.empty()) return root;
-        if (path == lastPath && last) return last.Get();
-        Descriptor at;
-        size_t from = 0;
-        while (true) {
-            const size_t slash = path.find('/', from);
-            const std::string name = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-            Descriptor next(openat(at ? at.Get() : root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!next) {
-                Fail(path, "cannot be opened as a folder: " + SystemError(), error);
-                return -1;
-            }
-            at = std::move(next);
-            if (slash == std::string::npos) break;
-            from = slash + 1;
-        }
-        last = std::move(at);
-        lastPath = path;
-        return last.Get();
-    }
-
-    int root;
-    std::string rootPath, rootResolved;
+    const HeldFolder& root;
     ImageReader image;
-    Descriptor last;
+    std::optional<HeldFolder> last;
     std::string lastPath;
     std::string buffer;
 };
@@ -201,7 +139,7 @@ Extraction ExtractImage(const std::string& image, const std::string& folder) {
         result.error = folder + " holds files: name an empty or new folder, so that nothing of yours is mixed in";
         return result;
     }
-    TreeWriter writer(root->Fd(), folder, file.Reader());
+    TreeWriter writer(*root, file.Reader());
     for (const std::string& path : tree.folders) {
         if (!writer.MakeFolder(path, result.error)) return result;
         ++result.folders;
@@ -210,6 +148,14 @@ Extraction ExtractImage(const std::string& image, const std::string& folder) {
         if (!writer.WriteFile(entry, result.error)) return result;
         ++result.files;
         result.bytes += entry.size;
+    }
+    // Written into the folder held since it was found empty; if another
+    // process moved it away meanwhile, the files are where it went, and the
+    // name given is not them.
+    struct stat now {};
+    if (lstat(folder.c_str(), &now) != 0 || IdentityOf(now) != root->Identity()) {
+        result.error = folder + " was moved or replaced by another process while extract wrote into it; the files "
+                                "went into the folder it was then, wherever that was moved, and nothing elsewhere";
     }
     return result;
 }

@@ -98,6 +98,14 @@ public:
                 return Fail(kind + Shown(name) + " " + where + ": the path is longer than " + std::to_string(isoPathLimit) +
                             " bytes");
             }
+            pathBytes += prefix.size() + name.size();
+            if (tree.files.size() + tree.folders.size() == isoFileLimit) {
+                return Fail("it holds more than " + std::to_string(isoFileLimit) + " files and folders");
+            }
+            if (pathBytes > isoPathBytesLimit) {
+                return Fail("its names add up to more than " + std::to_string(isoPathBytesLimit >> 20) +
+                            " MB of paths, far more than a disc holds");
+            }
             if (folder) {
                 tree.folders.push_back(prefix + name);
                 if (!Walk(entry, prefix + name + "/", depth + 1)) return false;
@@ -106,9 +114,6 @@ public:
                 // the kit makes holds one, and joined wrongly it would be
                 // another file.
                 if (entry[25] & 0x80) return Fail(kind + Shown(name) + " " + where + " comes in pieces (multi-extent)");
-                if (tree.files.size() == isoFileLimit) {
-                    return Fail("it holds more than " + std::to_string(isoFileLimit) + " files");
-                }
                 tree.files.push_back({prefix + name, Le32(entry, 2), Le32(entry, 10)});
             }
         }
@@ -128,6 +133,7 @@ private:
     IsoTree& tree;
     std::set<uint32_t> visited;
     uint64_t listed = 0;
+    uint64_t pathBytes = 0;
 };
 
 bool AllShort(const std::string& path, bool folder) {

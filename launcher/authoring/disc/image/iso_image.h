@@ -37,8 +37,11 @@ inline constexpr uint32_t isoSector = 2048;
 // image of overlapping or endless listings is refused in bounded time and
 // memory.
 inline constexpr uint64_t isoListingLimit = 32u << 20;
-inline constexpr size_t isoFileLimit = 200000;
+inline constexpr size_t isoFileLimit = 200000;  // files and folders
 inline constexpr size_t isoPathLimit = 1024;
+// The paths of a tree's files and folders together, counted before each is
+// kept: a hundred thousand names of 160 bytes each, far more than a disc's.
+inline constexpr uint64_t isoPathBytesLimit = 16u << 20;
 
 // Reads `length` bytes at `offset` of the image; false when the image ends
 // before them or cannot be read. A reader checks the length against the

@@ -20,6 +20,31 @@ public:
 
 std::string Why(const Decompressor& d) { return tjGetErrorStr2(d.handle); }
 
+// Whether the frame is progressive (SOF2, SOF6, SOF10, SOF14), by its markers
+// up to the first frame header: the decoder then holds every coefficient of
+// the whole picture at its full size, whatever smaller size it gives.
+bool IsProgressive(const uint8_t* data, size_t size) {
+    size_t at = 2;  // after SOI
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF) return false;
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        }
+        if (marker == 0xDA || marker == 0xD9) return false;  // scan data or end before any frame
+        at += 2 + (size_t{data[at + 2]} << 8 | data[at + 3]);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ReadJpegPicture(const uint8_t* data, size_t size, Raster& raster, std::string& error, PictureReadSize& wanted) {
@@ -69,6 +94,15 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, Raster& raster, std::stri
     if (const std::string problem = PictureSizeProblem(scaledWidth, scaledHeight); !problem.empty()) {
         error = problem;
         return false;
+    }
+    // Refused before the decoder starts and allocates: a progressive file's
+    // coefficients (two bytes for each sample of each component) are held at
+    // full size, so its full size must be within the limit.
+    if (IsProgressive(data, size)) {
+        if (const std::string problem = PictureSizeProblem(width, height); !problem.empty()) {
+            error = problem + " (a progressive JPEG is held whole at its full size while it is read)";
+            return false;
+        }
     }
     Raster out(scaledWidth, scaledHeight);
     // Progressive files are read to at most a few hundred scans, which no
