@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Walks the demo disc's image from drive D: of the private Wine prefix, with
-# the demo's own steps after the walk every disc gets (scripts/walk-disc.sh):
+# the demo's own steps (walk-steps.txt beside this script) after the walk
+# every disc gets (scripts/walk-disc.sh):
 #   demo/walk_disc.sh BUILD_DIR
 # Runs inside scripts/wine-env.sh's prefix (scripts/run.sh, scripts/test.sh,
 # scripts/with-wine.sh). On a virtual screen the screenshots of the steps
@@ -16,4 +17,4 @@ image=$build/tapstart-demo.iso
 [ -f "$image" ] || { echo "walk_disc: no disc image $image" >&2; exit 1; }
 shots=$build/artifacts/disc
 rm -rf "$shots"
-exec bash "$here/../scripts/walk-disc.sh" --demo "$build" "$image" "$shots"
+exec bash "$here/../scripts/walk-disc.sh" --steps "$here/walk-steps.txt" "$build" "$image" "$shots"

@@ -19,8 +19,10 @@
 # own, under WINDOWS_BUILD/wine-LOCALE, and ends both.
 # With CDTOOLS_USE_DISPLAY set it walks slowly on $DISPLAY, without
 # screenshots. Exit status: 0 every step walked as foreseen, 1 a step not as
-# foreseen, 2 the walk could not be made, 3 each step walked as foreseen but
-# not every step walked.
+# foreseen, 2 the walk could not be made (or the disc was refused: a program
+# on it that Windows would not start), 3 each step walked as foreseen but
+# not every step walked, 4 every step walked as foreseen under Wine, but the
+# check foretells that Windows Vista to 11 will not run the installer elevated.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -28,7 +30,12 @@ walk_args=()
 locale=
 while [ $# -gt 0 ]; do
     case "$1" in
-        --demo) walk_args+=(--demo); shift ;;
+        --steps)
+            [ -f "$2" ] || { echo "walk-disc: no steps file $2" >&2; exit 2; }
+            steps=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+            # Wine's Z: is the root of this machine.
+            walk_args+=(--steps "Z:${steps//\//\\}")
+            shift 2 ;;
         --install-wait|--pages) walk_args+=("$1" "$2"); shift 2 ;;
         --press-defaults) walk_args+=(--press-defaults); shift ;;
         --locale) locale=$2; shift 2 ;;
@@ -36,7 +43,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 if [ $# -ne 3 ]; then
-    echo "usage: scripts/walk-disc.sh [--demo] [--install-wait SECONDS] [--press-defaults] [--pages N] [--locale LOCALE] WINDOWS_BUILD DISC OUT" >&2
+    echo "usage: scripts/walk-disc.sh [--steps FILE] [--install-wait SECONDS] [--press-defaults] [--pages N] [--locale LOCALE] WINDOWS_BUILD DISC OUT" >&2
     exit 2
 fi
 [ -d "$1" ] || { echo "walk-disc: no Windows build folder $1" >&2; exit 2; }
@@ -93,7 +100,7 @@ out=$(cd "$out" && pwd)
 # Nothing in OUT is replaced: tapdisc walk removes its own earlier outputs
 # before it runs this, and refuses others'.
 taken=()
-for name in "$out"/disc-*.png "$out"/disc-*.bmp "$out"/walk.txt; do
+for name in "$out"/disc-*.png "$out"/disc-*.bmp "$out"/walk.txt "$out"/installer-console.txt; do
     if [ -e "$name" ] || [ -L "$name" ]; then taken+=("$name"); fi
 done
 if [ ${#taken[@]} -gt 0 ]; then
@@ -141,6 +148,10 @@ else
         exit 2
     fi
 fi
+# A disc's files are not this machine's programs: Wine starts a native
+# program (a Linux one named setup.exe) whose file may be executed, and a
+# CD holds no execute bits. Windows programs need none under Wine.
+find "$cdrom" -mindepth 1 -type f -perm /111 -exec chmod a-x -- {} +
 
 if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
     export CDTOOLS_ARTIFACTS=$out
@@ -174,8 +185,23 @@ to_png() {
         esac
     done
 }
+# The walker writes its report into a file of its own, followed here as it
+# grows; what the disc's programs print on a console (a script installer's
+# commands) reaches Wine's standard output, and goes to a file of its own.
+report=$(mktemp "${TMPDIR:-/tmp}/walk-report.XXXXXX")
+console=$out/installer-console.txt
 set +e
-wine "$walker" "${walk_args[@]}" 'D:' </dev/null | to_png | tee "$out/walk.txt"
-status=${PIPESTATUS[0]}
+wine "$walker" "${walk_args[@]}" --report "Z:${report//\//\\}" 'D:' </dev/null >"$console" 2>&1 &
+walker_pid=$!
+tail -n +1 -f --pid="$walker_pid" "$report" | to_png | tee "$out/walk.txt"
+wait "$walker_pid"
+status=$?
 set -e
+rm -f "$report"
+if [ -s "$console" ]; then
+    echo "what the disc's programs printed on a console: $shown/installer-console.txt" |
+        tee -a "$out/walk.txt"
+else
+    rm -f "$console"
+fi
 exit $status

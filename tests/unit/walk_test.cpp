@@ -34,6 +34,37 @@ TEST(WalkForesight, ReadsBackWhatTheChecksReportSaysForEveryOutcome) {
     }
 }
 
+TEST(WalkForesight, ReadsWhatTheWalkActsOnBeforeItStartsAnything) {
+    DiscReport disc;
+    disc.installer.program = std::string("D:\\setup.exe");
+    disc.installer.startable = false;
+    disc.findings.push_back(Finding{Severity::Error, installerKindCode, 3, "the installer \"D:\\setup.exe\" is no program"});
+    disc.findings.push_back(Finding{Severity::Warning, installerNotElevatedCode, 3, "not elevated: \"asInvoker\""});
+    TargetDecision target;
+    target.outcome = TargetOutcome::ShowsSplash;
+    target.registry = RegistryStatus::Found;
+    target.installedPath = target.installedProgram = "C:\\Program Files\\Acme\\acme";
+    target.installedProgramExists = true;
+    target.installedProgramStarts = false;
+    const Foresight read = ReadForesight(WriteOutcomeByHand(OutcomeOf(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}})));
+    EXPECT_FALSE(read.installerStartable);
+    EXPECT_EQ(read.installerKind, disc.findings[0].message);
+    EXPECT_EQ(read.notElevated, disc.findings[1].message);
+    EXPECT_EQ(read.installedProgram, target.installedProgram);
+    EXPECT_TRUE(read.programExists);
+    EXPECT_FALSE(read.programStarts);
+
+    // A check that finds nothing of the kind says so too.
+    disc.installer.startable = true;
+    disc.findings.clear();
+    target.installedProgramStarts = true;
+    const Foresight plain = ReadForesight(WriteOutcomeByHand(OutcomeOf(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}})));
+    EXPECT_TRUE(plain.installerStartable);
+    EXPECT_TRUE(plain.programStarts);
+    EXPECT_EQ(plain.notElevated, "");
+    EXPECT_EQ(plain.installerKind, "");
+}
+
 TEST(WalkForesight, TellsAnOutcomeItDoesNotKnowAMissingInstallerAndAReportItCannotRead) {
     DiscReport disc;
     TargetDecision target;

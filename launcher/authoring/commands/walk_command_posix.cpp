@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/commands/host_commands.h"
 #include "launcher/authoring/walk/walk_out.h"
+#include "launcher/authoring/walk/walk_steps.h"
 #include "launcher/authoring/walk/walk_verdict.h"
 
 namespace {
@@ -67,9 +69,28 @@ std::string DefaultOut(std::string disc, bool image) {
     return disc + ".walk";
 }
 
+// The steps file read as the walk reads it (no further than its limit), so
+// that one it cannot follow is refused before Wine starts.
+bool StepsFileFollows(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!IsFile(path) || !file) {
+        error = "cannot read the steps file " + path;
+        return false;
+    }
+    std::string bytes(walkStepsFileLimit + 1, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    WalkSteps steps;
+    if (!ParseWalkSteps(bytes, steps, error)) {
+        error = "the steps file " + path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 std::string UsageText() {
     return "Usage: tapdisc walk [--out DIR] [--install-wait SECONDS] [--press-defaults [--pages N]]\n"
-           "                   [--code-page N] [--windows-build DIR] DISC_FOLDER|IMAGE\n"
+           "                   [--code-page N] [--steps FILE] [--windows-build DIR] DISC_FOLDER|IMAGE\n"
            "\n"
            "Tries the disc under Wine, in a private prefix with Wine's own fonts on a\n"
            "virtual screen: the disc (a folder, or an ISO image, read through its Joliet\n"
@@ -103,6 +124,17 @@ std::string UsageText() {
            "                        disc, made with code_page = 932): a prefix of its own,\n"
            "                        made in a locale of that code page (874, 932, 936, 949,\n"
            "                        950, 1250 to 1258; 1252 is the default prefix's)\n"
+           "  --steps FILE          the disc's own steps, walked after those every disc gets:\n"
+           "                        one a line, '#' starts a comment line:\n"
+           "                          installer-box TITLE TEXT (the installer's box once it\n"
+           "                            wrote its value, answered with Enter),\n"
+           "                          install-region SHOT TITLE TEXT (the install region\n"
+           "                            runs the installer again, showing that box),\n"
+           "                          exit-region SHOT (the exit region starts nothing),\n"
+           "                          opens SHOT PROGRAM TITLE (the disc's PROGRAM opens a\n"
+           "                            window so titled), removes-installed-program\n"
+           "                        (SHOT names the step's screenshot; quote a field with\n"
+           "                        blanks)\n"
            "  --windows-build DIR   the Windows build with disc_walk.exe and tapcheck.exe\n"
            "                        (default: build/windows of this program's source tree)\n"
            "\n"
@@ -110,16 +142,22 @@ std::string UsageText() {
            "build/windows). Exit status:\n"
            "  0  complete: every step walked, each as the check foresaw\n"
            "  1  a step did not happen as the check foresaw (the report says which)\n"
-           "  2  a usage error, or the walk could not be made\n"
+           "  2  a usage error, or the walk could not be made; also a disc refused before\n"
+           "     its program is started: an installer or installed program that is no\n"
+           "     Windows program Windows starts (Wine would run it on this machine)\n"
            "  3  incomplete: each step walked went as foreseen, but not every step could be\n"
            "     walked (an installer that waits for its user, a page limit or the time run\n"
-           "     out, a disc that installs nothing); the report says why and what to do\n";
+           "     out, a disc that installs nothing); the report says why and what to do\n"
+           "  4  complete under Wine only: every step as foreseen here, but the check\n"
+           "     foretells that on Windows Vista to 11 the installer will not run elevated,\n"
+           "     so it cannot record the product there (Wine runs every program elevated;\n"
+           "     Windows does not); the report's last line says why and what to do\n";
 }
 
 }  // namespace
 
 int RunWalkCommand(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string disc, out, windowsBuild, installWait, pages, codePage;
+    std::string disc, out, windowsBuild, installWait, pages, codePage, steps;
     bool pressDefaults = false;
     auto usageError = [&](const std::string& why) {
         std::cerr << program << ": " << why << "\n(" << program << " --help tells how to use it)\n";
@@ -134,13 +172,14 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
         if (a == "--press-defaults") {
             pressDefaults = true;
         } else if (a == "--out" || a == "--install-wait" || a == "--windows-build" || a == "--pages" ||
-                   a == "--code-page") {
+                   a == "--code-page" || a == "--steps") {
             if (i + 1 == arguments.size()) return usageError(a + " needs a value");
             const std::string& value = arguments[++i];
             (a == "--out"            ? out
              : a == "--install-wait" ? installWait
              : a == "--pages"        ? pages
              : a == "--code-page"    ? codePage
+             : a == "--steps"        ? steps
                                      : windowsBuild) = value;
         } else if (a.size() > 1 && a[0] == '-') {
             return usageError("unknown option " + a);
@@ -166,6 +205,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
         }
         if (codePage != "1252") locale = found;
     }
+    if (std::string error; !steps.empty() && !StepsFileFollows(steps, error)) return usageError(error);
     const bool image = IsFile(disc);
     if (!image && !IsFolder(disc)) return usageError(disc + " is neither a disc folder nor an image file");
 
@@ -205,6 +245,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     if (!installWait.empty()) command.insert(command.end(), {"--install-wait", installWait});
     if (pressDefaults) command.push_back("--press-defaults");
     if (!pages.empty()) command.insert(command.end(), {"--pages", pages});
+    if (!steps.empty()) command.insert(command.end(), {"--steps", steps});
     if (!locale.empty()) command.insert(command.end(), {"--locale", locale});
     // The walk writes into a private folder of this run's own; its outputs
     // go into the held --out folder afterwards, afresh, so a link planted
@@ -243,6 +284,8 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     std::error_code ignored;
     std::filesystem::remove_all(staging, ignored);
     std::cout << program << ": the screenshots and the report are in " << out << "\n";
-    if (code == walkComplete || code == walkNotAsForeseen || code == walkIncomplete) return code;
+    if (code == walkComplete || code == walkNotAsForeseen || code == walkIncomplete || code == walkOnlyUnderWine) {
+        return code;
+    }
     return walkNotMade;
 }

@@ -19,7 +19,7 @@
 inline constexpr const char* walkOutList = ".tapdisc-walk";
 
 // Whether a file name is one the walk writes: disc-*.png, disc-*.bmp,
-// walk.txt.
+// walk.txt, installer-console.txt.
 bool IsWalkOutputName(const std::string& name);
 
 struct WalkOutClaim {

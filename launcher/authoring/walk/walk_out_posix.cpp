@@ -56,7 +56,7 @@ std::string Listed(const std::vector<std::string>& names) {
 }  // namespace
 
 bool IsWalkOutputName(const std::string& name) {
-    if (name == "walk.txt") return true;
+    if (name == "walk.txt" || name == "installer-console.txt") return true;
     if (name.find('/') != std::string::npos || name.compare(0, 5, "disc-") != 0 || name.size() <= 9) return false;
     return EndsWith(name, ".png") || EndsWith(name, ".bmp");
 }

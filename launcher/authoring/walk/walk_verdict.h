@@ -38,6 +38,10 @@ const char* WalkStopAdvice(WalkStop stop);
 enum WalkStatus {
     walkComplete = 0,      // every step walked, each as foreseen
     walkNotAsForeseen = 1, // a step did not happen as the check foresaw
-    walkNotMade = 2,       // a usage error, or the walk could not be made
+    walkNotMade = 2,       // a usage error, or the walk could not be made (a disc refused)
     walkIncomplete = 3,    // each step walked went as foreseen, but not every step could be walked
+    // Every step walked as foreseen under Wine, but the check foretells that
+    // on Windows Vista to 11 the installer will not run elevated, so cannot
+    // record the product there: Wine elevated it, Windows will not.
+    walkOnlyUnderWine = 4,
 };

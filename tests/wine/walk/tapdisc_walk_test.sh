@@ -10,7 +10,11 @@
 # product's disc, written in code page 932, walked with --code-page 932 in a
 # prefix of that code page), wizard (a real NSIS wizard installer, left
 # waiting, then pressed through its pages), package (a real MSI package,
-# through the kit's package starter).
+# through the kit's package starter), finish (a Modern UI wizard whose
+# finish page starts the product, writing another key than the description
+# names), script (a .cmd installer, which Windows Vista to 11 do not
+# elevate, printing on its console), native (a Linux program named
+# setup.exe, never started).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case=$1
@@ -74,6 +78,9 @@ demo)
     says 'the product runs and holds its marker "DemoApp"'
     says 'the launcher: it ended silently'
     says 'is complete, each step as foreseen'
+    # Without the demo's own steps nothing answers its installer's last box.
+    says 'the installer has not ended as the walk goes on: its window "Demo Setup" ("The demo installer ran'
+    says 'but the installer had not ended when the walk went on'
     for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
     [ -s "$out/walk.txt" ] || fail "no walk.txt in $out"
     ;;
@@ -245,6 +252,63 @@ package)
     says 'is complete, each step as foreseen'
     never_says FAILED
     for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
+    ;;
+finish)
+    # The finish page starts the product; the installer writes a key one
+    # letter off the description's. The product's window is no page, and
+    # the walk names the key written.
+    command -v makensis >/dev/null || { echo "no makensis: scripts/setup.sh installs nsis"; exit 1; }
+    product="$work/Finish Product"
+    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
+    build_by_its_lines "$product" product.c
+    mkdir -p "$product/wizard"
+    makensis -V2 -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
+        '-DKEY=.DEFAULT\Software\Walk Test\Finsih' "$here/installers/finish.nsi" || fail "makensis failed"
+    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Finish'|" \
+        -e 's|^installer = .*|installer = "wizard"|' "$product/disc.toml"
+    echo "programs = '$build/bin'" >>"$product/disc.toml"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the disc"; }
+    walk 1 --press-defaults "$product/out/example-product.iso"
+    says 'pressing its default button "Finish"'
+    says 'Example.exe, a program of its own (not one of its pages)'
+    says 'FAILED: the installer ended, after'
+    says 'HKEY_USERS\.DEFAULT\Software\Walk Test\Finsih, value ProgramPath = C:\Program Files\Walk Test Finish\Example.exe: did you mean that one?'
+    never_says 'time ran out'
+    ;;
+script)
+    # A script installer: under Wine it installs (Wine runs it elevated), on
+    # Windows Vista to 11 it runs with the user's rights and cannot write
+    # the value: complete under Wine only. What it prints has a file of its own.
+    product="$work/Script Product"
+    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
+    build_by_its_lines "$product" product.c
+    mkdir -p "$product/script"
+    cp "$product/install/Example.exe" "$product/script/"
+    printf '@echo off\r\necho installing the walk test script product\r\nmkdir "C:\\Walk Test Script"\r\ncopy /y "%%~dp0Example.exe" "C:\\Walk Test Script\\Example.exe"\r\nreg add "HKU\\.DEFAULT\\Software\\Walk Test\\Script" /v ProgramPath /d "C:\\Walk Test Script\\Example.exe" /f\r\n' \
+        >"$product/script/setup.cmd"
+    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Script'|" \
+        -e 's|^installer = .*|installer = "script"|' -e 's|^program = .*|program = "setup.cmd"|' "$product/disc.toml"
+    echo "programs = '$build/bin'" >>"$product/disc.toml"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the disc"; }
+    ! "$tapdisc" build --strict "$product/disc.toml" >/dev/null 2>&1 || fail "tapdisc build --strict took the script installer"
+    walk 4 "$product/out/example-product.iso"
+    says 'the check foretells that on Windows Vista to 11 it will not run elevated'
+    says 'is complete UNDER WINE ONLY'
+    never_says 'installing the walk test script product'
+    grep -qF 'installing the walk test script product' "$out/installer-console.txt" ||
+        fail "the script's output is not in installer-console.txt"
+    ;;
+native)
+    # A Linux program named setup.exe: Wine would run it here. Refused
+    # before anything starts, and its file on the drive cannot be executed.
+    disc=$work/disc
+    plain_disc "$disc" '.DEFAULT\Software\Walk Test\Native'
+    printf '#include <stdio.h>\nint main(void){FILE*f=fopen("%s","w");if(f)fclose(f);return 0;}\n' "$work/native-ran" |
+        cc -x c - -o "$disc/setup.exe" || fail "cc failed"
+    walk 2 "$disc"
+    says 'REFUSED: the installer D:\setup.exe is not a Windows program of a kind Windows starts'
+    says 'step 2: the first start, the product not installed: not walked'
+    [ ! -e "$work/native-ran" ] || fail "the Linux program ran"
     ;;
 japanese)
     # Names, key and texts in Japanese; "so" (0x83 0x5C in code page 932) in
