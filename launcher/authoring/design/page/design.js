@@ -371,7 +371,7 @@ async function check() {
   }
   answer.regions.forEach((r, i) => { r.rect = values.regions[i]; });
   show(answer, true);
-  if (!answer.changed) message('as saved', '');
+  message(answer.changed ? 'changed; not saved' : 'as saved', '');
 }
 
 async function save() {
@@ -422,6 +422,7 @@ function applySize() {
   }
   values.picture_fit = fit;
   changed(true);
+  message(values.picture_size ? `converting the picture at ${values.picture_size.join(' x ')}…` : 'converting the picture at its own size…', '');
 }
 
 document.addEventListener('keydown', (e) => {
@@ -448,5 +449,6 @@ window.addEventListener('load', async () => {
   $('zoom').addEventListener('change', drawAll);
   const { answer } = await ask('GET', 'state');
   show(answer, false);
+  message('', '');
   document.body.dataset.ready = 'yes';
 });
