@@ -612,5 +612,40 @@ TEST(Tapcheck, ForetellsHowWindowsStartsRealInstallersOfEachKind) {
             << run.output;
         EXPECT_EQ(run.output.find("installer-not-elevated") != std::string::npos, k.refused) << run.output;
         EXPECT_EQ(run.status, k.refused ? 1 : 0) << run.output;
+        EXPECT_EQ(run.output.find("script-code-page") != std::string::npos,
+                  std::string(k.folder) == "cmd-non-ascii") << run.output;
+    }
+}
+
+// cmd.exe reads a script in the OEM code page that goes with the disc's:
+// the first character outside ASCII is named as it reads it.
+TEST(Tapcheck, NamesTheFirstCharacterOfAScriptAsTheCommandInterpreterReadsIt) {
+    struct Case {
+        const char* name;
+        const char* codePage;
+        std::string script;
+        std::string expected;  // empty: no warning
+    };
+    const std::vector<Case> cases = {
+        {"Western", "1252", "@echo off\r\nmkdir \"C:\\Caf\xE9\"\r\n",
+         "on its line 2 the byte 0xE9, U+00E9 in code page 1252, which cmd.exe reads in the console's OEM code page "
+         "850 (437 on a US English Windows) as U+00DA"},
+        {"Central European", "1250", "rem \x9A\r\n", "U+0161 in code page 1250, which cmd.exe reads in the console's "
+                                                         "OEM code page 852 as U+00DC"},
+        {"Cyrillic", "1251", "rem \xC0\r\n", "U+0410 in code page 1251, which cmd.exe reads in the console's OEM code "
+                                                 "page 866 as U+2514"},
+        {"Japanese reads alike in both", "932", "rem \x83\x65\x83\x58\x83\x67\r\n", ""},
+        {"a script saved as UTF-8 on a Japanese disc", "932", "rem \xE3\x83\x86\r\n", "which cmd.exe reads in the"},
+        {"ASCII", "1252", "@echo off\r\nreg add HKU\\.DEFAULT\\X /f\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folder folder(With(Disc(Lines(3, "setup.cmd")), "setup.cmd", c.script));
+        const ToolRun run = Tapcheck(std::string("--code-page ") + c.codePage + " " + folder.path);
+        if (c.expected.empty()) {
+            EXPECT_EQ(run.output.find("script-code-page"), std::string::npos) << run.output;
+        } else {
+            EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+        }
     }
 }

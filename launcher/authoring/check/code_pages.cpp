@@ -18,23 +18,25 @@ struct AnsiCodePage {
     // A C library locale in which Wine takes this code page for the system's
     // (measured with Wine 8: GetACP() there).
     const char* locale;
+    // The OEM code page that Windows' console, cmd.exe, uses beside it.
+    unsigned long oem;
 };
 
 const AnsiCodePage ansiCodePages[] = {
-    {874, "Thai", "th_TH"},
-    {932, "Japanese", "ja_JP"},
-    {936, "Simplified Chinese", "zh_CN"},
-    {949, "Korean", "ko_KR"},
-    {950, "Traditional Chinese", "zh_TW"},
-    {1250, "Central European", "pl_PL"},
-    {1251, "Cyrillic", "ru_RU"},
-    {1252, "Western", "en_US"},
-    {1253, "Greek", "el_GR"},
-    {1254, "Turkish", "tr_TR"},
-    {1255, "Hebrew", "he_IL"},
-    {1256, "Arabic", "ar_EG"},
-    {1257, "Baltic", "lt_LT"},
-    {1258, "Vietnamese", "vi_VN"},
+    {874, "Thai", "th_TH", 874},
+    {932, "Japanese", "ja_JP", 932},
+    {936, "Simplified Chinese", "zh_CN", 936},
+    {949, "Korean", "ko_KR", 949},
+    {950, "Traditional Chinese", "zh_TW", 950},
+    {1250, "Central European", "pl_PL", 852},
+    {1251, "Cyrillic", "ru_RU", 866},
+    {1252, "Western", "en_US", 850},
+    {1253, "Greek", "el_GR", 737},
+    {1254, "Turkish", "tr_TR", 857},
+    {1255, "Hebrew", "he_IL", 862},
+    {1256, "Arabic", "ar_EG", 720},
+    {1257, "Baltic", "lt_LT", 775},
+    {1258, "Vietnamese", "vi_VN", 1258},
 };
 
 const AnsiCodePage* Find(unsigned long id) {
@@ -56,6 +58,11 @@ const char* AnsiCodePageName(unsigned long id) {
 const char* AnsiCodePageLocale(unsigned long id) {
     const AnsiCodePage* page = Find(id);
     return page ? page->locale : nullptr;
+}
+
+unsigned long OemCodePage(unsigned long id) {
+    const AnsiCodePage* page = Find(id);
+    return page ? page->oem : 0;
 }
 
 std::unique_ptr<CodePage> KnownCodePage(unsigned long id) {

@@ -16,6 +16,12 @@ std::unique_ptr<CodePage> KnownCodePage(unsigned long id);
 // script each is for; none for any other number.
 const char* AnsiCodePageName(unsigned long id);
 
+// The OEM code page that goes with an ANSI one on Windows: the one the
+// console and cmd.exe read a batch file in (850 for 1252, 852 for 1250,
+// 932 for 932, ...; a US English Windows has 437 beside 1252); 0 for any
+// other number.
+unsigned long OemCodePage(unsigned long id);
+
 // A C library locale (language and country) in which Wine's system code page
 // is this one, for trying a disc under Wine as that system reads it; none
 // for any other number.

@@ -94,6 +94,9 @@ struct DiscSetting {
     // An installer package's properties and summary, read without running
     // anything; none: this build reads no packages.
     std::function<PackageFacts(const std::string& name)> readPackage = {};
+    // How cmd.exe reads a batch file: in the OEM code page that goes with
+    // the disc's (850 beside 1252); none where not known here.
+    TextReading scriptReading = {};
 };
 
 struct DiscReport {

@@ -55,6 +55,7 @@ inline constexpr FindingCodeRow findingCodes[] = {
     {"installer-shadowed", Severity::Warning},
     {"installer-path", Severity::Warning},
     {"installer-not-elevated", Severity::Warning},
+    {"script-code-page", Severity::Warning},
     {"picture-path", Severity::Warning},
     {"picture-no-palette", Severity::Warning},
     {"picture-masks", Severity::Warning},

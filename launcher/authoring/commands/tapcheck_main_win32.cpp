@@ -87,7 +87,14 @@ int main(int argc, char** argv) {
     const auto readPackage = [&](const std::string& name) {
         return isFile(name) ? ReadPackageFacts(name) : Unread("it is not there");
     };
-    const DiscSetting setting{files, codePage, launcherFolder, isFile, reading, {}, readPackage};
+    DiscSetting setting{files, codePage, launcherFolder, isFile, reading, {}, readPackage};
+    // cmd.exe reads scripts in the OEM code page: this machine's, or the one
+    // that goes with the code page named.
+    const unsigned oem = options.codePage ? static_cast<unsigned>(OemCodePage(*options.codePage)) : GetOEMCP();
+    if (oem != 0) {
+        setting.scriptReading = {"OEM code page " + std::to_string(oem),
+                                 [oem](const std::string& bytes) { return ReadAsUtf8(oem, bytes); }};
+    }
     Win32UserRegistry registry;
     Win32InstanceMarkers markers;
     Win32WindowSearch windows;

@@ -17,9 +17,15 @@ CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, con
     HostDiscFolder folder(request.folder, *codePage, codePageId);
     const TextReading reading{"code page " + std::to_string(codePageId),
                               [&](const std::string& bytes) { return ReadAsUtf8(codePageId, bytes); }};
-    const DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); },
+    DiscSetting setting{folder, *codePage, discDrive, [&](const std::string& name) { return folder.IsFile(name); },
                               reading, [&] { return folder.LinksMet(); },
                               [&](const std::string& name) { return folder.ReadPackage(name); }};
+    const unsigned long oem = OemCodePage(codePageId);
+    if (oem != 0) {
+        setting.scriptReading = {"OEM code page " + std::to_string(oem) +
+                                     (oem == 850 ? " (437 on a US English Windows)" : ""),
+                                 [oem](const std::string& bytes) { return ReadAsUtf8(oem, bytes); }};
+    }
     return RunCheck(request, setting, "taken as the CD in drive D:, the launcher in its root", nullptr, writer,
                     WriteOutcomeJson);
 }

@@ -3,6 +3,8 @@
 // without asking for elevation.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "launcher/authoring/check/look_only_process.h"
 #include "launcher/authoring/check/program_file.h"
@@ -107,6 +109,65 @@ std::string RightsOn(Rights rights) {
         case Rights::ElevatedForAdministrators: return "elevated for an administrator only";
     }
     return "";
+}
+
+// UTF-8 text as its characters' numbers ("U+00E9"): the report shows
+// messages in the disc's code page, where another page's character would
+// show as escapes.
+std::string CodePoints(const std::string& utf8) {
+    std::string out;
+    for (size_t at = 0; at < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[at]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t code = length == 1 ? c : c & (0x3F >> (length - 1));
+        for (int i = 1; i < length && at + i < utf8.size(); ++i) code = (code << 6) | (utf8[at + i] & 0x3F);
+        at += length;
+        char text[16];
+        std::snprintf(text, sizeof text, "%sU+%04X", out.empty() ? "" : " ", code);
+        out += text;
+    }
+    return out;
+}
+
+// cmd.exe reads a batch file in the console's OEM code page, not in the
+// ANSI one the disc's texts are written in: a character outside ASCII
+// becomes another, and a folder or key named with it is another one.
+void CheckScriptText(const DiscSetting& setting, const std::string& script, Findings& findings) {
+    constexpr size_t maxScriptBytes = 1 << 20;
+    bool opened = false;
+    const std::string bytes = ReadAll(setting.files, script, maxScriptBytes, opened);
+    const auto high = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!opened || high == bytes.end() || !setting.scriptReading.toUtf8) return;
+    const std::optional<std::string> asOem = setting.scriptReading.toUtf8(bytes);
+    const std::optional<std::string> asAnsi = setting.reading.toUtf8 ? setting.reading.toUtf8(bytes) : std::nullopt;
+    if (asOem && asAnsi && *asOem == *asAnsi) return;  // the same code page, or the same characters
+    const size_t at = static_cast<size_t>(high - bytes.begin());
+    // One byte, or two where the OEM code page reads a double-byte character.
+    std::string character = bytes.substr(at, 1);
+    std::optional<std::string> oemCharacter = setting.scriptReading.toUtf8(character);
+    if (!oemCharacter && at + 1 < bytes.size()) {
+        if (const auto pair = setting.scriptReading.toUtf8(bytes.substr(at, 2))) {
+            character = bytes.substr(at, 2);
+            oemCharacter = pair;
+        }
+    }
+    const int line = 1 + static_cast<int>(std::count(bytes.begin(), high, '\n'));
+    std::string hex;
+    for (unsigned char c : character) {
+        static const char digits[] = "0123456789ABCDEF";
+        hex += std::string(hex.empty() ? "0x" : " 0x") + digits[c >> 4] + digits[c & 15];
+    }
+    const std::optional<std::string> ansiCharacter =
+        setting.reading.toUtf8 ? setting.reading.toUtf8(character) : std::nullopt;
+    findings.Add(Severity::Warning, "script-code-page", installerLine,
+                 "the script " + Quoted(script) + " holds text outside ASCII: on its line " + std::to_string(line) +
+                     " the byte" + (character.size() > 1 ? "s " : " ") + hex +
+                     (ansiCharacter ? ", " + CodePoints(*ansiCharacter) + " in " + setting.reading.name : std::string()) +
+                     ", which cmd.exe reads in the console's " + setting.scriptReading.name +
+                     (oemCharacter ? " as " + CodePoints(*oemCharacter) : std::string(" as no character")) +
+                     ", so a folder, file or key the script names with it is another one. Remedy: keep the script "
+                     "to ASCII (%~dp0 names the script's own folder), or save it in " + setting.scriptReading.name +
+                     " (docs/installers.md)");
 }
 
 // What the verdict means for a product whose value only an elevated
@@ -216,6 +277,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     OpenResult opened = setting.files.OpenExclusive(search.found);
     if (opened.status != FileStatus::Ok) return;  // there, but held open: nothing more to tell
     const ProgramFile program = ReadProgramFile(*opened.file, search.found);
+    opened.file.reset();  // closed: the script is read again below, exclusively
     if (program.kind == ProgramKind::NotProgram) {
         check.startable = false;
         const std::string base = search.found.substr(search.found.find_last_of('\\') + 1);
@@ -242,6 +304,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
                          " is a script: Windows runs it through the command interpreter (cmd.exe), in a console "
                          "window");
         check.elevation = ScriptElevation();
+        CheckScriptText(setting, search.found, findings);
     } else {
         // Windows reads PROGRAM.manifest beside a program that embeds none.
         const std::string manifestName = search.found + ".manifest";
