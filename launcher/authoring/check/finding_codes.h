@@ -54,6 +54,7 @@ inline constexpr FindingCodeRow findingCodes[] = {
     {"registry-value-name", Severity::Warning},
     {"installer-shadowed", Severity::Warning},
     {"installer-path", Severity::Warning},
+    {"installer-64-bit", Severity::Warning},
     {"installer-not-elevated", Severity::Warning},
     {"script-code-page", Severity::Warning},
     {"picture-path", Severity::Warning},
