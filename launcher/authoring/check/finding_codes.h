@@ -31,6 +31,8 @@ inline constexpr FindingCodeRow findingCodes[] = {
     {"link-in-folder", Severity::Error},
     {"picture-unloadable", Severity::Error},
     {"picture-window-empty", Severity::Error},
+    {"launcher-not-ours", Severity::Error},
+    {"inspector-not-ours", Severity::Error},
 
     {"launcher-missing", Severity::Warning},
     {"autorun-missing", Severity::Warning},
