@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,7 +119,8 @@ TEST(WalkOut, OneWalkAtATime) {
 // sharing the folder would: each is left as it is and named, nothing is
 // written through it, and the rest still arrive.
 TEST(WalkOut, NeverWritesThroughALinkPlantedAfterTheClaim) {
-    for (int run = 0; run < 200; ++run) {
+    const char* asked = std::getenv("RACE_RUNS");  // the long count, by hand
+    for (int run = 0, runs = asked ? std::max(1, std::atoi(asked)) : 200; run < runs; ++run) {
         Scratch scratch;
         const fs::path out = scratch.path / "out", staged = scratch.path / "staged";
         std::ofstream(scratch.path / "victim") << "the author's";
@@ -144,7 +147,8 @@ TEST(WalkOut, KnowsItsOutputsByName) {
         bool output;
     } cases[] = {{"walk.txt", true},       {"extract.log", false},  {"disc-2-installer.png", true},
                  {"disc-3-page-1.bmp", true}, {"disc-.png", false}, {"disc-1.jpg", false},
-                 {"notes.txt", false},     {"../walk.txt", false}, {"x/disc-1-a.png", false}};
+                 {"notes.txt", false},     {"../walk.txt", false}, {"x/disc-1-a.png", false},
+                 {"installer-console.txt", true}, {"installer-console.txt.bak", false}};
     for (const auto& c : cases) EXPECT_EQ(IsWalkOutputName(c.name), c.output) << c.name;
 }
 

@@ -285,8 +285,9 @@ private:
                        int64_t{offsetMinutes} * 60
                  : -1;
         if (seconds < imageDateFirst || seconds > imageDateLast) {
-            return Fail(value.source(), "date: the image's date, such as 2026-12-01 or 2026-12-01T09:00:00Z, "
-                                        "from 1970 to 2999, without quotes");
+            return Fail(value.source(), std::string("date: the image's date, such as 2026-12-01 or "
+                                                    "2026-12-01T09:00:00Z, without quotes, from ") +
+                                            imageDateReach);
         }
         d.date = seconds;
     }
@@ -297,6 +298,12 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::string> DescriptionKeyNames() {
+    std::vector<std::string> names;
+    for (const KeyRow& row : Keys()) names.push_back(row.key);
+    return names;
+}
 
 std::string DescriptionHelp() {
     std::string help = "The description (TOML; paths relative to its own folder):\n\n";
