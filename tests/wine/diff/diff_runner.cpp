@@ -8,10 +8,10 @@
 //
 //   diff_runner ROOT FIRST COUNT [EVERY]
 //
-// Each start of a program costs seconds under emulation, so tapcheck.exe's
-// check runs in this process, with the services its main gives it; on every
-// EVERYth disc (1 by default: each) tapcheck.exe itself runs too, and its
-// output must be the same.
+// Each start of a program costs up to minutes under emulation, so
+// tapcheck.exe's own main is built into this program and runs here on each
+// disc; on every EVERYth disc (1 by default: each) tapcheck.exe itself runs
+// too, and its output must be the same.
 //
 // ROOT holds the discs' folders (ROOT\N) and the hand-over folder
 // ROOT\control: the driver makes want-N when it is ready for disc N and
@@ -27,13 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/authoring/check/code_pages.h"
-#include "launcher/authoring/check/report/check_run.h"
-#include "platform/files/files.h"
-#include "platform/processes/instance_markers.h"
-#include "platform/processes/process_control.h"
-#include "platform/processes/window_search.h"
-#include "platform/system/registry.h"
 #include "tests/wine/support/console.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/launcher_disc.h"
@@ -41,6 +34,9 @@
 #include "tests/wine/support/standin_log.h"
 
 using namespace wine_support;
+
+// tapcheck.exe's main, built into this program under another name.
+int tapcheck_main(int argc, char** argv);
 
 namespace {
 
@@ -217,34 +213,20 @@ std::string Watch(Program& launcher, const StandInLog& log, const std::string& w
     return what + "\ttimeout\n";
 }
 
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// tapcheck.exe's run on D:\, here: its main's services and settings, the
-// drive's root current while it runs.
-std::string CheckHere() {
+// tapcheck.exe's run on D:\ --json, here: its own main, its output into
+// `file`; the driver's current folder is kept.
+void CheckHere(const std::string& file) {
     char before[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, before);
-    SetCurrentDirectoryA("D:\\");
-    Win32FileOpener files;
-    Win32ProcessControl process;
-    const CodePage& codePage = SystemCodePage();
-    const auto isFile = [&](const std::string& path) { return process.IsFile(path); };
-    // The discs' lines are plain ASCII: no code page reading is shown.
-    const DiscSetting setting{files, codePage, "D:\\", isFile, {}};
-    Win32UserRegistry registry;
-    Win32InstanceMarkers markers;
-    Win32WindowSearch windows;
-    TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
-                          GetSystemMetrics(SM_CYSCREEN), IsFolder, &files};
-    CheckRequest request;
-    request.folder = "D:\\";
-    request.json = true;
-    const CheckRun run = RunCheck(request, setting, "the launcher taken to run from it", &target, nullptr);
+    std::fflush(stdout);
+    if (std::freopen(file.c_str(), "wb", stdout)) {
+        char program[] = "tapcheck", json[] = "--json", drive[] = "D:\\";
+        char* arguments[] = {program, json, drive, nullptr};
+        tapcheck_main(3, arguments);
+        std::fflush(stdout);
+        std::fclose(stdout);
+    }
     SetCurrentDirectoryA(before);
-    return run.output;
 }
 
 std::string RunDisc(const std::string& folder, bool withExe) {
@@ -257,15 +239,14 @@ std::string RunDisc(const std::string& folder, bool withExe) {
         RegCloseKey(key);
     }
     StandInLog log;
-    const std::string here = CheckHere();
+    CheckHere(folder + "\\tapcheck.json");
     std::string record;
     if (withExe) {
         const ConsoleRun check = RunConsole("\"" + BinDir() + "\\tapcheck.exe\" --json D:\\", 120000);
-        if (!check.finished || check.output != here) {
-            record += "failed\ttapcheck.exe said otherwise than its check run here: " + check.output + "\n";
+        if (!check.finished || check.output != ReadFile(folder + "\\tapcheck.json")) {
+            record += "failed\ttapcheck.exe said otherwise than its main run here: " + check.output + "\n";
         }
     }
-    WriteFile(folder + "\\tapcheck.json", here);
     {
         Program launcher("D:\\Tapstart.exe", "D:\\", "", Program::Wait::Nothing);
         if (!launcher.Started()) {
