@@ -10,6 +10,16 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
+// Where the path's last folder ends: the system takes '/' for a separator as
+// it takes '\\', so a path written with forward slashes has its folder too.
+size_t LastSeparator(std::string_view path, const CodePage& codePage) {
+    const size_t backslash = FindLastCharacter(path, '\\', codePage);
+    const size_t slash = FindLastCharacter(path, '/', codePage);
+    if (backslash == npos) return slash;
+    if (slash == npos) return backslash;
+    return backslash > slash ? backslash : slash;
+}
+
 bool NamesProgramFile(ProcessControl& process, const std::string& path, const CodePage& codePage) {
     return process.IsFile(ProgramFileName(path, codePage));
 }
@@ -41,7 +51,7 @@ std::optional<std::string> QueryInstalledPath(UserRegistry& registry, const std:
 }
 
 std::string InstalledBaseName(std::string_view path, const CodePage& codePage) {
-    const size_t slash = FindLastCharacter(path, '\\', codePage);
+    const size_t slash = LastSeparator(path, codePage);
     std::string_view name = slash == npos ? path : path.substr(slash + 1);
     const size_t dot = FindCharacter(name, '.', 0, codePage);
     if (dot != npos) name = name.substr(0, dot);
@@ -49,14 +59,14 @@ std::string InstalledBaseName(std::string_view path, const CodePage& codePage) {
 }
 
 std::string ProgramFileName(std::string_view path, const CodePage& codePage) {
-    const size_t slash = FindLastCharacter(path, '\\', codePage);
+    const size_t slash = LastSeparator(path, codePage);
     const size_t dot = FindLastCharacter(path, '.', codePage);
     const bool hasExtension = dot != npos && (slash == npos || dot > slash);
     return hasExtension ? std::string(path) : std::string(path) + ".exe";
 }
 
 std::string ProgramFolder(std::string_view path, const CodePage& codePage) {
-    const size_t slash = FindLastCharacter(path, '\\', codePage);
+    const size_t slash = LastSeparator(path, codePage);
     return slash == npos ? std::string() : std::string(path.substr(0, slash));
 }
 

@@ -18,15 +18,18 @@
 std::optional<std::string> QueryInstalledPath(UserRegistry& registry, const std::string& keyPath,
                                               const std::string& valueName);
 
-// The file name without folder (after the last backslash) and extension
-// (from the first dot on); may be empty.
+// The file name without folder (after the last backslash or forward slash,
+// both of which the system takes as separators) and extension (from the
+// first dot on); may be empty.
 std::string InstalledBaseName(std::string_view path, const CodePage& codePage);
 
 // The file the system starts for a program named `path`: ".exe" added when
-// the file name has no extension (no dot after its last backslash).
+// the file name has no extension (no dot after its last backslash or
+// forward slash).
 std::string ProgramFileName(std::string_view path, const CodePage& codePage);
 
-// The path up to, not including, its last backslash; empty without one.
+// The path up to, not including, its last backslash or forward slash;
+// empty without one.
 std::string ProgramFolder(std::string_view path, const CodePage& codePage);
 
 // The installed program's path as a command line: quoted, so that a space in

@@ -17,6 +17,7 @@
 #include "fakes/pe_builder.h"
 #include "launcher/authoring/picture/png_file.h"
 #include "launcher/authoring/picture/preview.h"
+#include "launcher/authoring/picture/system_draw.h"
 #include "tool_run.h"
 
 namespace {
@@ -121,6 +122,14 @@ struct DiscCase {
     std::vector<std::string> present;  // in the JSON report
     std::vector<std::string> absent;
 };
+
+// The JSON report of the case's disc: its exit status and texts.
+void ExpectJsonReport(const Folder& folder, const DiscCase& c) {
+    const ToolRun run = Tapcheck("--json " + folder.path);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    for (const std::string& text : c.present) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    for (const std::string& text : c.absent) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+}
 
 TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     const std::string picture24 = Picture(640, 480, 24);
@@ -285,7 +294,8 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         {"root written in the key", Disc(Lines(1, "HKEY_CURRENT_USER\\Software\\Acme")), 0,
          {Code("registry-key", 1), "the root is always HKEY_USERS"}, {}},
         {"key not below a user", Disc(Lines(1, "Software\\Acme")), 0, {Code("registry-key", 1)}, {}},
-        {"empty key name", Disc(Lines(1, ".DEFAULT\\Software\\\\Acme")), 0, {Code("registry-key", 1)}, {}},
+        {"two backslashes in a row, which the registry takes as one", Disc(Lines(1, ".DEFAULT\\Software\\\\Acme")), 0,
+         {}, {"registry-key"}},
         {"default value named", Disc(Lines(2, "(Default)")), 0, {Code("registry-value-name", 2)}, {}},
         {"no launcher in the folder", Without(Disc(goodLines), "Tapstart.exe"), 0,
          {"\"severity\":\"warning\",\"code\":\"launcher-missing\""}, {}},
@@ -297,10 +307,7 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     for (const DiscCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Folder folder(c.files);
-        const ToolRun run = Tapcheck("--json " + folder.path);
-        EXPECT_EQ(run.status, c.status) << run.output;
-        for (const std::string& text : c.present) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
-        for (const std::string& text : c.absent) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        ExpectJsonReport(folder, c);
         // The text report agrees on the verdict.
         const ToolRun text = Tapcheck(folder.path);
         EXPECT_EQ(text.status, c.status);
@@ -547,6 +554,169 @@ TEST(Tapcheck, RefusesAPictureWhoseWindowWouldShowNothing) {
 
 }  // namespace
 
+// A 10 x 6 run-length picture: stored row 2 (the fourth from the top) ten
+// pixels of colour 1, row 3 two of them, then the end of the picture, so
+// that the runs skip rows 0, 1, 4 and 5 and most of row 3. Colour 1 is red.
+std::string RunLengthPicture(uint16_t bits, uint32_t compression, int32_t height = 6) {
+    BmpFile bmp;
+    bmp.width = 10;
+    bmp.height = height;
+    bmp.bitCount = bits;
+    bmp.compression = compression;
+    for (int i = 0; i < (bits == 8 ? 256 : 16); ++i) bmp.colourTable += i == 1 ? Bgr0(0, 0, 255) : Bgr0(0, 0, 0);
+    const char one = bits == 8 ? '\x01' : '\x11';
+    bmp.pixels = std::string("\0\0\0\0", 4) + "\x0A" + one + std::string("\0\0", 2) + "\x02" + one +
+                 std::string("\0\0\0\x01", 4);
+    bmp.sizeImage = static_cast<uint32_t>(bmp.pixels.size());
+    return bmp.Build();
+}
+
+// The classes of discs on which the check once foretold another outcome
+// than the launcher's: Windows' path normalisation, its program search and
+// program kinds, the registry's reading of a key path and what the system
+// draws of a picture.
+TEST(Tapcheck, ForetellsWhatWindowsMakesOfPathsProgramsAndPictures) {
+    PeFile library, program64;
+    library.dll = true;
+    program64.is64 = true;
+    std::string jpeg = Picture(640, 480);
+    jpeg[14 + 16] = 4;  // biCompression BI_JPEG
+    std::string planes = Picture(640, 480);
+    planes[14 + 12] = 2;  // biPlanes
+    const std::vector<DiscCase> cases = {
+        // A folder's name keeps its trailing space and loses one dot only.
+        {"a space after the picture's folder", With(Disc(Lines(4, "pics \\splash.bmp")), "pics/splash.bmp", Picture(640, 480)),
+         1, {Code("picture-unloadable", 4)}, {}},
+        {"two dots after the installer's folder", With(Disc(Lines(3, "install..\\setup.exe")), "install/setup.exe", Program()),
+         1, {Code("installer-missing", 3)}, {}},
+        {"a space after the installer's folder", With(Disc(Lines(3, "install \\setup.exe")), "install/setup.exe", Program()),
+         1, {Code("installer-missing", 3)}, {}},
+        {"one dot after a folder is dropped", With(Disc(Lines(3, "install.\\setup.exe")), "install/setup.exe", Program()),
+         0, {"\"startable\":true"}, {"\"error\""}},
+        {"dots and spaces after the last name are dropped", Disc(Lines(4, "splash.bmp. .")), 0, {"\"loaded\":true"},
+         {"\"error\""}},
+        {"three dots name no parent folder", With(Disc(Lines(4, "...\\splash.bmp")), "x/splash.bmp", Picture(640, 480)), 1,
+         {Code("picture-unloadable", 4)}, {}},
+        // The extension search takes '/' as a separator.
+        {"a forward slash after a dotted folder", With(Disc(Lines(3, "v1.0/setup /s")), "v1.0/setup.exe", Program()), 0,
+         {"\"program\":\"D:\\\\v1.0/setup.exe\"", "\"startable\":true"}, {"installer-missing"}},
+        // What the start call starts.
+        {"a DLL named setup.exe", With(Disc(goodLines), "SETUP.EXE", library.Build()), 1,
+         {Code("installer-kind", 3), "it is a DLL", "\"startable\":false"}, {}},
+        {"a 64-bit installer", With(Disc(goodLines), "SETUP.EXE", program64.Build()), 0,
+         {"\"severity\":\"warning\",\"code\":\"installer-64-bit\"", "64-bit Windows and starts there only"},
+         {"\"error\""}},
+        // What the system draws of a header the loader accepts.
+        {"run-length data stored top-down", With(Disc(goodLines), "splash.bmp", RunLengthPicture(8, 1, -6)), 0,
+         {Code("picture-not-drawn", 4), "stored top-down", "\"drawn\":false"}, {"picture-top-down"}},
+        {"RLE4 at 8 bits", With(Disc(goodLines), "splash.bmp", RunLengthPicture(8, 2)), 0,
+         {Code("picture-not-drawn", 4), "RLE4", "\"drawn\":false"}, {}},
+        {"RLE8 at 8 bits is drawn", With(Disc(goodLines), "splash.bmp", RunLengthPicture(8, 1)), 0,
+         {"\"drawn\":true"}, {"picture-not-drawn"}},
+        {"RLE4 at 4 bits is drawn", With(Disc(goodLines), "splash.bmp", RunLengthPicture(4, 2)), 0,
+         {"\"drawn\":true"}, {"picture-not-drawn"}},
+        {"JPEG data in a BMP", With(Disc(goodLines), "splash.bmp", jpeg), 0,
+         {Code("picture-not-drawn", 4), "printers only", "\"drawn\":false"}, {}},
+        {"two planes", With(Disc(goodLines), "splash.bmp", planes), 0,
+         {Code("picture-not-drawn", 4), "biPlanes is 2", "\"drawn\":false"}, {}},
+    };
+    for (const DiscCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folder folder(c.files);
+        ExpectJsonReport(folder, c);
+    }
+}
+
+// The preview the check writes of a disc that runs; empty when none.
+Raster PreviewOf(const Folder& folder) {
+    const std::string png = folder.path + "/preview.png";
+    const ToolRun run = Tapcheck("--preview " + png + " " + folder.path);
+    EXPECT_EQ(run.status, 0) << run.output;
+    Raster shown;
+    std::string error;
+    EXPECT_TRUE(ReadPng(png, shown, error)) << error;
+    return shown;
+}
+
+// The preview is the window: its background where run-length data skips
+// pixels, and all background (the regions outlined) where the system draws
+// nothing.
+TEST(Tapcheck, PreviewShowsTheWindowsBackgroundWhereNothingIsDrawn) {
+    const Rgb background = {windowBackground.red, windowBackground.green, windowBackground.blue};
+    auto pixel = [](const Raster& r, int32_t x, int32_t y) {
+        const uint8_t* p = r.At(x, y);
+        return Rgb{p[0], p[1], p[2]};
+    };
+    auto same = [](Rgb a, Rgb b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
+    const std::string lines = ".DEFAULT\\S\\A\r\nV\r\nsetup.exe\r\nsplash.bmp\r\n0 0 0 0\r\n\r\n\r\n";
+    {
+        const Folder folder(With(Disc(lines), "splash.bmp", RunLengthPicture(8, 1)));
+        const Raster shown = PreviewOf(folder);
+        ASSERT_EQ(shown.width, 8);
+        ASSERT_EQ(shown.height, 4);
+        const Rgb red = {255, 0, 0};
+        for (int32_t x = 0; x < 8; ++x) {
+            EXPECT_TRUE(same(pixel(shown, x, 3), red)) << x;  // stored row 2
+            EXPECT_TRUE(same(pixel(shown, x, 2), x < 2 ? red : background)) << x;
+            EXPECT_TRUE(same(pixel(shown, x, 1), background)) << x;
+            EXPECT_TRUE(same(pixel(shown, x, 0), background)) << x;
+        }
+    }
+    {
+        std::string planes = Picture(64, 32);
+        planes[14 + 12] = 2;
+        const Folder folder(With(Disc(".DEFAULT\\S\\A\r\nV\r\nsetup.exe\r\nsplash.bmp\r\n10 10 40 20\r\n\r\n\r\n"),
+                                 "splash.bmp", planes));
+        const Raster shown = PreviewOf(folder);
+        ASSERT_EQ(shown.width, 62);
+        EXPECT_TRUE(same(pixel(shown, 5, 5), background));
+        EXPECT_TRUE(same(pixel(shown, 60, 28), background));
+        EXPECT_TRUE(same(pixel(shown, 10, 10), regionColours[0])) << "the regions still act, so they are outlined";
+    }
+}
+
+// An image is checked as the CD it makes, through its Joliet names, straight
+// from the file: the same report as its folder's, a link (Rock Ridge) never
+// followed, nothing written beside it.
+TEST(Tapcheck, ReadsAnImageThroughItsJolietNames) {
+    Files files = With(Disc(Lines(3, "Install\\Setup.exe /s")), "install/setup.exe", Program());
+    files.erase("SETUP.EXE");
+    const Folder folder(files);
+    const std::string image = folder.path + ".iso";
+    auto made = [&](const std::string& options) {
+        return RunTool("SHELL", "-c 'xorriso -as mkisofs -quiet " + options + " -input-charset UTF-8 -V ACME -o " +
+                                    image + " " + folder.path + "'");
+    };
+    ASSERT_EQ(setenv("SHELL", "/bin/sh", 1), 0);
+    ASSERT_EQ(made("-R -J").status, 0);
+    const ToolRun fromFolder = Tapcheck("--json " + folder.path);
+    const ToolRun fromImage = Tapcheck("--json " + image);
+    std::remove(image.c_str());
+    EXPECT_EQ(fromImage.status, 0) << fromImage.output;
+    EXPECT_EQ(fromImage.status, fromFolder.status);
+    for (const char* text : {"\"program\":\"D:\\\\Install\\\\Setup.exe\"", "\"loaded\":true", "\"autorunPresent\":true"}) {
+        EXPECT_NE(fromImage.output.find(text), std::string::npos) << text << "\n" << fromImage.output;
+    }
+    // The report differs in the folder's name only.
+    const auto findings = [](const std::string& report) { return report.substr(report.find("\"runs\"")); };
+    EXPECT_EQ(findings(fromImage.output), findings(fromFolder.output));
+
+    // A link on the image is no file Windows opens; a plain ISO 9660 image
+    // is read by its own names.
+    const std::string picture = folder.path + "/splash.bmp";
+    ASSERT_EQ(std::remove(picture.c_str()), 0);
+    ASSERT_EQ(symlink("/etc/passwd", picture.c_str()), 0);
+    ASSERT_EQ(made("-R -J").status, 0);
+    const ToolRun linked = Tapcheck("--json " + image);
+    std::remove(image.c_str());
+    EXPECT_EQ(linked.status, 1) << linked.output;
+    EXPECT_NE(linked.output.find(Code("picture-unloadable", 4)), std::string::npos) << linked.output;
+    EXPECT_EQ(linked.output.find("root:"), std::string::npos);
+
+    const ToolRun notImage = Tapcheck(folder.path + "/tapstart.txt");
+    EXPECT_EQ(notImage.status, 2) << notImage.output;
+    EXPECT_NE(notImage.output.find("is no image the check can read"), std::string::npos) << notImage.output;
+}
 namespace {
 
 // The files of one folder of real installers (tests/installers).

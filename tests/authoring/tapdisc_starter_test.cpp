@@ -150,11 +150,17 @@ TEST(TapdiscCommands, RefuseWhatTheyCannotDoWithUsageStatus) {
     fs::create_directory(scratch.path / "disc");
     const std::string disc = (scratch.path / "disc").string();
     const std::string nowhere = (scratch.path / "nowhere").string();
+    const std::string badSteps = (scratch.path / "steps.txt").string();
+    std::ofstream(badSteps) << "# the disc's own\nexit-region exit\nopens x C:\\Windows\\notepad.exe N\n";
     const struct {
         std::string arguments;
         std::string said;
     } cases[] = {
         {"new", "no folder given"},
+        // A steps file the walk cannot follow, said before anything is looked for.
+        {"walk --steps " + badSteps + " " + disc,
+         "the steps file " + badSteps + ": line 3: the program \"C:\\Windows\\notepad.exe\" is not a path below"},
+        {"walk --steps " + nowhere + " " + disc, "cannot read the steps file " + nowhere},
         {"new a b", "one folder at a time"},
         {"new --force " + nowhere, "unknown option --force"},
         {"walk", "no disc folder or image given"},
@@ -193,6 +199,9 @@ TEST(TapdiscWalk, RefusesAnOutFolderItDoesNotOwnAndTouchesNothingThere) {
     fs::create_directory(foreign);
     std::ofstream(foreign / "disc-2-installer.png") << "the author's";
     std::ofstream(foreign / "notes.txt") << "the author's";
+    const fs::path console = scratch.path / "console";
+    fs::create_directory(console);
+    std::ofstream(console / "installer-console.txt") << "the author's";
     const fs::path planted = scratch.path / "planted";
     fs::create_directory(planted);
     fs::create_symlink(elsewhere / "walk.txt", planted / "walk.txt");
@@ -203,6 +212,7 @@ TEST(TapdiscWalk, RefusesAnOutFolderItDoesNotOwnAndTouchesNothingThere) {
     } cases[] = {
         {scratch.path / "link", "is a link: the kit writes only into a folder itself"},
         {foreign, "that the walk did not write (disc-2-installer.png)"},
+        {console, "that the walk did not write (installer-console.txt)"},
         // Listed as its own, but a link: not a file the walk wrote.
         {planted, "that the walk did not write (walk.txt)"},
         {elsewhere / "walk.txt", "is not a folder"},
@@ -217,6 +227,7 @@ TEST(TapdiscWalk, RefusesAnOutFolderItDoesNotOwnAndTouchesNothingThere) {
     EXPECT_EQ(Read(elsewhere / "walk.txt"), "the author's");
     EXPECT_EQ(Read(elsewhere / "disc-1-mine.png"), "the author's");
     EXPECT_EQ(Read(foreign / "disc-2-installer.png"), "the author's");
+    EXPECT_EQ(Read(console / "installer-console.txt"), "the author's");
     EXPECT_TRUE(fs::is_symlink(planted / "walk.txt"));
 }
 

@@ -144,7 +144,8 @@ TEST(WalkOut, KnowsItsOutputsByName) {
         bool output;
     } cases[] = {{"walk.txt", true},       {"extract.log", false},  {"disc-2-installer.png", true},
                  {"disc-3-page-1.bmp", true}, {"disc-.png", false}, {"disc-1.jpg", false},
-                 {"notes.txt", false},     {"../walk.txt", false}, {"x/disc-1-a.png", false}};
+                 {"notes.txt", false},     {"../walk.txt", false}, {"x/disc-1-a.png", false},
+                 {"installer-console.txt", true}, {"installer-console.txt.bak", false}};
     for (const auto& c : cases) EXPECT_EQ(IsWalkOutputName(c.name), c.output) << c.name;
 }
 

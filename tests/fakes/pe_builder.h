@@ -11,6 +11,8 @@
 
 struct PeFile {
     bool is64 = false;
+    bool dll = false;      // IMAGE_FILE_DLL
+    uint16_t machine = 0;  // 0: x86, or x64 when is64
     std::optional<std::string> manifest;  // resource type 24, id 1
     std::vector<std::pair<std::string, std::string>> versionStrings;  // ASCII names and texts
 
@@ -115,11 +117,11 @@ struct PeFile {
         Put(out, 0x40, 4);
         out += std::string("PE\0\0", 4);
         const uint32_t optionalSize = is64 ? 240 : 224;
-        Put(out, is64 ? 0x8664 : 0x14C, 2);
+        Put(out, machine != 0 ? machine : is64 ? 0x8664 : 0x14C, 2);
         Put(out, section.empty() ? 0 : 1, 2);
         out.append(12, '\0');  // time stamp, symbol table, symbol count
         Put(out, optionalSize, 2);
-        Put(out, 0x0102, 2);
+        Put(out, dll ? 0x2102 : 0x0102, 2);
         std::string optional;
         Put(optional, is64 ? 0x20B : 0x10B, 2);
         optional.resize(is64 ? 108 : 92, '\0');

@@ -42,6 +42,14 @@ TEST(DiscPathNames, TakesNamesApartAsWindowsDoes) {
         {"d:splash.bmp", Names{"splash.bmp"}},
         {"..\\..\\splash.bmp", Names{"splash.bmp"}},
         {"art\\\\.\\splash.bmp. . ", Names{"art", "splash.bmp"}},
+        // A folder's name loses one trailing dot and no space; only the last
+        // name loses them all.
+        {"pics \\splash.bmp", Names{"pics ", "splash.bmp"}},
+        {"install.\\setup.exe", Names{"install", "setup.exe"}},
+        {"install..\\setup.exe", Names{"install.", "setup.exe"}},
+        {"...\\setup.exe", Names{"..", "setup.exe"}},
+        {"art\\", std::nullopt},  // a folder
+        {"art\\. ", std::nullopt},
         {"E:\\splash.bmp", std::nullopt},
         {"\\\\server\\share\\splash.bmp", std::nullopt},
         {"spl*sh.bmp", std::nullopt},
@@ -53,6 +61,19 @@ TEST(DiscPathNames, TakesNamesApartAsWindowsDoes) {
     EXPECT_EQ(DiscPathNames("\x95\x5C.bmp", japanese), (Names{"\x95\x5C.bmp"}));
     EXPECT_TRUE(SameFileName("Setup.EXE", "setup.exe"));
     EXPECT_FALSE(SameFileName("setup.exe", "setup.ex"));
+}
+
+// The names the registry opens, as its parse of a key path takes them: the
+// Windows-side tests hold the same table against the real registry.
+TEST(RegistryKeyNames, TakesARunOfBackslashesAsOne) {
+    const SingleByteCodePage codePage;
+    EXPECT_EQ(RegistryKeyNames(".DEFAULT\\Software\\\\Acme", codePage), (Names{".DEFAULT", "Software", "Acme"}));
+    EXPECT_EQ(RegistryKeyNames(".DEFAULT\\Software\\\\\\", codePage), (Names{".DEFAULT", "Software"}));
+    EXPECT_EQ(RegistryKeyNames(".DEFAULT\\Soft/ware", codePage), (Names{".DEFAULT", "Soft/ware"}));
+    EXPECT_EQ(RegistryKeyNames("\\.DEFAULT\\Software", codePage), std::nullopt);
+    // The second byte of a double-byte character is no backslash.
+    const FakeCodePage japanese = FakeCodePage::Japanese();
+    EXPECT_EQ(RegistryKeyNames(".DEFAULT\\\x95\x5C", japanese), (Names{".DEFAULT", "\x95\x5C"}));
 }
 
 TEST(RegistryNames, FindsWhatCannotBeAKeyBelowTheUsersRoot) {
@@ -70,7 +91,7 @@ TEST(RegistryNames, FindsWhatCannotBeAKeyBelowTheUsersRoot) {
         {"HKCU\\Software", "the root is always HKEY_USERS"},
         {"\\.DEFAULT\\Software", "cannot begin with a backslash"},
         {"Software\\Acme", "only users' keys"},
-        {".DEFAULT\\Software\\\\Acme", "two backslashes"},
+        {".DEFAULT\\Software\\\\Acme", ""},  // the registry takes the two as one
         {".DEFAULT\\" + std::string(256, 'k'), "longer than 255"},
         {".DEFAULT\\So\tftware", "printable"},
     };
@@ -174,6 +195,34 @@ TEST(ProgramFile, TellsWhatTheStartCallStartsAndHowWindowsElevatesIt) {
             EXPECT_NE(verdict.remedy.find("requireAdministrator"), std::string::npos);
         }
     }
+    // The image's kind: a library is never started, the machine type says
+    // where a program is.
+    PeFile library, itanium, arm64, x64;
+    library.dll = true;
+    itanium.machine = 0x200;
+    arm64.machine = machineArm64;
+    x64.is64 = true;
+    const ProgramFile dll = ReadProgram(library.Build(), "D:\\setup.exe");
+    EXPECT_EQ(static_cast<int>(dll.kind), static_cast<int>(ProgramKind::NotProgram));
+    EXPECT_NE(dll.why.find("DLL"), std::string::npos) << dll.why;
+    const ProgramFile other = ReadProgram(itanium.Build(), "D:\\setup.exe");
+    EXPECT_EQ(static_cast<int>(other.kind), static_cast<int>(ProgramKind::NotProgram));
+    EXPECT_NE(other.why.find("machine type 0x0200"), std::string::npos) << other.why;
+    EXPECT_EQ(ReadProgram(arm64.Build(), "D:\\setup.exe").machine, machineArm64);
+    EXPECT_EQ(ReadProgram(x64.Build(), "D:\\setup.exe").machine, machineX64);
+    struct Where {
+        uint16_t machine, native;
+        bool starts;
+    };
+    for (const Where& w : {Where{machineX86, machineX86, true}, Where{machineX86, machineX64, true},
+                           Where{machineX64, machineX86, false}, Where{machineX64, machineX64, true},
+                           Where{machineX64, machineArm64, true}, Where{machineArm64, machineX64, false},
+                           Where{machineArm64, machineArm64, true}}) {
+        EXPECT_EQ(StartsOn(w.machine, w.native), w.starts) << w.machine << " on " << w.native;
+    }
+    EXPECT_EQ(StartsOnlyOn(machineX86), "");
+    EXPECT_EQ(StartsOnlyOn(machineX64), "64-bit Windows");
+
     // What is read of a version resource.
     const ProgramFile read = ReadProgram(pe(ManifestText("asInvoker"), {{"ProductName", "Acme"}, {"InternalName", "go"}}),
                                          "D:\\go.exe");
@@ -304,6 +353,17 @@ TEST(FullPath, IsThePathTheSystemMakesFromTheCurrentFolder) {
         {"D:\\disc\\", "\\setup.exe", "D:\\setup.exe"},
         {"D:\\disc\\", "C:\\x\\y.bmp", "C:\\x\\y.bmp"},
         {"D:\\", "\\\\host\\share\\x.bmp", "\\\\host\\share\\x.bmp"},
+        {"D:\\", "\\\\host\\share\\..\\..\\x.bmp", "\\\\host\\share\\x.bmp"},
+        // Microsoft's trimming: one trailing dot off a folder, trailing dots
+        // and spaces off the last name, unless a separator follows it.
+        {"D:\\", "pics \\splash.bmp", "D:\\pics \\splash.bmp"},
+        {"D:\\", "install..\\setup.exe. .", "D:\\install.\\setup.exe"},
+        {"D:\\", "a.\\..\\b", "D:\\b"},
+        {"D:\\", "art\\", "D:\\art\\"},
+        {"D:\\", "art. \\", "D:\\art. \\"},
+        {"D:\\", "art\\.", "D:\\art"},
+        {"D:\\", "art\\...", "D:\\art\\"},
+        {"D:\\", "..", "D:\\"},
     };
     for (const Case& c : cases) EXPECT_EQ(FullPath(c.current, c.name, codePage), c.full) << c.name;
     // The second byte of a double-byte character separates nothing.
@@ -338,6 +398,7 @@ struct Disc {
     std::set<std::string> programs = {"D:\\setup.exe", "D:\\Tapstart.exe"};
     SingleByteCodePage codePage;
     std::string folder = "D:\\";  // the launcher's
+    std::optional<uint16_t> machine;  // the target's processor, when known
 
     Disc(const std::string& parameters, bool picture = true) {
         files.Add("tapstart.txt", parameters);
@@ -350,7 +411,9 @@ struct Disc {
         }
     }
     DiscSetting Setting() {
-        return {files, codePage, folder, [&](const std::string& n) { return programs.count(n) > 0; }};
+        DiscSetting setting{files, codePage, folder, [&](const std::string& n) { return programs.count(n) > 0; }};
+        setting.targetMachine = machine;
+        return setting;
     }
     DiscReport Check() { return CheckDisc(Setting()); }
 };
@@ -519,8 +582,11 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
         TargetOutcome outcome;
         std::string reason;
         bool startsInOwnFolder;
+        std::optional<uint16_t> machine = machineX86;  // the target's processor
     };
-    PeFile program;
+    PeFile program, library, program64;
+    library.dll = true;
+    program64.is64 = true;
     const std::vector<Case> cases = {
         {"a path without extension", "C:\\Prod\\prod", program.Build(), TargetOutcome::ShowsSplash,
          "start \"C:\\Prod\\prod.exe\" (the system's reading of \"C:\\Prod\\prod\")", true},
@@ -529,8 +595,22 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
         {"the marker it must hold", "C:\\Prod\\prod.exe", program.Build(), TargetOutcome::ShowsSplash,
          "must hold the marker \"prod\"", true},
         {"the recorded program is text", "C:\\Prod\\text.exe", program.Build(), TargetOutcome::ShowsSplash,
-         "is not a Windows program (it does not begin with the program signature \"MZ\"): the launch region and "
+         "cannot be started (it does not begin with the program signature \"MZ\"): the launch region and "
          "Enter start the installer instead", true},
+        {"the recorded program is a DLL", "C:\\Prod\\lib.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "cannot be started (it is a DLL", true},
+        {"a 64-bit product on 32-bit Windows", "C:\\Prod\\prod64.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "cannot be started (it is a program for 64-bit Windows, which this Windows does not start)", true},
+        {"a 64-bit product on 64-bit Windows", "C:\\Prod\\prod64.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "the launch region and Enter start \"C:\\Prod\\prod64.exe\"", true, machineX64},
+        {"a path written with forward slashes", "C:/Prod/prod.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "must hold the marker \"prod\"", true},
+        {"not installed, the installer a DLL", "", library.Build(), TargetOutcome::InstallerNotFound,
+         "the installer cannot be started", true},
+        {"not installed, a 64-bit installer on 32-bit Windows", "", program64.Build(),
+         TargetOutcome::InstallerNotFound, "the installer cannot be started", true},
+        {"not installed, a 64-bit installer on 64-bit Windows", "", program64.Build(), TargetOutcome::StartsInstaller,
+         "the installer is started", true, machineX64},
         {"not installed, the installer is text", "", "text", TargetOutcome::InstallerNotFound,
          "the installer cannot be started", true},
         {"not installed, the installer a program", "", program.Build(), TargetOutcome::StartsInstaller,
@@ -545,11 +625,15 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
         target.files.insert("C:\\Prod\\text.exe");
         disc.files.Add("C:\\Prod\\prod.exe", program.Build());
         disc.files.Add("C:\\Prod\\text.exe", "text");
+        for (const char* name : {"lib.exe", "prod64.exe"}) target.files.insert(std::string("C:\\Prod\\") + name);
+        disc.files.Add("C:\\Prod\\lib.exe", library.Build());
+        disc.files.Add("C:\\Prod\\prod64.exe", program64.Build());
+        disc.machine = c.machine;
         target.services.files = &disc.files;
         std::vector<std::string> folders;
         target.services.isFolder = [&](const std::string& folder) {
             folders.push_back(folder);
-            return folder == "C:\\Prod";
+            return folder == "C:\\Prod" || folder == "C:/Prod";
         };
         if (!c.recorded.empty()) target.registry.SetString(key, value, c.recorded);
         const TargetDecision d = DecideOnTarget(disc.Setting(), disc.Check(), target.services);

@@ -306,6 +306,8 @@ TEST(InstalledBaseName, FileNameWithoutFolderAndExtension) {
         {"C:\\Prod\\a.b.exe", "a"},     // two dots: up to the first
         {"C:\\Prod\\.hidden", ""},      // leading dot
         {"C:\\My.Folder\\Prod", "Prod"},  // a dot in a folder does not count
+        {"C:/Run/prod.exe", "prod"},        // the system's other separator
+        {"C:\\Run/v1.0\\prod.exe", "prod"},
         {"", ""},
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(InstalledBaseName(path, singleByte), name) << path;

@@ -39,6 +39,8 @@ TEST(ProgramStartedBy, TriesEachSpaceInTurnWithExeAddedWhereTheNameHasNoExtensio
         {"D:\\my setup.exe /q", {"D:\\my setup.exe"}, {"D:\\my.exe", "D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},
         {"D:\\my setup.exe", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my.exe"}, "D:\\my.exe", "setup.exe"},
         {"D:\\v1.0\\setup", {"D:\\v1.0\\setup.exe"}, {"D:\\v1.0\\setup.exe"}, "D:\\v1.0\\setup.exe", ""},
+        // A forward slash separates too: the dot is in a folder's name.
+        {"D:\\v1.0/setup /s", {"D:\\v1.0/setup.exe"}, {"D:\\v1.0/setup.exe"}, "D:\\v1.0/setup.exe", "/s"},
         {"D:\\a\tb", {}, {"D:\\a.exe", "D:\\a\tb.exe"}, "", ""},
         {"D:\\ setup.exe", {"D:\\setup.exe"}, {"D:\\.exe", "D:\\ setup.exe"}, "", ""},
         {"\"D:\\my setup.exe\" /q", {"D:\\my.exe", "D:\\my setup.exe"}, {"D:\\my setup.exe"}, "D:\\my setup.exe", "/q"},

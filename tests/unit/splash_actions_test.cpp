@@ -118,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"Hide", "StartProgram  in D:\\", "ChangeDirectory D:\\", "StartProgram D:\\setup.exe in D:\\",
                      "Close"}},
+        // The system takes '/' as a separator: the folder ends at the last one.
+        ProgramCase{"PathWithForwardSlashesStartsInItsOwnFolder",
+                    [](SplashWorld& w) {
+                        w.Installed("C:/Prod/Prod.exe");
+                        w.process.folders.insert("C:/Prod");
+                    },
+                    {"Hide", "ChangeDirectory C:/Prod", "StartProgram \"C:/Prod/Prod.exe\" in C:/Prod", "Close"}},
         ProgramCase{"PathWithoutBackslashKeepsTheDirectory",
                     [](SplashWorld& w) { w.Installed("Prod.exe"); },
                     {"Hide", "StartProgram \"Prod.exe\" in D:\\", "Close"}},

@@ -95,6 +95,10 @@ struct DiscSetting {
     // An installer package's properties and summary, read without running
     // anything; none: this build reads no packages.
     std::function<PackageFacts(const std::string& name)> readPackage = {};
+    // The processor of the Windows the check runs on (machineX86 for 32-bit
+    // Windows, program_file.h); none where it is not the target (the Linux
+    // build), which then tells where a program starts.
+    std::optional<uint16_t> targetMachine = std::nullopt;
     // How cmd.exe reads a batch file: in the OEM code page that goes with
     // the disc's (850 beside 1252); none where not known here.
     TextReading scriptReading = {};

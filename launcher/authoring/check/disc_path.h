@@ -11,11 +11,12 @@
 
 inline constexpr const char* discDrive = "D:\\";
 
-// The folder names from the disc's root to the file: either slash separates,
-// repeated separators count once, "." and ".." are followed (never above the
-// root), and spaces and dots at the end of a name are dropped. None when the
-// name cannot lie on the disc: another drive, a network path, or a character
-// that Windows does not allow in file names.
+// The names from the disc's root to the file, as the system's path
+// normalisation leaves them (FullPath in rooms/path_rules.h: either slash
+// separates, "." and ".." are followed, never above the root, a folder's name
+// loses one trailing dot, the last name its trailing dots and spaces). None
+// when the name cannot lie on the disc (another drive, a network path, a
+// character that Windows does not allow in file names) or names a folder.
 std::optional<std::vector<std::string>> DiscPathNames(const std::string& name, const CodePage& codePage);
 
 // UTF-8 names compared as Windows compares them, without case in any script.

@@ -20,6 +20,9 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
     std::optional<std::string> found;
     while (dirent* entry = readdir(dir)) {
         const std::string candidate = entry->d_name;
+        // A folder named "..." is ".." once its trailing dot is dropped: a
+        // name to look for on the disc, never the way out of the folder.
+        if (candidate == "." || candidate == "..") continue;
         if (candidate == name) {
             found = candidate;
             break;

@@ -13,6 +13,7 @@ constexpr uint32_t processManifestId = 1;
 // check read a whole disc.
 constexpr uint32_t maxResourceBytes = 1 << 20;
 constexpr int maxDirectoryEntries = 4096;
+constexpr uint32_t imageFileDll = 0x2000;
 
 // Random access to the file by offset, as far as it goes.
 class FileBytes {
@@ -44,6 +45,13 @@ uint32_t Get16(const std::string& b, size_t at) {
 uint32_t Get32(const std::string& b, size_t at) {
     if (at + 4 > b.size()) return 0;
     return Get16(b, at) | (Get16(b, at + 2) << 16);
+}
+
+std::string Hex(uint32_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 15];
+    return "0x" + out;
 }
 
 std::string Lower(std::string text) {
@@ -103,6 +111,8 @@ struct Image {
     uint32_t resourceRva = 0;
     uint32_t resourceSize = 0;
     bool is64 = false;
+    uint16_t machine = 0;
+    bool dll = false;  // IMAGE_FILE_DLL: a library, which the system loads but never starts
 
     std::optional<uint32_t> Offset(uint32_t rva) const {
         for (const Section& s : sections) {
@@ -126,6 +136,8 @@ std::optional<Image> ReadImage(FileBytes& bytes, std::string& why) {
         return std::nullopt;
     }
     Image image;
+    image.machine = static_cast<uint16_t>(Get16(head, 4));
+    image.dll = (Get16(head, 22) & imageFileDll) != 0;
     const uint32_t sectionCount = Get16(head, 6);
     const uint32_t optionalSize = Get16(head, 20);
     const uint32_t magic = Get16(head, 24);
@@ -306,8 +318,19 @@ ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name) {
         }
         return program;
     }
-    program.kind = ProgramKind::Windows;
     program.image64 = image->is64;
+    program.machine = image->machine;
+    if (image->dll) {
+        // CreateProcess refuses a library whatever its name, on every Windows.
+        program.why = "it is a DLL, a library that programs load, which the system does not start";
+        return program;
+    }
+    if (image->machine != machineX86 && image->machine != machineX64 && image->machine != machineArm64) {
+        program.why = "it is built for a processor no Windows that runs the launcher has (machine type " +
+                      Hex(image->machine) + ")";
+        return program;
+    }
+    program.kind = ProgramKind::Windows;
     Resources resources(bytes, *image);
     if (const std::optional<std::string> manifest = resources.Find(resourceManifest, processManifestId)) {
         program.manifest = true;
@@ -318,6 +341,19 @@ ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name) {
         program.versionStrings = ReadVersionStrings(*version);
     }
     return program;
+}
+
+bool StartsOn(uint16_t machine, uint16_t native) {
+    if (machine == machineX86) return true;
+    if (machine == machineX64) return native == machineX64 || native == machineArm64;
+    if (machine == machineArm64) return native == machineArm64;
+    return false;
+}
+
+std::string StartsOnlyOn(uint16_t machine) {
+    if (machine == machineX64) return "64-bit Windows";
+    if (machine == machineArm64) return "Windows for ARM processors";
+    return machine == machineX86 ? "" : "no Windows";
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // elevation: the execution level its embedded manifest requests and the
 // texts that installer detection looks at (file name, version strings).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +14,16 @@
 #include "platform/files/files.h"
 
 enum class ProgramKind {
-    Windows,     // a PE image: started whatever its extension
+    Windows,     // a PE program image: started whatever its extension
     Batch,       // .bat or .cmd, started through the command interpreter
-    NotProgram,  // anything else: the start call fails
+    NotProgram,  // anything else (a DLL too): the start call fails
 };
+
+// The processors a program image is built for (its header's machine type),
+// and those of the Windows it runs on.
+inline constexpr uint16_t machineX86 = 0x14C;
+inline constexpr uint16_t machineX64 = 0x8664;
+inline constexpr uint16_t machineArm64 = 0xAA64;
 
 struct VersionString {
     std::string name;   // such as "ProductName"
@@ -26,7 +33,8 @@ struct VersionString {
 struct ProgramFile {
     ProgramKind kind = ProgramKind::NotProgram;
     std::string why;  // for NotProgram: what the file is instead
-    bool image64 = false;
+    bool image64 = false;   // a PE32+ header
+    uint16_t machine = 0;   // for Windows: the machine type, machineX86 and the like
     bool manifest = false;  // an embedded process manifest (resource 1)
     // The manifest's requestedExecutionLevel, as written; none without one.
     std::optional<std::string> executionLevel;
@@ -41,6 +49,16 @@ ProgramFile ReadProgramFile(ReadableFile& file, const std::string& name);
 // A manifest's requestedExecutionLevel, as written (UTF-8 or UTF-16); none
 // when it asks for none.
 std::optional<std::string> ManifestLevel(const std::string& bytes);
+
+// Whether Windows on the processor `native` (machineX86 for 32-bit Windows)
+// starts a Windows program built for `machine` from the launcher, a 32-bit
+// x86 program: x86 programs everywhere, x64 ones on 64-bit Windows (and on
+// Windows for ARM, which emulates them), ARM64 ones on Windows for ARM.
+bool StartsOn(uint16_t machine, uint16_t native);
+// Where a program of this machine type starts, for a check that does not
+// know the target: "64-bit Windows" and the like; empty where every
+// Windows that runs the launcher starts it.
+std::string StartsOnlyOn(uint16_t machine);
 
 // An installer package (a name ending in ".msi", any case): a file the
 // Windows Installer opens, not a program.

@@ -11,6 +11,7 @@
 
 #include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/check/package_facts.h"
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "platform/processes/process_control.h"
 
@@ -35,6 +36,26 @@ std::optional<std::string> ReadAsUtf8(unsigned codePage, const std::string& byte
 // Plain C output: the C++ streams would bring the threads runtime, whose
 // calls XP lacks.
 void Write(FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }
+
+// The processor of the Windows this runs on: this 32-bit program runs on
+// 32-bit Windows, or as a guest of 64-bit Windows (x64, or ARM's emulation),
+// which the newer call names. Looked up by name: XP's first releases lack both.
+uint16_t NativeMachine() {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    using Wow64Process2 = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+    if (const auto second = reinterpret_cast<Wow64Process2>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process2")))) {
+        USHORT process = 0, native = 0;
+        if (second(GetCurrentProcess(), &process, &native) && native != 0) return native;
+    }
+    using Wow64Process = BOOL(WINAPI*)(HANDLE, BOOL*);
+    if (const auto first = reinterpret_cast<Wow64Process>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))) {
+        BOOL guest = FALSE;
+        if (first(GetCurrentProcess(), &guest) && guest) return machineX64;
+    }
+    return machineX86;
+}
 
 bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -87,6 +108,7 @@ int main(int argc, char** argv) {
         return isFile(name) ? ReadPackageFacts(name) : Unread("it is not there");
     };
     DiscSetting setting{files, codePage, launcherFolder, isFile, reading, {}, readPackage};
+    setting.targetMachine = NativeMachine();
     // cmd.exe reads scripts in the OEM code page: this machine's, or the one
     // that goes with the code page named.
     const unsigned oem = options.codePage ? static_cast<unsigned>(OemCodePage(*options.codePage)) : GetOEMCP();

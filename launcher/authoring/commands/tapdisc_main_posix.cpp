@@ -15,10 +15,10 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"check", "[--json] [--strict] [--preview FILE.png] [--code-page N] DISC_FOLDER", "what the launcher will make of a disc folder", RunCheckCommand},
+    {"check", "[--json] [--strict] [--preview FILE.png] [--code-page N] DISC_FOLDER|IMAGE", "what the launcher will make of a disc folder or image", RunCheckCommand},
     {"picture", "[--size WIDTHxHEIGHT [--fit]] IN OUT.bmp", "a PNG, JPEG or BMP as the launcher's 8-bit splash picture", RunPictureCommand},
     {"build", "DISC.toml [--out DIR] [--strict]", "a disc folder and its ISO image from a description, both checked", RunBuildCommand},
-    {"walk", "[--out DIR] [--install-wait SECONDS] [--press-defaults [--pages N]] [--code-page N] DISC_FOLDER|IMAGE", "the disc tried under Wine, step by step, with screenshots", RunWalkCommand},
+    {"walk", "[--out DIR] [--install-wait SECONDS] [--press-defaults [--pages N]] [--code-page N] [--steps FILE] DISC_FOLDER|IMAGE", "the disc tried under Wine, step by step, with screenshots", RunWalkCommand},
     {"extract", "IMAGE DIR", "an image's files as Windows names them, into a new or empty folder only", RunExtractCommand},
     {"design", "[--port N] [--no-browser] DISC.toml", "a page in the browser to place the splash's regions by dragging them", RunDesignCommand},
     {"new", "DIR", "a starter: a commented disc.toml, a plain C installer and product", RunNewCommand},

@@ -1,5 +1,7 @@
 #include "launcher/authoring/picture/dib_raster.h"
 
+#include "launcher/authoring/picture/system_draw.h"
+
 namespace {
 
 uint32_t Get(const uint8_t* at, int bytes) {
@@ -21,7 +23,7 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
 // Run-length rows (8 or 4 bits a pixel), bottom-up: count and index pairs,
 // or after a 0: end of row (0), end of picture (1), a jump (2, dx, dy), or
 // that many indices as they stand, padded to two bytes. Pixels the runs skip
-// keep the raster's black. False when the data ends before the end mark.
+// keep what the raster held. False when the data ends before the end mark.
 bool DecodeRuns(const uint8_t* bits, size_t size, uint32_t bitCount, const uint8_t* table, uint32_t colours,
                 Raster& raster) {
     int64_t x = 0, y = raster.height - 1;
@@ -65,10 +67,17 @@ bool DecodeRuns(const uint8_t* bits, size_t size, uint32_t bitCount, const uint8
 
 }  // namespace
 
-DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
+DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize,
+                    const uint8_t background[3]) {
     DibDecode result;
     if (info == nullptr || infoSize < 40) {
         result.why = "no header";
+        return result;
+    }
+    // What the system draws nothing of, the preview shows nothing of.
+    const SystemDraw system = WhatTheSystemDraws(info, infoSize);
+    if (!system.draws) {
+        result.why = system.why;
         return result;
     }
     const int32_t width = static_cast<int32_t>(Get(info + 4, 4));
@@ -85,24 +94,8 @@ DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, s
         result.why = "the picture is too large to preview";
         return result;
     }
-    const bool masked = compression == 3 || compression == 6;
-    const bool runs = (compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4);
-    if (compression != 0 && !masked && !runs) {
-        result.why = "this kind of compression is not previewed";
-        return result;
-    }
-    if (runs && rawHeight < 0) {
-        result.why = "run-length pictures cannot be stored top-down";
-        return result;
-    }
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
-        result.why = std::to_string(bitCount) + " bits per pixel are not previewed";
-        return result;
-    }
-    if (masked && bitCount != 16 && bitCount != 32) {
-        result.why = "colour masks need 16 or 32 bits per pixel";
-        return result;
-    }
+    const bool masked = compression == 3;
+    const bool runs = compression == 1 || compression == 2;
 
     uint32_t masks[3] = {0, 0, 0};  // red, green, blue
     if (masked) {
@@ -126,6 +119,10 @@ DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, s
     }
     if (runs) {
         Raster raster(width, height);
+        // The pixels the runs skip keep what was there.
+        for (size_t at = 0; at < raster.rgb.size(); at += 3) {
+            for (int c = 0; c < 3; ++c) raster.rgb[at + c] = background ? background[c] : 0;
+        }
         if (bits == nullptr || !DecodeRuns(bits, bitsSize, bitCount, info + 40, colours, raster)) {
             result.why = "the run-length data ends before its end mark";
             return result;

@@ -34,4 +34,7 @@ inline constexpr int64_t maxDecodedPixels = int64_t{1} << 26;
 // `info` is a BITMAPINFO: the 40-byte header, then for bitfields the masks,
 // otherwise the colour entries (biClrUsed of them, or 2^biBitCount when 0).
 // `bits` holds the rows, each padded to 4 bytes, or the runs.
-DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
+// Only what the system draws is decoded (system_draw.h); pixels that
+// run-length data skips show `background` (red, green, blue; black when none).
+DibDecode DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize,
+                    const uint8_t background[3] = nullptr);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/authoring/picture/system_draw.h"
+
 namespace {
 
 // 5 x 7 capitals for the labels.
@@ -83,16 +85,27 @@ DibDecode DecodeSplash(const SplashImage& image) {
     const ByteView header = image.Header();
     const ByteView pixels = image.Pixels();
     const DrawPlan plan = PlanDraw(header, image.Masks(), pixels.size);
-    if (!plan.drawable) {
-        DibDecode none;
-        none.why = "the launcher draws nothing of this picture";
-        return none;
+    const uint8_t background[3] = {windowBackground.red, windowBackground.green, windowBackground.blue};
+    if (!plan.drawable || !WhatTheSystemDraws(plan.info.data(), plan.info.size()).draws) {
+        // Nothing drawn: the window shows its background.
+        DibDecode blank;
+        const int32_t width = image.Width(), height = image.Height();
+        if (width <= 0 || height <= 0 || int64_t{width} * height > maxDecodedPixels) {
+            blank.why = "the launcher draws nothing of this picture";
+            return blank;
+        }
+        blank.decoded = true;
+        blank.raster = Raster(width, height);
+        for (size_t at = 0; at < blank.raster.rgb.size(); at += 3) {
+            for (int c = 0; c < 3; ++c) blank.raster.rgb[at + c] = background[c];
+        }
+        return blank;
     }
     // What Draw hands over: the plan's header, and the pixel block padded
     // with zeros when its rows are short.
     std::vector<uint8_t> bits(pixels.data, pixels.data + pixels.size);
     if (plan.pixelBytes > bits.size()) bits.resize(plan.pixelBytes, 0);
-    return DecodeDib(plan.info.data(), plan.info.size(), bits.data(), bits.size());
+    return DecodeDib(plan.info.data(), plan.info.size(), bits.data(), bits.size(), background);
 }
 
 Raster ComposePreview(const Raster& picture, int32_t visibleWidth, int32_t visibleHeight,

@@ -19,7 +19,9 @@ inline constexpr Rgb regionColours[regionCount] = {{0, 200, 0}, {220, 0, 0}, {0,
 inline constexpr Rgb labelTextColour = {255, 255, 255};
 inline constexpr int32_t outlineWidth = 2;
 
-// The picture's pixels as Draw hands them to the platform.
+// The window's picture: its pixels as the system draws what Draw hands it,
+// the window's background where it draws nothing (all of it, for a picture
+// the system does not draw; the pixels run-length data skips).
 DibDecode DecodeSplash(const SplashImage& image);
 
 Raster ComposePreview(const Raster& picture, int32_t visibleWidth, int32_t visibleHeight,

@@ -1,25 +1,15 @@
 #include "launcher/authoring/walk/disc_walk.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "launcher/authoring/walk/foresight.h"
+#include "launcher/authoring/walk/installer_watch.h"
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/launcher_services.h"
 #include "launcher/core/startup.h"
-
-bool WaitUntil(WalkDesktop& desktop, const std::function<bool()>& done, unsigned long timeoutMs) {
-    const unsigned long start = desktop.Now();
-    for (;;) {
-        if (done()) return true;
-        if (desktop.Now() - start >= timeoutMs) return false;
-        desktop.Sleep(50);
-    }
-}
 
 namespace {
 
@@ -27,33 +17,11 @@ constexpr unsigned long startTimeout = 15000;
 constexpr const char* launcherProgramFile = "Tapstart.exe";
 constexpr int okId = 1;
 
-std::string Pages(int count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); }
-
-std::string Seconds(unsigned long ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", ms / 1000.0);
-    return text;
-}
-
 struct StartSeen {
     Seen what = Seen::Hung;
     std::string message;  // the launcher's message box text
     WindowRef window = 0;
 };
-
-// A message's lines on one line of the report.
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            while (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) ++i;
-            line += " / ";
-        } else {
-            line += text[i];
-        }
-    }
-    return line;
-}
 
 std::string Describe(const StartSeen& seen, const std::string& installer) {
     switch (seen.what) {
@@ -148,7 +116,7 @@ public:
         Step("", "the disc is in " + options.drive + ", a CD-ROM drive, with its parameter file", [&] { return Prepare(); });
         Step("installer", "the first start, the product not installed", [&] { return FirstStart(); }, [&] {
             const std::string problem = own.installerBox ? InstallerSaid(*own.installerBox) : std::string();
-            if (problem.empty()) NoteInstallerLeftRunning();
+            if (problem.empty() && watch) watch->NoteLeftRunning();
             return problem;
         });
         Step("splash", "the next start", [&] { return NextStart(); });
@@ -181,7 +149,7 @@ public:
     bool Failed() const { return failed; }
     const std::string& Refused() const { return refused; }
     const std::string& NotElevated() const { return notElevated; }
-    const std::string& InstallerLeftRunning() const { return installerLeftRunning; }
+    const std::string& InstallerLeftRunning() const { return watch ? watch->LeftRunning() : none; }
     const std::string& Stopped() const { return stopped; }
     WalkStop StopReason() const { return stopReason; }
     const std::string& Key() const { return key; }
@@ -190,10 +158,7 @@ public:
 private:
     std::string Launcher() const { return options.drive + launcherProgramFile; }
 
-    void Screenshot(const std::string& name) {
-        const std::string path = desktop.SaveScreenshot(name);
-        if (!path.empty()) desktop.Say("  screenshot: " + path + "\n");
-    }
+    void Screenshot(const std::string& name) { SayScreenshot(desktop, name); }
 
     // The installed program's path as the launcher reads it; empty when the
     // value is not there.
@@ -204,16 +169,11 @@ private:
         return !name.empty() && desktop.ProbeMarker(name) == MarkerProbe::Present;
     }
 
-    // The executable name a process started from this path runs under.
-    std::string ExeNameOf(const std::string& path) {
-        const std::string file = ProgramFileName(path, desktop.SystemCodes());
-        const size_t slash = file.find_last_of('\\');
-        return slash == std::string::npos ? file : file.substr(slash + 1);
-    }
-
     bool NoProcessNamed(const std::string& name, unsigned long timeoutMs) {
-        return WaitUntil(desktop, [&] { return desktop.ProcessesNamed(name).empty(); }, timeoutMs);
+        return ::NoProcessNamed(desktop, name, timeoutMs);
     }
+    const std::string& ProductExe() const { return watch ? watch->ProductExe() : none; }
+    const std::string& ProductMarker() const { return watch ? watch->ProductMarker() : none; }
 
     WindowRef WaitForWindowOf(const WalkProgram& program, const std::string& title, unsigned long timeoutMs) {
         WindowRef found = 0;
@@ -300,7 +260,7 @@ private:
     // without one, it either started a program (the installer) or none.
     StartSeen StartAndWatch(const Foresight& foresight, WalkProgram*& launcher) {
         StartSeen seen;
-        if (!foresight.installer.empty()) installerExe = ExeNameOf(foresight.installer);
+        if (!foresight.installer.empty()) installerExe = ExeNameOf(desktop, foresight.installer);
         starts.push_back(desktop.Start(Launcher(), options.drive, true));
         launcher = starts.back().get();
         if (!launcher->Started()) return seen;
@@ -372,16 +332,18 @@ private:
         Foresight foresight;
         StartSeen seen;
         WalkProgram* launcher = nullptr;
-        // What is below HKEY_USERS before anything of the disc runs, to tell
-        // what its installer wrote.
-        usersBefore = desktop.UsersValues(usersValuesLimit, usersMore);
+        // Made before anything of the disc runs, to tell what its installer wrote.
+        watch = std::make_unique<InstallerWatch>(desktop, options, key, valueName);
         std::string problem = JudgedStart(foresight, seen, launcher);
         if (seen.what == Seen::Installer && !notElevated.empty()) {
             desktop.Say("  the check foretells that on Windows Vista to 11 it will not run elevated: " + notElevated +
                         "\n  under Wine it runs elevated all the same (Wine runs every program elevated): what "
                         "follows is not what Windows does there\n");
         }
-        if (problem.empty() && seen.what == Seen::Installer) problem = WatchInstaller(*starts.back());
+        if (problem.empty() && seen.what == Seen::Installer) {
+            problem = watch->Watch(*starts.back(), number);
+            if (const auto& stop = watch->Stopped()) Stop(stop->first, stop->second);
+        }
         if (problem.empty() && seen.what != Seen::Installer) {
             // Nothing is installed, so there is no splash to walk to.
             Stop(WalkStop::InstalledNothing, "the disc installed nothing");
@@ -403,315 +365,10 @@ private:
         stopped = std::move(why);
     }
 
-    // What the installer's registry value names, once it is there.
-    void NoteInstalled(const std::string& path, unsigned long since) {
-        desktop.Say("  the installer wrote the registry value within " + Seconds(desktop.Now() - since) +
-                    " s of the launcher's end: " + path + "\n");
-        const std::string file = ProgramFileName(path, desktop.SystemCodes());
-        if (!desktop.FileExists(file)) desktop.Say("  note: there is no file " + file + " (yet)\n");
-        productMarker = InstalledBaseName(path, desktop.SystemCodes());
-        productExe = ExeNameOf(path);
-    }
-
-    std::string RegistryPlace() const { return "HKEY_USERS\\" + key + ", value " + valueName; }
-
-    // Waits for the registry value the installer is to write, pressing
-    // nothing (unless told to press through its pages): an installer that
-    // waits for its user is left waiting.
-    std::string WatchInstaller(const WalkProgram& group) {
-        if (options.pageLimit > 0) return PressThroughPages(group);
-        const unsigned long start = desktop.Now();
-        std::string path;
-        const bool wrote = WaitUntil(
-            desktop,
-            [&] {
-                path = InstalledNow();
-                if (!path.empty()) return true;
-                // Everything it started has ended without writing (but for
-                // programs of its own it started): no sense waiting on.
-                return InstallerProcesses(group).empty();
-            },
-            options.installWaitMs);
-        if (!path.empty()) {
-            NoteInstalled(path, start);
-            // Let it finish what it does after writing the value, up to its
-            // next wait for input or its end.
-            for (ProcessRef id : group.GroupRunning()) desktop.WaitForInputIdle(id, 5000);
-            DescribeInstallerWindows(group);
-            RecordWrites();
-            return {};
-        }
-        const std::string where = RegistryPlace();
-        if (!wrote) {
-            desktop.Say("  the installer still runs after " + std::to_string(options.installWaitMs / 1000) +
-                        " s and has not written " + where + ": it waits for its user, and nothing in it is pressed\n");
-            DescribeInstallerWindows(group);
-            const std::string nearest = RecordWrites();
-            if (!nearest.empty()) desktop.Say("  " + nearest + "\n");
-            Stop(WalkStop::InstallerWaits, "the installer still runs (see its screenshot); the product is not installed");
-            return {};
-        }
-        const std::string nearest = RecordWrites();
-        return "the installer ended without writing " + where + ": the launcher will start it again every time" +
-               (nearest.empty() ? std::string() : "; " + nearest);
-    }
-
-    std::string Place(const RegistryEntry& entry) const {
-        return "HKEY_USERS\\" + entry.key + ", value " + (entry.name.empty() ? "(default)" : entry.name);
-    }
-
-    // What the installer wrote below HKEY_USERS, said; when the value the
-    // parameter file names is not among what is there now, the sentence
-    // that names the written value nearest to it (empty otherwise).
-    std::string RecordWrites() {
-        constexpr size_t shown = 12;
-        bool more = false;
-        const std::vector<RegistryEntry> after = desktop.UsersValues(usersValuesLimit, more);
-        const std::vector<RegistryEntry> written = WrittenBetween(usersBefore, after);
-        if (written.empty()) {
-            desktop.Say("  the installer wrote nothing below HKEY_USERS" +
-                        std::string(usersMore || more ? " (of the first " + std::to_string(usersValuesLimit) +
-                                                            " values there)"
-                                                      : "") +
-                        "\n");
-        } else {
-            desktop.Say("  the installer wrote " + std::to_string(written.size()) +
-                        (written.size() == 1 ? " value" : " values") + " below HKEY_USERS:\n");
-            for (size_t i = 0; i < written.size() && i < shown; ++i) {
-                desktop.Say("    " + Place(written[i]) + " = " + written[i].data + "\n");
-            }
-            if (written.size() > shown) desktop.Say("    and " + std::to_string(written.size() - shown) + " more\n");
-        }
-        if (key.empty() || !InstalledNow().empty()) return {};
-        const RegistryEntry* nearest = NearestValue(written, key, valueName);
-        if (!nearest) return "it wrote no value below HKEY_USERS at all";
-        return "the value it wrote nearest to " + RegistryPlace() + " (lines 1 and 2; the description's registry_key "
-               "and value_name) is " + Place(*nearest) + " = " + nearest->data + ": did you mean that one?";
-    }
-
-    // A program the installer started that is neither on the disc nor one
-    // of the system's nor one it unpacked into the temporary folder is a
-    // program of its own (the product, from a finish page): its windows are
-    // no installer pages.
-    bool InstallersOwn(ProcessRef id) {
-        if (const auto known = ownProcesses.find(id); known != ownProcesses.end()) return known->second;
-        const std::string image = desktop.ImagePathOf(id);
-        const auto below = [&](const std::string& folder) {
-            if (folder.empty() || image.size() < folder.size()) return false;
-            for (size_t i = 0; i < folder.size(); ++i) {
-                const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-                if (lower(image[i]) != lower(folder[i])) return false;
-            }
-            return true;
-        };
-        const bool own = image.empty() || below(options.drive) || below(desktop.WindowsFolder()) ||
-                         below(desktop.TemporaryFolder());
-        ownProcesses[id] = own;
-        if (!own) {
-            startedByInstaller.push_back(id);
-            desktop.Say("  the installer started " + image +
-                        ", a program of its own (not one of its pages): left alone while the installer runs\n");
-        }
-        return own;
-    }
-
-    // After the first start's step: an installer that has not ended, or
-    // left a window open, as the walk goes on is said to be so.
-    void NoteInstallerLeftRunning() {
-        if (starts.empty() || productExe.empty() || options.pageLimit > 0) return;
-        const std::vector<ProcessRef> running = InstallerProcesses(*starts.front());
-        if (running.empty()) return;
-        std::string windows;
-        for (ProcessRef id : running) {
-            for (WindowRef window : desktop.VisibleTopWindows(id)) {
-                windows += std::string(windows.empty() ? "" : ", ") + "\"" + desktop.TextOf(window) + "\"";
-                if (desktop.IsMessageBox(window)) windows += " (\"" + OneLine(desktop.MessageBoxText(window)) + "\")";
-            }
-        }
-        installerLeftRunning = windows.empty() ? std::string("it still runs") : "its window " + windows + " still open";
-        desktop.Say("  the installer has not ended as the walk goes on: " + installerLeftRunning +
-                    "; nothing in it is pressed (--press-defaults presses its default button)\n");
-    }
-
-    void DescribeInstallerWindows(const WalkProgram& group) {
-        for (ProcessRef id : InstallerProcesses(group)) {
-            for (WindowRef window : desktop.VisibleTopWindows(id)) {
-                std::string line = "  the installer's window \"" + desktop.TextOf(window) + "\"";
-                if (desktop.IsMessageBox(window)) {
-                    line += ", a message box: \"" + OneLine(desktop.MessageBoxText(window)) + "\"";
-                }
-                desktop.Say(line + "\n");
-            }
-        }
-    }
-
-    // What the first start led to that still runs, but for the installed
-    // product and other programs of its own, which an installer may start
-    // itself as it ends.
-    std::vector<ProcessRef> InstallerProcesses(const WalkProgram& group) {
-        std::vector<ProcessRef> running = group.GroupRunning();
-        if (!productExe.empty()) {
-            for (ProcessRef id : desktop.ProcessesNamed(productExe)) {
-                running.erase(std::remove(running.begin(), running.end(), id), running.end());
-            }
-        }
-        running.erase(std::remove_if(running.begin(), running.end(), [&](ProcessRef id) { return !InstallersOwn(id); }),
-                      running.end());
-        return running;
-    }
-
-    // The installer's page the user would act on: the first enabled visible
-    // top-level window of what the launcher started (a box over a disabled
-    // wizard rather than the wizard), the installed product's aside.
-    WindowRef InstallerPage(const WalkProgram& group) {
-        const std::vector<ProcessRef> ids = InstallerProcesses(group);
-        for (WindowRef window : desktop.VisibleTopWindows(0)) {
-            const ProcessRef owner = desktop.OwnerOf(window);
-            if (std::find(ids.begin(), ids.end(), owner) != ids.end() && desktop.IsEnabled(window)) return window;
-        }
-        return 0;
-    }
-
-    // Presses each page's default button, as a user who takes every default
-    // would press Enter, with a screenshot of each page before it is
-    // pressed, until the registry value is there and everything the
-    // installer started has ended; or until the page limit or the time runs
-    // out, or a page does not go on.
-    std::string PressThroughPages(const WalkProgram& group) {
-        constexpr unsigned long settledMs = 600;  // a page that stood still this long is drawn
-        constexpr unsigned long goneOnMs = 3000;  // after a press, the page should change within this
-        constexpr int pressesOnOnePage = 3;       // presses that left the page as it was
-        const unsigned long start = desktop.Now();
-        std::string path;
-        int pages = 0;
-        int presses = 0;
-        std::string pressed;   // the signature of the page pressed last
-        std::string standing;  // the signature seen, and since when
-        unsigned long standingSince = start;
-        std::string waitingOn;  // the page that shows no button to press, for the report
-        while (!InstallerProcesses(group).empty()) {
-            if (path.empty()) {
-                path = InstalledNow();
-                if (!path.empty()) NoteInstalled(path, start);
-            }
-            if (desktop.Now() - start >= options.installWaitMs) {
-                desktop.Say("  the installer still runs after " + std::to_string(options.installWaitMs / 1000) +
-                            " s of pressing its pages\n");
-                DescribeInstallerWindows(group);
-                const std::string state = path.empty() ? "; the product is not installed" : "; the installer had not ended";
-                if (const std::string nearest = RecordWrites(); !nearest.empty()) desktop.Say("  " + nearest + "\n");
-                if (waitingOn.empty()) {
-                    Stop(WalkStop::PagesTimeRanOut, "the time ran out" + state);
-                } else {
-                    Stop(WalkStop::PageStuck,
-                         "the time ran out on the page \"" + waitingOn + "\", which shows no button to press" + state);
-                }
-                return {};
-            }
-            const WindowRef window = InstallerPage(group);
-            if (!window) {
-                desktop.Sleep(100);
-                continue;
-            }
-            const WizardPage page = desktop.ReadPage(window);
-            const std::string signature = PageSignature(page);
-            if (signature != standing) {
-                standing = signature;
-                standingSince = desktop.Now();
-            }
-            if (desktop.Now() - standingSince < settledMs) {
-                desktop.Sleep(100);
-                continue;
-            }
-            const std::optional<PageControl> button = DefaultButton(page);
-            if (!button) {
-                // At work (its buttons disabled while it installs), or a page
-                // that needs its user: the time limit tells.
-                waitingOn = page.title;
-                desktop.Sleep(200);
-                continue;
-            }
-            waitingOn.clear();
-            if (signature == pressed) {
-                if (++presses > pressesOnOnePage) {
-                    Stop(WalkStop::PageStuck, "the page \"" + page.title + "\" did not go on when its default button \"" +
-                                                  ButtonCaption(button->text) + "\" was pressed");
-                    return {};
-                }
-            } else {
-                if (pages == options.pageLimit) {
-                    desktop.Say("  the installer shows another page, \"" + page.title + "\", after " + Pages(pages) +
-                                "\n");
-                    if (const std::string nearest = RecordWrites(); !nearest.empty()) desktop.Say("  " + nearest + "\n");
-                    Stop(WalkStop::PageLimit, "the page limit (" + std::to_string(options.pageLimit) + ") ran out" +
-                                                  (path.empty() ? "; the product is not installed" : ""));
-                    return {};
-                }
-                ++pages;
-                presses = 1;
-                pressed = signature;
-                desktop.Say("  page " + std::to_string(pages) + ": \"" + page.title +
-                            "\"; pressing its default button \"" + ButtonCaption(button->text) + "\"\n");
-                Screenshot("disc-" + std::to_string(number) + "-page-" + std::to_string(pages));
-            }
-            desktop.PressButton(window, button->id);
-            WaitUntil(
-                desktop,
-                [&] {
-                    const WindowRef now = InstallerPage(group);
-                    return !now || now != window || PageSignature(desktop.ReadPage(now)) != signature;
-                },
-                goneOnMs);
-        }
-        if (path.empty()) path = InstalledNow();
-        const std::string nearest = RecordWrites();
-        if (path.empty()) {
-            return "the installer ended, after " + Pages(pages) + " pressed, without writing " + RegistryPlace() +
-                   ": the launcher will start it again every time" + (nearest.empty() ? std::string() : "; " + nearest);
-        }
-        if (productExe.empty()) NoteInstalled(path, start);
-        desktop.Say("  the installer ended after " + Pages(pages) + "\n");
-        return {};
-    }
-
-    // A product the installer started as it ended is closed as its user
-    // would close it, so that the next start finds it not running.
-    std::string CloseProductTheInstallerStarted() {
-        if (starts.empty()) return {};
-        const std::vector<ProcessRef> inGroup = starts.front()->GroupRunning();
-        const std::vector<ProcessRef> named =
-            productExe.empty() ? std::vector<ProcessRef>{} : desktop.ProcessesNamed(productExe);
-        const auto among = [](const std::vector<ProcessRef>& ids, ProcessRef id) {
-            return std::find(ids.begin(), ids.end(), id) != ids.end();
-        };
-        std::vector<ProcessRef> started;
-        for (ProcessRef id : inGroup) {
-            if (among(named, id) || among(startedByInstaller, id)) started.push_back(id);
-        }
-        if (started.empty()) return {};
-        for (ProcessRef id : started) {
-            const std::string image = desktop.ImagePathOf(id);
-            const std::string name = image.empty() ? productExe : ExeNameOf(image);
-            desktop.Say("  the installer started " + std::string(name == productExe ? "the product " : "") + name +
-                        " itself: closed, as its user would, before the next start\n");
-            for (WindowRef window : desktop.VisibleTopWindows(id)) desktop.AskToClose(window);
-        }
-        const bool ended = WaitUntil(
-            desktop,
-            [&] {
-                const std::vector<ProcessRef> now = starts.front()->GroupRunning();
-                for (ProcessRef id : started) {
-                    if (std::find(now.begin(), now.end(), id) != now.end()) return false;
-                }
-                return true;
-            },
-            10000);
-        if (!ended) return "the program the installer started did not end when its window was closed";
-        return {};
-    }
-
     std::string NextStart() {
-        if (const std::string problem = CloseProductTheInstallerStarted(); !problem.empty()) return problem;
+        if (const std::string problem = watch ? watch->CloseWhatItStarted() : std::string(); !problem.empty()) {
+            return problem;
+        }
         Foresight foresight;
         StartSeen seen;
         std::string problem = JudgedStart(foresight, seen, splashLauncher);
@@ -812,19 +469,19 @@ private:
         const bool marked = WaitUntil(
             desktop,
             [&] {
-                if (!productExe.empty() && !desktop.ProcessesNamed(productExe).empty()) productSeen = true;
+                if (!ProductExe().empty() && !desktop.ProcessesNamed(ProductExe()).empty()) productSeen = true;
                 if (NewInstaller()) installerStarted = true;
-                return MarkerHeld(productMarker);
+                return MarkerHeld(ProductMarker());
             },
             10000);
         if (marked) {
-            desktop.Say("  the product runs and holds its marker \"" + productMarker + "\"\n");
+            desktop.Say("  the product runs and holds its marker \"" + ProductMarker() + "\"\n");
             desktop.Settle(700);
             if (!productWillStart) return "the product started although the check foresaw the installer";
             return {};
         }
         if (productSeen) {
-            return "the product " + productExe + " runs but holds no marker \"" + productMarker +
+            return "the product " + ProductExe() + " runs but holds no marker \"" + ProductMarker() +
                    "\": the launcher cannot see it run";
         }
         if (installerStarted && !productWillStart) {
@@ -844,18 +501,18 @@ private:
         if (problem.empty() && launcher->ExitCode() != 0) {
             problem = "the launcher ended with " + std::to_string(launcher->ExitCode());
         }
-        if (problem.empty() && !MarkerHeld(productMarker)) problem = "the product is gone";
+        if (problem.empty() && !MarkerHeld(ProductMarker())) problem = "the product is gone";
         if (launcher) EndIfRunning(*launcher);
         return problem;
     }
 
     // As its user closes it: a close request to each of its windows.
     std::string CloseProduct() {
-        for (ProcessRef id : desktop.ProcessesNamed(productExe)) {
+        for (ProcessRef id : desktop.ProcessesNamed(ProductExe())) {
             for (WindowRef window : desktop.VisibleTopWindows(id)) desktop.AskToClose(window);
         }
-        if (!NoProcessNamed(productExe, 10000)) return "the product did not end when its window was closed";
-        if (MarkerHeld(productMarker)) return "the marker is still there";
+        if (!NoProcessNamed(ProductExe(), 10000)) return "the product did not end when its window was closed";
+        if (MarkerHeld(ProductMarker())) return "the marker is still there";
         return {};
     }
 
@@ -931,16 +588,11 @@ private:
     long pictureHeight = 0;
     std::string installerExe;
     std::vector<ProcessRef> installersBefore;
-    std::string productExe;
-    std::string productMarker;
     bool productWillStart = false;
     bool productIsNoProgram = false;
     std::string installedProgram;
-    std::vector<RegistryEntry> usersBefore;  // below HKEY_USERS before the first start
-    bool usersMore = false;
-    std::map<ProcessRef, bool> ownProcesses;     // the installer's own programs, and those it started
-    std::vector<ProcessRef> startedByInstaller;  // programs of their own it started
-    std::string installerLeftRunning;            // what was open of an installer that had not ended
+    std::unique_ptr<InstallerWatch> watch;  // the first start's installer
+    const std::string none;
     std::string refused;      // why the disc is not walked on: something it would start is no Windows program
     std::string notElevated;  // the check's foresight that Windows will not elevate the installer
     std::vector<std::unique_ptr<WalkProgram>> starts;  // each start of the launcher, with what it led to

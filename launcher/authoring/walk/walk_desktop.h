@@ -147,3 +147,9 @@ public:
 
 // Asks `done` every 50 ms until it answers true or `timeoutMs` ran out.
 bool WaitUntil(WalkDesktop& desktop, const std::function<bool()>& done, unsigned long timeoutMs);
+// A screenshot saved under this name, and the report's line naming it.
+void SayScreenshot(WalkDesktop& desktop, const std::string& name);
+// The executable name a process started from this path runs under.
+std::string ExeNameOf(WalkDesktop& desktop, const std::string& path);
+// Waits until no process of this executable name runs.
+bool NoProcessNamed(WalkDesktop& desktop, const std::string& name, unsigned long timeoutMs);

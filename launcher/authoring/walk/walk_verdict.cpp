@@ -26,6 +26,21 @@ const char* ShotName(Seen seen) {
     return "start";
 }
 
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            while (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) ++i;
+            line += " / ";
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
+std::string Pages(int count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); }
+
 const char* WalkStopAdvice(WalkStop stop) {
     switch (stop) {
         case WalkStop::InstalledNothing:

@@ -31,6 +31,11 @@ enum class WalkStop {
     ProductDidNotStart,   // the installer started instead of the product, as foreseen
 };
 
+// A message's lines on one line of the report.
+std::string OneLine(const std::string& text);
+// "1 page", "3 pages".
+std::string Pages(int count);
+
 // What the author can do about it, one sentence.
 const char* WalkStopAdvice(WalkStop stop);
 

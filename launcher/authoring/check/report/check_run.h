@@ -42,3 +42,8 @@ CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId);
 // The same, the preview written by `writer`.
 CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const PreviewWriter& writer);
+// The same for a disc read otherwise than from a folder (an image): its
+// files, how to tell one, and where the report says the disc is.
+CheckRun RunHostCheck(const CheckRequest& request, unsigned long codePageId, const CodePage& codePage,
+                      FileOpener& files, const std::function<bool(const std::string&)>& isFile,
+                      const std::string& where);

@@ -280,7 +280,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     opened.file.reset();  // closed: the script is read again below, exclusively
     if (program.kind == ProgramKind::NotProgram) {
         check.startable = false;
-        const std::string base = search.found.substr(search.found.find_last_of('\\') + 1);
+        const std::string base = search.found.substr(search.found.find_last_of("\\/") + 1);
         const std::string fix =
             IsInstallerPackage(base)
                 ? "; an installer package is opened by our package starter: put " + std::string(packageStarterName) +
@@ -292,6 +292,25 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
                          "), so the launcher's start call fails: when the product is not installed it shows " +
                          notFound + fix);
         return;
+    }
+    if (program.kind == ProgramKind::Windows &&
+        (!setting.targetMachine || !StartsOn(program.machine, *setting.targetMachine))) {
+        const std::string where = StartsOnlyOn(program.machine);
+        if (!where.empty() && setting.targetMachine) {
+            check.startable = false;
+            findings.Add(Severity::Error, "installer-kind", installerLine,
+                         "the installer " + Quoted(search.found) + " is a program for " + where +
+                             ", which this Windows does not start: when the product is not installed the launcher "
+                             "shows " + notFound);
+            return;
+        }
+        if (!where.empty()) {
+            findings.Add(Severity::Warning, "installer-64-bit", installerLine,
+                         "the installer " + Quoted(search.found) + " is a program for " + where +
+                             " and starts there only: elsewhere (32-bit Windows, for one) the launcher shows " +
+                             notFound + " when the product is not installed; a 32-bit installer starts on every "
+                             "Windows");
+        }
     }
     // Wine runs every installer elevated, so only this says what Windows
     // Vista to 11 will do.

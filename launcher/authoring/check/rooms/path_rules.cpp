@@ -43,17 +43,43 @@ std::string FullPath(const std::string& current, const std::string& name, const 
         joined = current + name;
     }
     const bool network = joined.size() >= 2 && IsSeparator(joined[0]) && IsSeparator(joined[1]);
+    // The root, which ".." never leaves: the drive, or the host and its share.
+    const size_t rootParts = network ? 2 : 1;
+    const std::vector<std::string> parts = PathParts(joined, codePage);
     std::vector<std::string> kept;
-    for (const std::string& part : PathParts(joined, codePage)) {
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (kept.size() > 1) kept.pop_back();
+    bool endsInSeparator = false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string part = parts[i];
+        const bool last = i + 1 == parts.size();
+        endsInSeparator = false;
+        if (part.empty()) {
+            // Separators in a row count once; one at the end stays.
+            endsInSeparator = last;
             continue;
+        }
+        if (part == ".") continue;
+        if (part == "..") {
+            if (kept.size() > rootParts) kept.pop_back();
+            continue;
+        }
+        if (kept.size() >= rootParts) {
+            if (!last) {
+                // A folder's name loses one trailing dot, and no space.
+                if (part.back() == '.') part.pop_back();
+            } else {
+                // The last name loses every trailing dot and space; nothing
+                // left, the path names the folder before it.
+                part = WithoutTrailingDotsAndSpaces(part);
+                if (part.empty()) {
+                    endsInSeparator = true;
+                    continue;
+                }
+            }
         }
         kept.push_back(part);
     }
     std::string full = network ? "\\\\" : "";
     for (size_t i = 0; i < kept.size(); ++i) full += (i ? "\\" : "") + kept[i];
-    if (kept.size() == 1 && !network) full += "\\";
+    if ((kept.size() == 1 && !network) || (endsInSeparator && kept.size() > rootParts)) full += "\\";
     return full;
 }

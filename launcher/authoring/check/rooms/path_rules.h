@@ -20,5 +20,10 @@ std::vector<std::string> PathParts(const std::string& path, const CodePage& code
 std::string ForeignPath(const std::string& name, const CodePage& codePage);
 
 // The full path the system makes of `name` from the folder `current` (which
-// ends with a backslash): separators made single, "." and ".." followed.
+// ends with a backslash), as Microsoft documents its path normalisation:
+// either slash separates and runs of them count once, "." parts go and ".."
+// takes the part before it (never the drive or the share), a folder's name
+// loses one trailing dot, the last name every trailing dot and space (none
+// left, the path names the folder before it and ends with a backslash).
+// The Linux build finds the disc's files by it; both builds measure paths by it.
 std::string FullPath(const std::string& current, const std::string& name, const CodePage& codePage);

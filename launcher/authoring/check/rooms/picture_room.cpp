@@ -4,6 +4,7 @@
 
 #include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/rooms/room.h"
+#include "launcher/authoring/picture/system_draw.h"
 #include "launcher/core/splash_image.h"
 #include "launcher/core/splash_window_size.h"
 
@@ -56,12 +57,6 @@ std::string WhyWindowIsEmpty(const PictureCheck& pic, const SplashWindowSize& wi
     return why;
 }
 
-// Bit counts the system's picture drawing takes (0 only for JPEG and PNG
-// contents, which the launcher's pictures are not).
-bool SystemDrawsBitCount(uint16_t bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
 }  // namespace
 
 void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& findings) {
@@ -108,7 +103,9 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     pic.visibleHeight = window.clientHeight;
     pic.palette = pic.bitCount <= 8;
     const DrawPlan plan = PlanDraw(header, image.Masks(), image.Pixels().size);
-    pic.drawn = plan.drawable;
+    // The launcher's Draw hands the plan's header over; the system decides.
+    const SystemDraw system = WhatTheSystemDraws(plan.info.data(), plan.info.size());
+    pic.drawn = plan.drawable && system.draws;
 
     if (!pic.palette) {
         findings.Add(Severity::Warning, "picture-no-palette", pictureLine,
@@ -130,8 +127,6 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          std::to_string(uint32_t{1} << pic.bitCount) +
                          " colour entries: the palette takes whatever bytes follow the table; save the full table");
     }
-    const bool systemDraws = SystemDrawsBitCount(pic.bitCount);
-    if (!systemDraws) pic.drawn = false;
     // A window that shows nothing gets its one error, not also the findings
     // of what it would draw.
     if (!window.ShowsPicture()) {
@@ -141,15 +136,15 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          "): once the product is installed the launcher shows " + notFound +
                          " and ends; the picture needs at least " + std::to_string(2 * windowBorder + 1) + " x " +
                          std::to_string(2 * windowBorder + 1) + " pixels");
-    } else if (!systemDraws) {
-        findings.Add(Severity::Warning, "picture-not-drawn", pictureLine,
-                     "the system draws no pictures of " + std::to_string(pic.bitCount) +
-                         " bits per pixel: the window stays blank (its regions still act); make it an 8-bit picture "
-                         "with tapdisc picture IN OUT");
-    } else if (!pic.drawn) {
+    } else if (!plan.drawable) {
         findings.Add(Severity::Warning, "picture-not-drawn", pictureLine,
                      "the launcher draws nothing of this picture (no width or height, or no pixel data): the window "
                      "stays blank");
+    } else if (!system.draws) {
+        findings.Add(Severity::Warning, "picture-not-drawn", pictureLine,
+                     "the system draws nothing of this picture: " + system.why +
+                         "; the window stays blank, its background only (its regions still act); make it an 8-bit "
+                         "picture with tapdisc picture IN OUT");
     } else if (plan.pixelBytes > image.Pixels().size) {
         findings.Add(Severity::Warning, "picture-short", pictureLine,
                      "the pixel data is shorter than the picture's rows need: the missing rows show black");
@@ -160,7 +155,7 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
                          ": on a " + std::to_string(smallScreenWidth) + " x " + std::to_string(smallScreenHeight) +
                          " screen its right or bottom part is off the screen");
     }
-    if (pic.topDown) {
+    if (pic.topDown && pic.drawn) {
         findings.Add(Severity::Note, "picture-top-down", pictureLine, "the picture is stored top-down; it is shown upright");
     }
 }

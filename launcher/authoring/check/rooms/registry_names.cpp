@@ -23,19 +23,25 @@ bool HasControlCharacter(const std::string& text) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> RegistryKeyNames(const std::string& keyPath, const CodePage& codePage) {
+    if (!keyPath.empty() && keyPath[0] == '\\') return std::nullopt;
+    std::vector<std::string> names;
+    size_t from = 0;
+    while (from < keyPath.size()) {
+        size_t slash = FindCharacter(keyPath, '\\', from, codePage);
+        if (slash == std::string::npos) slash = keyPath.size();
+        if (slash > from) names.push_back(keyPath.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return names;
+}
+
 std::vector<std::string> KeyPathProblems(const std::string& keyPath, const CodePage& codePage) {
     std::vector<std::string> problems;
     if (keyPath.empty()) return problems;  // refused as empty elsewhere
 
-    std::vector<std::string> names;
-    size_t from = 0;
-    for (;;) {
-        const size_t slash = FindCharacter(keyPath, '\\', from, codePage);
-        names.push_back(keyPath.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
-        if (slash == std::string::npos) break;
-        from = slash + 1;
-    }
-
+    const std::optional<std::vector<std::string>> opened = RegistryKeyNames(keyPath, codePage);
+    const std::vector<std::string> names = opened && !opened->empty() ? *opened : std::vector<std::string>{""};
     const std::string first = Upper(names.front());
     static const char* const rootAbbreviations[] = {"HKU", "HKCU", "HKLM", "HKCR", "HKCC"};
     bool namesRoot = StartsWith(first, "HKEY_");
@@ -48,13 +54,6 @@ std::vector<std::string> KeyPathProblems(const std::string& keyPath, const CodeP
     } else if (first != ".DEFAULT" && !StartsWith(first, "S-1-")) {
         problems.push_back("HKEY_USERS holds only users' keys (.DEFAULT and security ids such as S-1-5-18), so \"" +
                            names.front() + "\" is not found below it");
-    }
-    // A trailing backslash is tolerated; an empty name anywhere else is not.
-    for (size_t i = 1; i + 1 < names.size(); ++i) {
-        if (names[i].empty()) {
-            problems.push_back("two backslashes in a row: a key name cannot be empty");
-            break;
-        }
     }
     for (const std::string& name : names) {
         if (name.size() > maxKeyNameLength) {

@@ -15,7 +15,8 @@ struct Foreseen {
     std::string notProgram;  // why the file found is no program
 };
 
-Foreseen ForeseeStart(const std::string& commandLine, TargetServices& services) {
+Foreseen ForeseeStart(const std::string& commandLine, TargetServices& services,
+                      const std::optional<uint16_t>& machine) {
     Foreseen f;
     f.program = ProgramStartedBy(commandLine, services.codePage, services.isFile).found;
     f.starts = !f.program.empty();
@@ -26,6 +27,10 @@ Foreseen ForeseeStart(const std::string& commandLine, TargetServices& services) 
             if (program.kind == ProgramKind::NotProgram) {
                 f.starts = false;
                 f.notProgram = program.why;
+            } else if (program.kind == ProgramKind::Windows && machine && !StartsOn(program.machine, *machine)) {
+                f.starts = false;
+                f.notProgram = "it is a program for " + StartsOnlyOn(program.machine) + ", which this Windows does "
+                               "not start";
             }
         }
     }
@@ -84,7 +89,7 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
     const auto foresee = [&](const std::string& commandLine) -> unsigned {
         const bool starts = commandLine == disc.installer.command
                                 ? disc.installer.program && disc.installer.startable
-                                : ForeseeStart(commandLine, services).starts;
+                                : ForeseeStart(commandLine, services, setting.targetMachine).starts;
         return starts ? lastStartError + 2 : 2;
     };
     const LauncherRun run = RunLauncher(setting, services, foresee);
@@ -127,7 +132,7 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
         d.productMarker = run.productMarker.value_or("");
         // Started as the launcher starts it: its command line, ".exe" added
         // where the name has none.
-        product = ForeseeStart(ProductCommandLine(d.installedPath), services);
+        product = ForeseeStart(ProductCommandLine(d.installedPath), services, setting.targetMachine);
         d.installedProgramExists = !product.program.empty();
         d.installedProgram = product.program;
         d.installedProgramStarts = product.starts;
@@ -200,7 +205,7 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
                     "in the launcher's current folder, not in its own");
             }
         } else if (d.installedProgramExists) {
-            why("the installed program " + Quoted(d.installedProgram) + " is not a Windows program (" +
+            why("the installed program " + Quoted(d.installedProgram) + " cannot be started (" +
                 product.notProgram + "): the launch region and Enter start the installer instead");
         } else {
             why("the installed program " + Quoted(d.installedPath) +
