@@ -28,15 +28,16 @@ work=$(cd "$work" && pwd)
 errors=$(mktemp)
 trap 'rm -f "$errors"; [ $# -ge 1 ] || rm -rf "$work"' EXIT
 
-# A small 32-bit Windows program header: enough for the check to take a
-# file for a program.
-program() {
-    python3 - "$1" <<'EOF'
-import sys
-pe = bytearray(0x40); pe[0:2] = b"MZ"; pe[0x3C] = 0x40
-pe += b"PE\0\0\x4C\x01" + bytes(14) + b"\xE0\0\x02\x01\x0B\x01" + bytes(0xE0 - 2)
-open(sys.argv[1], "wb").write(pe + b"program")
+# A small 32-bit Windows program with the launcher's version resource:
+# enough for the check to take it for the kit's launcher (made by the tests'
+# own maker of such files, tests/fakes/pe_builder.h).
+g++ -std=c++20 -I "$root/tests" -x c++ -o "$work/kit-program" - <<'EOF'
+#include <iostream>
+#include "fakes/pe_builder.h"
+int main(int, char** argv) { std::cout << KitProgram(argv[1]); }
 EOF
+program() {
+    "$work/kit-program" Tapstart >"$1"
 }
 
 # A product's folder: the launcher, an installer, the starter's picture and a
@@ -173,6 +174,51 @@ product "$work/keys30" "$(dotted 30000)"
 measure "tapdisc build, a dotted key of 30,000 parts, 60 KB (refused)" keys30/out 1 "$tapdisc" build "$work/keys30/disc.toml"
 product "$work/nested" "x = $(printf '[%.0s' $(seq 30000))"
 measure "tapdisc build, 30,000 open lists (refused)" nested/out 1 "$tapdisc" build "$work/nested/disc.toml"
+
+# Memory bounded before allocation. A 2 KB progressive JPEG claiming
+# 32000 x 16000 pixels, asked for at 640 x 480: its coefficients would be
+# held at full size.
+mkdir -p "$work/jpeg"
+convert -size 16x16 xc:gray50 -interlace JPEG "$work/jpeg/small.jpg"
+python3 - "$work/jpeg/small.jpg" "$work/jpeg/claims.jpg" <<'EOF'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.find(b"\xff\xc2")
+assert at > 0, "no progressive frame"
+data[at + 5:at + 9] = (16000).to_bytes(2, "big") + (32000).to_bytes(2, "big")
+open(sys.argv[2], "wb").write(data)
+EOF
+measure "tapdisc picture, a 2 KB progressive JPEG claiming 32000 x 16000, --size 640x480 (refused)" jpeg/out.bmp 1 \
+    "$tapdisc" picture --size 640x480 "$work/jpeg/claims.jpg" "$work/jpeg/out.bmp"
+
+product "$work/bigsize" 'picture_size = [8192, 8192]'
+measure "tapdisc build, picture_size = [8192, 8192], twice the pixel limit (refused)" bigsize/out 1 \
+    "$tapdisc" build "$work/bigsize/disc.toml"
+
+# A 700 MB tapstart.txt of one line: the check reads the first 1 MB.
+mkdir -p "$work/params"
+head -c 700000000 /dev/zero | tr '\0' 'a' >"$work/params/tapstart.txt"
+measure "tapdisc check, a 700 MB tapstart.txt of one line (refused: it runs past the 1 MB read)" params/none 1 \
+    "$tapdisc" check "$work/params"
+rm -rf "$work/params"
+
+# 200,000 empty files under long paths in an image of a few MB: the paths
+# are counted before they are kept.
+python3 - "$work/many/src" <<'EOF'
+import os, sys
+root = sys.argv[1]
+deep = os.path.join(root, *(["d" * 60] * 6))
+for folder in range(200):
+    here = os.path.join(deep, "f%03d" % folder)
+    os.makedirs(here)
+    for i in range(1000):
+        open(os.path.join(here, "e%04d" % i), "w").close()
+EOF
+xorriso -as mkisofs -quiet -J -joliet-long -input-charset UTF-8 -V MANY -o "$work/many/many.iso" "$work/many/src" 2>/dev/null
+rm -rf "$work/many/src"
+measure "tapdisc extract, $(( $(stat -c %s "$work/many/many.iso") / 1000000 )) MB image of 200,000 empty files under long paths (refused)" \
+    many/out 1 "$tapdisc" extract "$work/many/many.iso" "$work/many/out"
+rm -rf "$work/many"
 
 echo "Taken $(date -u '+%Y-%m-%d %H:%M UTC') at commit $(git rev-parse --short HEAD), the release build, on $(nproc) logical processors (load average $(cut -d' ' -f1-3 /proc/loadavg))."
 echo

@@ -12,10 +12,14 @@
 # - the splash picture loader and the parameter file reader on the host:
 #   tests/bench/splash_load_bench.cpp, tests/bench/parameter_line_bench.cpp;
 # - tapdisc picture's conversion against pngquant's (and ImageMagick's) on the
-#   same pictures: 20 photographs and artworks from Debian's wallpaper
-#   packages, which this script installs, the demo splash and four drawn ones:
-#   tests/bench/picture_bench.cpp; and the release tapdisc picture's time and
-#   peak memory on hostile pictures and at its limits;
+#   same pictures, judged by PSNR, SSIM, butteraugli and contour bands: 38
+#   photographs and artworks from five Debian wallpaper packages, which this
+#   script installs, the demo splash, a title and a setup window drawn here
+#   and ten the benchmark draws (skin, skies, a dark vignette, a studio
+#   backdrop, out-of-focus lights, gradients): tests/bench/picture_bench.cpp,
+#   which also measures picture_size's reduction against a Lanczos
+#   reference; and the release tapdisc picture's time and peak memory on
+#   hostile pictures and at its limits;
 # - the shipped files' sizes and imported DLLs.
 # The Wine prefix and screen are private (under build/bench/wine) and ended
 # afterwards, so the command can run while the tests run.
@@ -30,7 +34,8 @@ fi
 
 bash scripts/setup.sh
 # The picture benchmark's yardstick and pictures, for the benchmark only.
-bench_pkgs=(pngquant mate-backgrounds lomiri-wallpapers)
+bench_pkgs=(pngquant butteraugli mate-backgrounds lomiri-wallpapers lomiri-wallpapers-16.04 lomiri-wallpapers-20.04
+    ukui-wallpapers)
 missing=()
 for p in "${bench_pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -43,7 +48,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+[ "$jobs" -gt 4 ] && jobs=4
 out=build/bench
 mkdir -p "$out"
 rows=$out/rows.tsv details=$out/details.txt
@@ -94,6 +99,38 @@ for name in Cold Warm Radioactive Dark; do
     pictures+=("Ubuntu-Mate-$name (artwork)=/usr/share/backgrounds/mate/desktop/Ubuntu-Mate-$name-no-logo.png")
 done
 pictures+=("lomiri-default-background (artwork)=/usr/share/backgrounds/lomiri-default-background.png")
+for name in Bridge_by_Sander_Klootwijk Dragonfly_by_Bolly Picture_0B_by_freespace Wine_by_Jakkub_Mede \
+    sunset_by_Aitzol_Berasategi friends_by_Aitzol_Berasategi life_by_Aitzol_Berasategi Kleiber_by_Lukas_Baubkus \
+    the-mouse rhythm firstgeneration; do
+    pictures+=("${name%%_by_*} (photograph)=/usr/share/backgrounds/$name.jpg")
+done
+for name in umang_by_Abhishek_Mudgal.jpg Fossa_by_Jasper_Roks.jpg Infinite-Sea_by_Aury88.jpg fluent-color.png calla.png \
+    goldfish.png; do
+    base=${name%.*}
+    pictures+=("${base%%_by_*} (artwork)=/usr/share/backgrounds/$name")
+done
+# A title with a logo and small text on a gradient, and a setup program's
+# window: flat colours, hard edges, anti-aliased text.
+/usr/bin/convert -size 640x480 gradient:'#0f2547-#2d6a9f' \( -size 640x480 radial-gradient:'#ffffff30-#00000000' \) \
+    -compose over -composite -fill '#f2b134' -draw 'circle 150,170 150,90' \
+    -fill '#ffffff' -draw 'roundrectangle 250,110 560,230 18,18' \
+    -font DejaVu-Sans-Bold -pointsize 58 -fill '#0f2547' -annotate +268+195 'Tapstart' \
+    -font DejaVu-Sans -pointsize 30 -fill white -annotate +60+320 'Install the product' \
+    -pointsize 20 -fill '#d8e4f0' -annotate +60+360 'Read me first  ·  Browse the disc  ·  Exit' \
+    -pointsize 13 -fill '#a8bcd0' -annotate +60+440 'Version 4.2, 2027. All rights reserved.' "PNG24:$out/picture/logo.png"
+/usr/bin/convert -size 640x480 xc:'#f0f0f0' -fill '#2b579a' -draw 'rectangle 0,0 639,30' \
+    -font DejaVu-Sans -pointsize 14 -fill white -annotate +10+20 'Setup - Product 4.2' \
+    -fill '#ffffff' -stroke '#adadad' -draw 'rectangle 20,50 619,400' -stroke none \
+    -fill '#1e1e1e' -pointsize 18 -annotate +40+85 'Choose the components to install' \
+    -pointsize 13 -fill '#333333' -annotate +60+125 'Program files (42 MB)' -annotate +60+155 'Documentation (8 MB)' \
+    -annotate +60+185 'Sample projects (120 MB)' \
+    -fill white -stroke '#555555' -draw 'rectangle 40,113 52,125' -draw 'rectangle 40,143 52,155' \
+    -draw 'rectangle 40,173 52,185' -stroke none -fill '#2b579a' -draw 'rectangle 43,116 49,122' \
+    -draw 'rectangle 43,146 49,152' -fill '#e6e6e6' -stroke '#adadad' -draw 'rectangle 40,220 600,244' -stroke none \
+    -fill '#06b025' -draw 'rectangle 41,221 380,243' \( -size 560x80 gradient:'#ffffff-#dde6f3' \) -geometry +40+290 -composite \
+    -fill '#e1e1e1' -stroke '#adadad' -draw 'roundrectangle 400,430 500,460 3,3' -draw 'roundrectangle 515,430 615,460 3,3' \
+    -stroke none -fill black -annotate +428+450 '< Back' -annotate +540+450 'Next >' "PNG24:$out/picture/window.png"
+pictures+=("title with logo and text (drawn)=$out/picture/logo.png" "setup window (screenshot-like)=$out/picture/window.png")
 build/host/bin/picture_bench "$runs" "$out/picture" "${pictures[@]}" | collect
 
 step "picture conversion at its limits (release tapdisc)"

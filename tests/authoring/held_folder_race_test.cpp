@@ -66,7 +66,7 @@ std::string Splash() {
 
 // A build in this process, so that the hook sees its moments.
 BuildOutcome Build(const fs::path& root) {
-    Write(root / "bin/Tapstart.exe", ProgramBytes("launcher"));
+    Write(root / "bin/Tapstart.exe", KitProgram("Tapstart"));
     Write(root / "install/setup.exe", ProgramBytes("installer"));
     Write(root / "install/data/payload.bin", "the author's payload");
     Write(root / "splash.bmp", Splash());

@@ -65,7 +65,7 @@ const std::string goodAutorun =
 
 Files Disc(const std::string& parameters) {
     return {{"tapstart.txt", parameters}, {"splash.bmp", Picture(640, 480)}, {"SETUP.EXE", Program()},
-            {"Tapstart.exe", Program()}, {"autorun.inf", goodAutorun}};
+            {"Tapstart.exe", KitProgram("Tapstart")}, {"autorun.inf", goodAutorun}};
 }
 
 std::string LfOnly(std::string text) {
@@ -144,6 +144,14 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
     const std::vector<DiscCase> cases = {
         {"good", Disc(goodLines), 0, {"\"runs\":true", "\"program\":\"D:\\\\setup.exe\""}, {"\"warning\"", "\"error\""}},
         {"LF line ends read alike", Disc(LfOnly(goodLines)), 0, {"\"text\":\"ProgramPath\""}, {"\"warning\""}},
+        // The launcher and inspector must be the kit's own.
+        {"a launcher of zeros", With(Disc(goodLines), "Tapstart.exe", std::string(1 << 20, '\0')), 1,
+         {Code("launcher-not-ours", 0) + ",\"message\":\"Tapstart.exe is not the kit's launcher: it does not begin"}, {}},
+        {"a launcher from elsewhere", With(Disc(goodLines), "Tapstart.exe", Program()), 1,
+         {"Tapstart.exe is not the kit's launcher: its version resource does not name it Tapstart"}, {}},
+        {"an inspector from elsewhere", With(Disc(goodLines), "Kestrix.exe", KitProgram("Tapstart")), 1,
+         {Code("inspector-not-ours", 0)}, {}},
+        {"the kit's inspector", With(Disc(goodLines), "Kestrix.exe", KitProgram("Kestrix")), 0, {}, {"not-ours"}},
         // Read only as far as the bound: lines that run on past it cannot be
         // used; text past seven lines that end before it is no matter.
         {"a line running past what the check reads", Disc(Lines(3, "setup.exe " + std::string(1100000, 'x'))), 1,
@@ -771,7 +779,7 @@ TEST(Tapcheck, ForetellsHowWindowsStartsRealInstallersOfEachKind) {
         head.insert(head.size() - 2, k.arguments);
         files["tapstart.txt"] = head + "splash.bmp\r\n40 380 200 430\r\n440 380 600 430\r\n240 380 400 430\r\n";
         files["splash.bmp"] = Picture(640, 480);
-        files["Tapstart.exe"] = Program();
+        files["Tapstart.exe"] = KitProgram("Tapstart");
         files["autorun.inf"] = goodAutorun;
         if (head.find("msistart.exe") != std::string::npos) files["msistart.exe"] = Program(ManifestText("asInvoker"));
         const Folder folder(files);

@@ -35,8 +35,8 @@ public:
     Work() {
         char pattern[] = "/tmp/tapdisc-XXXXXX";
         root = mkdtemp(pattern);
-        Write(root / "bin/Tapstart.exe", ProgramBytes("launcher"));
-        Write(root / "bin/Kestrix.exe", ProgramBytes("inspector"));
+        Write(root / "bin/Tapstart.exe", KitProgram("Tapstart"));
+        Write(root / "bin/Kestrix.exe", KitProgram("Kestrix"));
         Write(root / "bin/cpuinf32.dll", ProgramBytes("library"));
         Write(root / "setup.exe", ProgramBytes("installer"));
         // A 24-bit BMP of 64 x 48: the kit converts it to the launcher's 8-bit one.
@@ -490,6 +490,11 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
         {"a key with two letters swapped", With(basic, "start =", "strat ="), {},
          "disc.toml:7:1: no disc has the key \"strat\": did you mean \"start\"?"},
         {"a key in capitals", With(basic, "label =", "Label ="), {}, "did you mean \"label\"?"},
+        // A file record's year is one byte from 1900: 2156 would be written
+        // as 2155.
+        {"a date past what an image's records hold", With(basic, "", "date = 2156-01-01"), {},
+         "disc.toml:10:8: date: the image's date, such as 2026-12-01 or 2026-12-01T09:00:00Z, without quotes, from 1970 "
+         "to 2155 (an image's file and folder records hold the year as one byte counted from 1900)"},
         {"a key with a dash", With(basic, "value_name =", "value-name ="), {}, "did you mean \"value_name\"?"},
         {"a key with a letter left out", With(basic, "", "inspectr = true"), {}, "did you mean \"inspector\"?"},
         // Once a stack overflow in the parser; refused on the text before it.

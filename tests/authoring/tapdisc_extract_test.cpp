@@ -153,6 +153,43 @@ TEST_F(Extract, RefusesAnyNameThatCouldLeaveTheFolderAndWritesNothing) {
     }
 }
 
+// Names that cannot leave the folder but that Windows cannot open as
+// written, or would take for another name there: refused as the build
+// refuses them, before anything is written.
+TEST_F(Extract, RefusesNamesWindowsCannotOpenOrWouldMerge) {
+    Write(root / "src/nm1/a.txt", "one");
+    Write(root / "src/nm2/b.txt", "two");
+    const std::string clean = Read(Image("src", "-J -iso-level 1"));
+    const std::vector<Hostile> cases = {
+        {"device", u"CON", "CON: it is a device name"},
+        {"device with an extension", u"aux", "aux: it is a device name"},
+        {"trailing dot", u"a.", "a.: it ends with a dot or a space"},
+        {"trailing space", u"b ", "b : it ends with a dot or a space"},
+        {"unpaired surrogate", std::u16string(1, char16_t(0xD800)) + u"q", ": it holds half of a UTF-16 pair alone"},
+        {"reserved character", u"a*b", "a*b: it holds a character Windows refuses"},
+        {"case twin", u"NM2", "the same name to Windows as"},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string image = clean;
+        const std::vector<size_t> records = JolietRecords(image, u"nm1");
+        ASSERT_EQ(records.size(), 1u);
+        image[records[0] + 32] = static_cast<char>(c.name.size() * 2);
+        for (size_t i = 0; i < c.name.size(); ++i) {
+            image[records[0] + 33 + 2 * i] = static_cast<char>(c.name[i] >> 8);
+            image[records[0] + 34 + 2 * i] = static_cast<char>(c.name[i] & 0xFF);
+        }
+        Write(root / "hostile.iso", image);
+        const ToolRun run = Run(root / "hostile.iso", root / "out");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("names Windows cannot open or would take for one another: "), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("nothing written"), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(root / "out"));
+    }
+}
+
 }  // namespace
 
 namespace {

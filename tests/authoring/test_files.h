@@ -12,6 +12,7 @@
 #include <string>
 
 #include "authoring/tool_run.h"
+#include "fakes/pe_builder.h"
 
 namespace test_files {
 

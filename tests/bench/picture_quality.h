@@ -2,8 +2,8 @@
 // How close a converted picture comes to the picture it was made from, as
 // the picture benchmark judges it: PSNR over the three channels, SSIM (the
 // mean over red, green and blue of the usual 11 x 11 Gaussian-window index),
-// and banding: the share of smooth areas (flat or gradients) whose mean
-// colour the conversion moved, which is what a contour looks like.
+// and contour bands (below); butteraugli, the perceptual distance, is a
+// program the benchmark runs.
 
 #include <algorithm>
 #include <cmath>
@@ -69,46 +69,148 @@ inline double Ssim(const Raster& a, const Raster& b) {
     return sum / double(count);
 }
 
-// Of the 8 x 8 blocks of `source` that are smooth, flat or gradients (no
-// second difference across or down beyond 4 levels in any channel, so no
-// texture, edge or noise), the percentage whose mean lightness (luma) in
-// `shown` is more than 1 level away: where a palette step's contour runs,
-// the nearest entries move a whole region's mean by up to half a step;
-// diffusion keeps it.
-inline double BandedPercent(const Raster& source, const Raster& shown) {
+// One plane blurred by a Gaussian of `sigma`, the same size, the edges
+// repeated.
+inline std::vector<float> Gaussian(const std::vector<float>& plane, int width, int height, double sigma) {
+    const int reach = int(std::ceil(3 * sigma));
+    std::vector<float> taps(size_t(2 * reach + 1));
+    float total = 0;
+    for (int i = -reach; i <= reach; ++i) total += taps[size_t(i + reach)] = float(std::exp(-i * i / (2 * sigma * sigma)));
+    for (float& t : taps) t /= total;
+    std::vector<float> across(plane.size()), out(plane.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float s = 0;
+            for (int i = -reach; i <= reach; ++i) s += taps[size_t(i + reach)] * plane[size_t(y) * width + std::clamp(x + i, 0, width - 1)];
+            across[size_t(y) * width + x] = s;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float s = 0;
+            for (int i = -reach; i <= reach; ++i) s += taps[size_t(i + reach)] * across[size_t(std::clamp(y + i, 0, height - 1)) * width + x];
+            out[size_t(y) * width + x] = s;
+        }
+    return out;
+}
+
+inline std::vector<float> Luma(const Raster& r) {
+    std::vector<float> y(size_t(r.width) * r.height);
+    for (size_t i = 0; i < y.size(); ++i) {
+        y[i] = float(0.299 * r.rgb[3 * i] + 0.587 * r.rgb[3 * i + 1] + 0.114 * r.rgb[3 * i + 2]);
+    }
+    return y;
+}
+
+// Contour bands: what a person sees as a contour is a step in the
+// brightness of a smooth area that the picture does not have there. The
+// error in luma (shown less source) is low-passed (a Gaussian of sigma 2,
+// which averages dithering's grain away but keeps a band's edge), and at
+// each pixel of a smooth area the step is its largest difference between
+// the points 4 pixels to either side (across, down, both diagonals), less
+// what the grain of the error about it (dithering's) would give by chance.
+// Smooth: the source's detail finer than a Gaussian of sigma 1.5 has an
+// RMS of at most 1.5 levels over the surroundings (no edge, texture or more
+// than a camera's grain nearby, where a step hides). A band is a connected
+// run of at least 48 pixels that step by more than 1 level; diffused
+// grain seldom lines up so. The figure: the share of the smooth area in
+// bands, and the largest step in one.
+struct Contours {
+    double percent = 0;        // of the smooth pixels, in bands
+    double largest = 0;        // levels of luma, the largest step in a band
+    int bands = 0;
+    int x = -1, y = -1;        // the largest step's place
+    double smoothPercent = 0;  // of the picture, smooth
+};
+
+inline constexpr double contourStep = 1.0;
+inline constexpr double contourBlur = 2.0;
+inline constexpr int contourReach = 4;
+inline constexpr size_t contourBandPixels = 48;
+
+inline std::vector<uint8_t> SmoothArea(const Raster& source) {
     const int w = source.width, h = source.height;
-    std::vector<uint8_t> curved(size_t(w) * h, 0);
-    for (int y = 1; y + 1 < h; ++y)
-        for (int x = 1; x + 1 < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const int v = 2 * source.At(x, y)[c];
-                if (std::abs(source.At(x - 1, y)[c] + source.At(x + 1, y)[c] - v) > 4 ||
-                    std::abs(source.At(x, y - 1)[c] + source.At(x, y + 1)[c] - v) > 4) {
-                    curved[size_t(y) * w + x] = 1;
-                }
+    const std::vector<float> y = Luma(source);
+    const std::vector<float> low = Gaussian(y, w, h, 1.5);
+    std::vector<float> fine(y.size());
+    for (size_t i = 0; i < y.size(); ++i) fine[i] = (y[i] - low[i]) * (y[i] - low[i]);
+    const std::vector<float> energy = Gaussian(fine, w, h, 4);
+    std::vector<uint8_t> smooth(y.size());
+    for (size_t i = 0; i < y.size(); ++i) smooth[i] = energy[i] <= 1.5f * 1.5f;
+    return smooth;
+}
+
+// The step at each pixel (0 outside the smooth area).
+inline std::vector<float> ContourSteps(const Raster& source, const Raster& shown, const std::vector<uint8_t>& smooth) {
+    const int w = source.width, h = source.height;
+    const std::vector<float> a = Luma(source), b = Luma(shown);
+    std::vector<float> error(a.size());
+    for (size_t i = 0; i < a.size(); ++i) error[i] = b[i] - a[i];
+    const std::vector<float> low = Gaussian(error, w, h, contourBlur);
+    // The grain left in the low-passed error by chance: white noise of RMS
+    // s leaves s / (2 sqrt(pi) sigma), and a difference of two such points
+    // sqrt(2) times that; a step must stand three times above it.
+    std::vector<float> grain(a.size());
+    for (size_t i = 0; i < a.size(); ++i) grain[i] = (error[i] - low[i]) * (error[i] - low[i]);
+    grain = Gaussian(grain, w, h, 4);
+    const float chance = float(3 * std::sqrt(2.0) / (2 * std::sqrt(3.14159265358979) * contourBlur));
+    std::vector<float> step(a.size(), 0.f);
+    const int d = contourReach, e = (contourReach * 3 + 2) / 4;  // the diagonals' reach, about as far
+    const int offsets[4][2] = {{d, 0}, {0, d}, {e, e}, {e, -e}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t at = size_t(y) * w + x;
+            if (!smooth[at]) continue;
+            float most = 0;
+            for (const auto& o : offsets) {
+                const int x1 = x + o[0], y1 = y + o[1], x0 = x - o[0], y0 = y - o[1];
+                if (std::min(x0, x1) < 0 || std::min(y0, y1) < 0 || std::max(x0, x1) >= w || std::max(y0, y1) >= h) continue;
+                const size_t p = size_t(y1) * w + x1, q = size_t(y0) * w + x0;
+                if (!smooth[p] || !smooth[q]) continue;
+                most = std::max(most, std::abs(low[p] - low[q]));
             }
-    size_t smooth = 0, banded = 0;
-    for (int by = 1; by + 9 <= h; by += 4) {
-        for (int bx = 1; bx + 9 <= w; bx += 4) {
-            bool flat = true;
-            for (int y = by; y < by + 8 && flat; ++y)
-                for (int x = bx; x < bx + 8 && flat; ++x) flat = curved[size_t(y) * w + x] == 0;
-            if (!flat) continue;
-            // In luma: a contour shows as a step in lightness; a level of
-            // blue more or less in a saturated green does not.
-            double want = 0, got = 0;
-            for (int y = by; y < by + 8; ++y)
-                for (int x = bx; x < bx + 8; ++x) {
-                    const uint8_t *a = source.At(x, y), *b = shown.At(x, y);
-                    want += 0.299 * a[0] + 0.587 * a[1] + 0.114 * a[2];
-                    got += 0.299 * b[0] + 0.587 * b[1] + 0.114 * b[2];
-                }
-            const double moved = std::abs(want - got) / 64;
-            ++smooth;
-            banded += moved > 1.0;
+            // Only what stands above the grain counts, by that much.
+            step[at] = std::max(0.f, most - std::max(0.f, chance * std::sqrt(grain[at]) - float(contourStep)));
+        }
+    return step;
+}
+
+inline Contours ContourBands(const Raster& source, const Raster& shown) {
+    Contours out;
+    if (source.width != shown.width || source.height != shown.height || source.width == 0) return out;
+    const int w = source.width, h = source.height;
+    const std::vector<uint8_t> smooth = SmoothArea(source);
+    const std::vector<float> step = ContourSteps(source, shown, smooth);
+    size_t smoothPixels = 0, banded = 0;
+    for (uint8_t s : smooth) smoothPixels += s;
+    std::vector<uint8_t> seen(step.size(), 0);
+    std::vector<size_t> stack, members;
+    for (size_t start = 0; start < step.size(); ++start) {
+        if (seen[start] || step[start] <= contourStep) continue;
+        members.clear();
+        stack.assign(1, start);
+        seen[start] = 1;
+        while (!stack.empty()) {
+            const size_t at = stack.back();
+            stack.pop_back();
+            members.push_back(at);
+            const int x = int(at % size_t(w)), y = int(at / size_t(w));
+            const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : around) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+                const size_t next = size_t(n[1]) * w + n[0];
+                if (!seen[next] && step[next] > contourStep) seen[next] = 1, stack.push_back(next);
+            }
+        }
+        if (members.size() < contourBandPixels) continue;
+        ++out.bands;
+        banded += members.size();
+        for (size_t m : members) {
+            if (step[m] > out.largest) out.largest = step[m], out.x = int(m % size_t(w)), out.y = int(m / size_t(w));
         }
     }
-    return smooth == 0 ? 0 : 100.0 * double(banded) / double(smooth);
+    out.smoothPercent = 100.0 * double(smoothPixels) / double(step.size());
+    out.percent = smoothPixels == 0 ? 0 : 100.0 * double(banded) / double(smoothPixels);
+    return out;
 }
 
 }  // namespace quality

@@ -160,3 +160,11 @@ inline std::string ManifestText(const std::optional<std::string>& level) {
     }
     return text + "</assembly>\n";
 }
+
+// The kit's own launcher or inspector as the check knows them: a program
+// whose version resource names it ("Tapstart", "Kestrix").
+inline std::string KitProgram(const std::string& internalName) {
+    PeFile pe;
+    pe.versionStrings = {{"InternalName", internalName}};
+    return pe.Build();
+}

@@ -113,8 +113,9 @@ TEST(ImageDate, SourceDateEpochIsWholeSecondsWithinWhatAnImageCarries) {
         const char* text;
         std::optional<int64_t> seconds;
     } cases[] = {
-        {"0", 0}, {"1796117400", 1796117400}, {"32503679999", 32503679999},
-        {"32503680000", std::nullopt},  // the year 3000
+        {"0", 0}, {"1796117400", 1796117400}, {"5869583999", 5869583999},
+        {"5869584000", std::nullopt},  // 2156: beyond a file record's year
+        {"32503679999", std::nullopt},
         {"", std::nullopt}, {"-1", std::nullopt}, {"1.5", std::nullopt}, {" 12", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
@@ -131,7 +132,8 @@ TEST(ImageDate, CalendarTimesAndTheirTimestrings) {
         {2000, 2, 29, 23, 59, 59, 951868799, "2000022923595900"},
         {2026, 12, 1, 9, 30, 0, 1796117400, "2026120109300000"},
         {2100, 3, 1, 0, 0, 0, 4107542400, "2100030100000000"},  // 2100 has no 29 February
-        {2999, 12, 31, 23, 59, 59, imageDateLast, "2999123123595900"},
+        {2155, 12, 31, 23, 59, 59, imageDateLast, "2155123123595900"},
+        {2999, 12, 31, 23, 59, 59, 32503679999, "2999123123595900"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SecondsOfUtc(c.year, c.month, c.day, c.hour, c.minute, c.second), c.seconds) << c.timestring;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/check/rooms/room.h"
 #include "launcher/authoring/disc_files.h"
 
@@ -13,6 +14,36 @@ size_t DiscReport::Count(Severity severity) const {
 }
 
 namespace {
+
+// The kit's own launcher or inspector, known by the InternalName of its
+// version resource: another file by its name (a program from elsewhere, or
+// no program at all) would not do what the check foresees, so it is an
+// error.
+void CheckOwnProgram(const DiscSetting& setting, const char* fileName, const char* internalName, const char* code,
+                     const char* what, Findings& findings) {
+    const std::string name = setting.launcherFolder + fileName;
+    if (!setting.isFile(name)) return;
+    OpenResult opened = setting.files.OpenExclusive(name);
+    std::string why;
+    if (opened.status != FileStatus::Ok) {
+        why = "it cannot be opened";
+    } else {
+        const ProgramFile program = ReadProgramFile(*opened.file, fileName);
+        const bool named = std::any_of(program.versionStrings.begin(), program.versionStrings.end(),
+                                       [&](const VersionString& v) { return v.name == "InternalName" && v.value == internalName; });
+        if (program.kind != ProgramKind::Windows) {
+            why = program.why;
+        } else if (program.image64) {
+            why = "it is a 64-bit program";
+        } else if (!named) {
+            why = std::string("its version resource does not name it ") + internalName;
+        }
+    }
+    if (why.empty()) return;
+    findings.Add(Severity::Error, code, 0,
+                 std::string(fileName) + " is not the kit's " + what + ": " + why +
+                     "; put the one the kit builds there (tapdisc build copies it)");
+}
 
 // A link is never followed, so what it names counts as missing above; it is
 // named too, as the disc builder refuses links in what it is given.
@@ -37,6 +68,8 @@ DiscReport CheckDisc(const DiscSetting& setting) {
                          " in this folder: nothing on the disc reads it; the check takes it that the launcher "
                          "runs from here");
     }
+    CheckOwnProgram(setting, launcherProgramName, "Tapstart", "launcher-not-ours", "launcher", findings);
+    CheckOwnProgram(setting, inspectorProgramName, "Kestrix", "inspector-not-ours", "inspector", findings);
     CheckAutorun(setting, report, findings);
 
     if (!CheckParameterFile(setting, report, findings)) {

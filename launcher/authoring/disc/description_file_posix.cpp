@@ -286,8 +286,9 @@ private:
                        int64_t{offsetMinutes} * 60
                  : -1;
         if (seconds < imageDateFirst || seconds > imageDateLast) {
-            return Fail(value.source(), "date: the image's date, such as 2026-12-01 or 2026-12-01T09:00:00Z, "
-                                        "from 1970 to 2999, without quotes");
+            return Fail(value.source(), std::string("date: the image's date, such as 2026-12-01 or "
+                                                    "2026-12-01T09:00:00Z, without quotes, from ") +
+                                            imageDateReach);
         }
         d.date = seconds;
     }

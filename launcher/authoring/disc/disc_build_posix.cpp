@@ -152,7 +152,7 @@ bool ImageDate(const BuildRequest& request, const std::vector<std::string>& inpu
         const auto epoch = ParseSourceDateEpoch(*request.sourceDateEpoch);
         if (!epoch) {
             why = "SOURCE_DATE_EPOCH is \"" + *request.sourceDateEpoch +
-                  "\": it must be whole seconds since 1970-01-01 UTC, up to the end of 2999";
+                  "\": it must be whole seconds since 1970-01-01 UTC, in " + imageDateReach;
             return false;
         }
         seconds = *epoch;

@@ -7,10 +7,15 @@
 #include <optional>
 #include <string>
 
-// Seconds since 1970-01-01 00:00 UTC that an image can carry: 1970 to 2999,
-// the years xorriso takes for a volume's dates.
+// Seconds since 1970-01-01 00:00 UTC that an image can carry: 1970 to 2155.
+// A file's or folder's record holds its year as one byte counted from 1900,
+// so a later date would be written as the end of 2155 while the build says
+// another; the volume's own dates could go further, its files' not.
 inline constexpr int64_t imageDateFirst = 0;
-inline constexpr int64_t imageDateLast = 32503679999;  // 2999-12-31 23:59:59
+inline constexpr int64_t imageDateLast = 5869583999;  // 2155-12-31 23:59:59
+// For messages: why no later date is taken.
+inline constexpr const char* imageDateReach =
+    "1970 to 2155 (an image's file and folder records hold the year as one byte counted from 1900)";
 
 // SOURCE_DATE_EPOCH's text: whole seconds in decimal; none when it is not
 // that or lies beyond what an image carries.

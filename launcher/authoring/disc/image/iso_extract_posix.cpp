@@ -6,14 +6,55 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "launcher/authoring/files/held_folder.h"
+#include "launcher/authoring/paths/windows_names.h"
 #include "platform/files/descriptor_posix.h"
 
 namespace {
 
 std::string SystemError() { return std::strerror(errno); }
+
+// Why Windows could not open a name read from an image as it is written
+// ("" when it can); a name that could leave the folder was refused already.
+std::string WindowsNameFault(const std::string& name) {
+    if (IsDeviceName(name)) return "it is a device name, which Windows opens instead of a file";
+    if (EndsInDotOrSpace(name)) return "it ends with a dot or a space, which Windows drops, so no file of it opens by that name";
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(name[i]);
+        // UTF-8 of U+D800 to U+DFFF: half of a UTF-16 pair, alone.
+        if (byte == 0xED && i + 1 < name.size() && static_cast<uint8_t>(name[i + 1]) >= 0xA0) {
+            return "it holds half of a UTF-16 pair alone (an unpaired surrogate), which is no character";
+        }
+        if (byte < 0x80 && IsReservedInNames(byte)) return "it holds a character Windows refuses in names (< > : \" / \\ | ? *)";
+    }
+    return {};
+}
+
+// Every name Windows could not open or would take for another, "" when
+// none: what the build refuses to put on a disc, refused before anything is
+// written.
+std::string WindowsNameProblems(const IsoTree& tree) {
+    std::vector<std::string> problems;
+    std::map<std::string, std::string> seen;
+    auto look = [&](const std::string& path) {
+        const size_t slash = path.rfind('/');
+        if (const std::string fault = WindowsNameFault(path.substr(slash == std::string::npos ? 0 : slash + 1));
+            !fault.empty()) {
+            problems.push_back(path + ": " + fault);
+        }
+        const auto [other, fresh] = seen.emplace(WindowsNameKey(path), path);
+        if (!fresh) problems.push_back(path + ": the same name to Windows as " + other->second + " (it would merge them)");
+    };
+    for (const std::string& folder : tree.folders) look(folder);
+    for (const IsoFile& file : tree.files) look(file.path);
+    std::string text;
+    for (size_t i = 0; i < problems.size() && i < 5; ++i) text += (i ? "; " : "") + problems[i];
+    if (problems.size() > 5) text += "; and " + std::to_string(problems.size() - 5) + " more";
+    return text;
+}
 
 // Writes one tree below the held folder: every folder made and every file
 // written relative to a held descriptor, no link followed on the way, each
@@ -126,6 +167,12 @@ Extraction ExtractImage(const std::string& image, const std::string& folder) {
     if (total > file.Size()) {
         result.error = image + ": its files hold " + std::to_string(total) + " bytes, more than the image's " +
                        std::to_string(file.Size()) + " (files that share their data); nothing written";
+        return result;
+    }
+
+    if (const std::string names = WindowsNameProblems(tree); !names.empty()) {
+        result.error = image + ": names Windows cannot open or would take for one another: " + names +
+                       "; nothing written";
         return result;
     }
 

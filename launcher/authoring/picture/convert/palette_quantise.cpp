@@ -396,26 +396,22 @@ std::vector<uint8_t> DitherWeights(const Calm& calm, int32_t w, int32_t h, const
 // plenty for the palette's steps in smooth areas, while a colour beyond the
 // palette's reach (a saturated edge) cannot pile up error that then bursts
 // out as specks and streaks further on.
-constexpr float errorLimit = 12.f;
+constexpr float errorLimit = 24.f;
 
 // Floyd-Steinberg error diffusion, rows taken in alternate directions so
 // that the error does not drift to one side, each pixel taking the share of
-// the error its weight allows; an error far beyond the palette's own is
-// passed on damped.
+// the error its weight allows. All of it is passed on, however small or
+// large: an error dropped or damped is a shift of the area's mean colour,
+// which shows as a contour where it starts.
 void Diffuse(const Raster& picture, const Calm& calm, IndexedPicture& out) {
     const NearestColour nearest(out.palette);
     const int32_t w = picture.width;
     const size_t pixels = size_t(w) * size_t(picture.height);
     std::vector<uint8_t> plain(pixels);
-    double paletteError = 0;
     for (size_t i = 0; i < pixels; ++i) {
         const uint8_t* source = &picture.rgb[3 * i];
         plain[i] = nearest.Find(source[0], source[1], source[2]);
-        const PaletteEntry& e = out.palette[plain[i]];
-        const int dr = source[0] - e.red, dg = source[1] - e.green, db = source[2] - e.blue;
-        paletteError += dr * dr + dg * dg + db * db;
     }
-    const float largeError = float(std::max(2.4 * paletteError / double(std::max<size_t>(pixels, 1)), 12.0));
     const std::vector<uint8_t> weights = DitherWeights(calm, w, picture.height, plain);
     constexpr float strength = 15.f / 16.f;
 
@@ -430,24 +426,14 @@ void Diffuse(const Raster& picture, const Calm& calm, IndexedPicture& out) {
             const uint8_t* source = picture.At(x, y);
             float* err = &current[size_t(x + 1) * 3];
             const float share = strength / 255.f * weights[at];
-            float taken[3];
-            for (int c = 0; c < 3; ++c) taken[c] = std::clamp(err[c] * share, -errorLimit, errorLimit);
-            const float size = taken[0] * taken[0] + taken[1] * taken[1] + taken[2] * taken[2];
-            uint8_t index = plain[at];
-            int want[3] = {source[0], source[1], source[2]};
-            // Less than two levels of error is dropped: such a step cannot
-            // show, and taking it on only trades the nearest entry for speckle.
-            if (size >= 4.0f) {
-                const float damp = size > largeError ? 0.8f : 1.f;
-                for (int c = 0; c < 3; ++c) want[c] = std::clamp(int(std::lround(source[c] + taken[c] * damp)), 0, 255);
-                index = nearest.Find(want[0], want[1], want[2]);
+            int want[3];
+            for (int c = 0; c < 3; ++c) {
+                want[c] = std::clamp(int(std::lround(source[c] + std::clamp(err[c] * share, -errorLimit, errorLimit))), 0, 255);
             }
+            const uint8_t index = nearest.Find(want[0], want[1], want[2]);
             out.indices[at] = index;
             const PaletteEntry& got = out.palette[index];
-            float miss[3] = {float(want[0] - got.red), float(want[1] - got.green), float(want[2] - got.blue)};
-            if (miss[0] * miss[0] + miss[1] * miss[1] + miss[2] * miss[2] > largeError) {
-                for (float& m : miss) m *= 0.75f;
-            }
+            const float miss[3] = {float(want[0] - got.red), float(want[1] - got.green), float(want[2] - got.blue)};
             for (int c = 0; c < 3; ++c) {
                 current[size_t(x + 1 + step) * 3 + c] += miss[c] * 7 / 16;
                 next[size_t(x + 1 - step) * 3 + c] += miss[c] * 3 / 16;
@@ -456,6 +442,57 @@ void Diffuse(const Raster& picture, const Calm& calm, IndexedPicture& out) {
             }
         }
         std::swap(current, next);
+    }
+}
+
+// How much a colour's weight grows with the band about its pixels (the
+// squared length of the mapping's error, levels a channel, averaged over
+// 7 x 7 pixels: what diffusion could not average away, a band's mark).
+constexpr float bandWeight = 0.5f;
+
+// Each pixel's calm weight, grown by the band about it, added to its
+// colour's count; row by row, holding 7 rows of sums across, so that large
+// pictures take no more memory.
+template <typename Add>
+void WeighBands(const Raster& picture, const IndexedPicture& out, Add&& add) {
+    const int32_t w = picture.width, h = picture.height;
+    constexpr int reach = 3, rows = 2 * reach + 1;
+    std::vector<float> across(size_t(rows) * w * 3), error(size_t(w) * 3);
+    std::array<int32_t, rows> held;
+    held.fill(-1);
+    auto row = [&](int32_t y) -> const float* {
+        float* sums = &across[size_t(y % rows) * w * 3];
+        if (held[size_t(y % rows)] == y) return sums;
+        held[size_t(y % rows)] = y;
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const PaletteEntry& e = out.palette[out.indices[i]];
+            error[3 * x] = float(e.red) - picture.rgb[3 * i];
+            error[3 * x + 1] = float(e.green) - picture.rgb[3 * i + 1];
+            error[3 * x + 2] = float(e.blue) - picture.rgb[3 * i + 2];
+        }
+        for (int32_t x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0;
+                for (int d = -reach; d <= reach; ++d) sum += error[size_t(std::clamp(x + d, 0, w - 1)) * 3 + c];
+                sums[3 * x + c] = sum;
+            }
+        return sums;
+    };
+    constexpr float scale = 1.f / (rows * rows);
+    std::array<const float*, rows> near{};
+    for (int32_t y = 0; y < h; ++y) {
+        for (int d = -reach; d <= reach; ++d) near[size_t(d + reach)] = row(std::clamp(y + d, 0, h - 1));
+        for (int32_t x = 0; x < w; ++x) {
+            float length = 0;
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0;
+                for (const float* r : near) sum += r[3 * x + c];
+                sum *= scale;
+                length += sum * sum;
+            }
+            add(size_t(y) * w + x, 1.f + bandWeight * length);
+        }
     }
 }
 
@@ -516,6 +553,17 @@ IndexedPicture QuantisePicture(const Raster& picture) {
         const double error = PaletteError(palette, colours);
         if (error < best) best = error, out.palette = std::move(palette);
     }
+    Diffuse(picture, calm, out);
+    // Where the mapping left a band, an error that the diffusion could not
+    // average away (the area's colours beyond the palette's reach, or
+    // between entries too far apart), those colours weigh more and the
+    // palette is moved towards them, and the picture mapped again.
+    for (ColourCount& c : weighed) c.count = 0;
+    WeighBands(picture, out, [&](size_t i, float grown) {
+        const float calmness = float(calm.noise[i]) / 255.f, squared = calmness * calmness;
+        weighed[ColourAt(colours, Pack(&picture.rgb[3 * i]) | lowBits)].count += squared * squared * grown;
+    });
+    Refine(out.palette, weighed, 3);
     Diffuse(picture, calm, out);
     return out;
 }
