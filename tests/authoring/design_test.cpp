@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,11 @@ TEST_F(DesignSessionTest, ChecksThePagesRegionsAsTheCommandLineSaysIt) {
     ASSERT_TRUE(state.body["readable"]) << state.body.dump();
     EXPECT_EQ(state.body["picture"]["visible_width"], state.body["picture"]["width"].get<int>() - 2);
     EXPECT_TRUE(Codes(state, 0).empty()) << state.body.dump();
+    // The launcher is not built here: the check takes it as there, and says so once.
+    std::vector<std::string> disc = Codes(state, -1);
+    EXPECT_EQ(std::count(disc.begin(), disc.end(), "not-built"), 1) << state.body.dump();
+    EXPECT_EQ(std::count(disc.begin(), disc.end(), "launcher-not-ours"), 0) << state.body.dump();
+    EXPECT_EQ(std::count(disc.begin(), disc.end(), "launcher-missing"), 0) << state.body.dump();
 
     // Off what the window shows: the check's own finding, in its words,
     // tied to the start region; nothing written.
