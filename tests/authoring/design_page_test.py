@@ -102,7 +102,12 @@ class DesignPage(unittest.TestCase):
             "return ['left', 'top', 'right', 'bottom'].map((s) => Number(document.getElementById('start-' + s).value))")
 
     def wait(self, condition, what):
-        WebDriverWait(self.driver, 20).until(lambda d: condition(), message=what)
+        WebDriverWait(self.driver, 30).until(lambda d: condition(), message=what)
+
+    def settle(self):
+        # The page redraws when the check answers; its elements are found after.
+        self.wait(lambda: not self.driver.find_element(By.TAG_NAME, 'body').get_attribute('data-checking'),
+                  'the check to answer')
 
     def findings(self, key, what='code'):
         return self.driver.execute_script(
@@ -110,10 +115,12 @@ class DesignPage(unittest.TestCase):
             ".map((li) => arguments[1] === 'code' ? li.dataset.code : li.textContent)", key, what)
 
     def drag_start(self, dx, dy):
+        self.settle()
         body = self.driver.find_element(By.CSS_SELECTOR, '#region-start rect.body')
         ActionChains(self.driver).move_to_element(body).click_and_hold().move_by_offset(dx, dy).release().perform()
 
     def save(self):
+        self.settle()
         self.driver.find_element(By.ID, 'save').click()
         message = self.driver.find_element(By.ID, 'message')
         self.wait(lambda: message.get_attribute('class') in ('saved', 'refused'), 'an answer to the save')
@@ -135,6 +142,7 @@ class DesignPage(unittest.TestCase):
 
     def test_2_arrow_keys_nudge_by_one_and_shift_by_ten(self):
         before, was = self.read(), self.start()
+        self.settle()
         self.driver.find_element(By.CSS_SELECTOR, '#regions td.name').click()
         body = self.driver.find_element(By.TAG_NAME, 'body')
         body.send_keys(Keys.ARROW_RIGHT)
@@ -149,6 +157,7 @@ class DesignPage(unittest.TestCase):
         for edge, dx, dy, expected in (('se', 12, 6, [was[0], was[1], was[2] + 12, was[3] + 6]),
                                        ('w', -5, 40, [was[0] - 5, was[1], was[2] + 12, was[3] + 6]),
                                        ('n', 9, 4, [was[0] - 5, was[1] + 4, was[2] + 12, was[3] + 6])):
+            self.settle()
             handle = self.driver.find_element(By.CSS_SELECTOR, '#region-start rect.handle[data-edge="%s"]' % edge)
             ActionChains(self.driver).move_to_element(handle).click_and_hold().move_by_offset(dx, dy).release().perform()
             self.wait(lambda: self.start() == expected, 'the %s handle to resize' % edge)
@@ -168,6 +177,7 @@ class DesignPage(unittest.TestCase):
     def test_4_a_save_after_a_change_behind_the_page_is_refused(self):
         behind = self.read() + '# changed by another editor\n'
         self.write(behind)
+        self.settle()
         self.driver.find_element(By.CSS_SELECTOR, '#regions td.name').click()
         self.driver.find_element(By.TAG_NAME, 'body').send_keys(Keys.ARROW_LEFT)
         message = self.save()
@@ -176,7 +186,7 @@ class DesignPage(unittest.TestCase):
         self.assertIn('offer', self.driver.find_element(By.ID, 'reload').get_attribute('class'))
         self.assertEqual(self.read(), behind)
         self.driver.find_element(By.ID, 'reload').click()
-        self.wait(lambda: 'read' in self.driver.find_element(By.ID, 'message').text, 'the reload')
+        self.wait(lambda: self.driver.find_element(By.ID, 'message').text.startswith('read disc.toml again'), 'the reload')
         self.assertIn('saved', self.save().get_attribute('class'))
         self.assertEqual(self.read(), behind, 'saved as read: nothing to write')
 
@@ -201,6 +211,20 @@ class DesignPage(unittest.TestCase):
         for path in (base + '../../etc/passwd', base + 'disc.toml', base + '%2e%2e/disc.toml', base + 'splash.bmp'):
             self.assertEqual(request(p, 'GET', path)[0] // 100, 4, path)
         self.assertEqual(self.read(), before)
+
+    def test_5_unreadable_description_shows_its_error_and_saves_nothing(self):
+        good = self.read()
+        self.write(good.replace('start = [', 'start = [1, ', 1).replace('inspector = true', 'inspector = yes'))
+        self.driver.find_element(By.ID, 'reload').click()
+        errors = self.driver.find_element(By.ID, 'errors')
+        self.wait(lambda: errors.is_displayed(), 'the errors to show')
+        self.assertRegex(errors.text, r'disc\.toml:\d+:\d+: ')
+        self.assertFalse(self.driver.find_element(By.ID, 'work').is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, 'save').is_enabled())
+        self.write(good)
+        self.driver.find_element(By.ID, 'reload').click()
+        self.wait(lambda: self.driver.find_element(By.ID, 'work').is_displayed(), 'the page back')
+        self.assertTrue(self.driver.find_element(By.ID, 'save').is_enabled())
 
     def test_6_no_script_error_and_the_close_ends_the_command(self):
         shot = os.environ.get('DESIGN_SCREENSHOT')

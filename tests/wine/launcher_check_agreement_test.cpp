@@ -128,6 +128,41 @@ const RecordedCase recordedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Values, RecordedPathTest, ::testing::ValuesIn(recordedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A product path written with forward slashes ("C:/Run/prod.exe"), which
+// Windows takes as separators: the launcher starts the product in its own
+// folder and, while it runs, finds its marker and ends silently, as the check
+// foretells. (The launcher once took its folder and marker after the last
+// backslash only.)
+class ForwardSlashTest : public LauncherTest {};
+
+TEST_F(ForwardSlashTest, TheProductStartsInItsOwnFolderAndItsMarkerIsFound) {
+    ASSERT_FALSE(InstallProduct().empty());
+    const std::string folder = products.Path("Prod");
+    std::string slashed = folder + "\\Prod.exe";
+    for (char& c : slashed) c = c == '\\' ? '/' : c;
+    ASSERT_TRUE(key.SetText(valueName, slashed));
+    LayOutDisc();
+
+    const Check check = CheckDisc();
+    ASSERT_TRUE(check.run.finished);
+    EXPECT_TRUE(check.Says("\"outcome\":\"shows-splash\"")) << check.run.output;
+    EXPECT_TRUE(check.Says("\"productMarker\":\"Prod\"")) << check.run.output;
+    EXPECT_FALSE(check.Says("starts in the launcher's current folder")) << check.run.output;
+
+    const auto start = EnterOnTheSplash();
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(_stricmp(start->currentDir.c_str(), folder.c_str()) == 0) << start->currentDir;
+    ASSERT_TRUE(WaitUntil([] { return MarkerHeld("Prod"); }, 5000));
+
+    // The product runs: the check says so, and the launcher ends silently.
+    const Check running = CheckDisc();
+    EXPECT_TRUE(running.Says("\"outcome\":\"ends-silently\"")) << running.run.output;
+    launcher = disc.Start(Program::Wait::Nothing);
+    const Watched watched = WatchUntilExit(*launcher, 10000);
+    EXPECT_TRUE(watched.ended) << "the launcher still runs; windows:\n" << DescribeTopWindows();
+    EXPECT_EQ(watched.windows, "");
+}
+
 struct FallbackCase {
     const char* name;
     const char* recorded;  // the value, with %s for the product's folder

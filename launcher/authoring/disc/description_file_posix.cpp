@@ -299,6 +299,12 @@ private:
 
 }  // namespace
 
+std::vector<std::string> DescriptionKeyNames() {
+    std::vector<std::string> names;
+    for (const KeyRow& row : Keys()) names.push_back(row.key);
+    return names;
+}
+
 std::string DescriptionHelp() {
     std::string help = "The description (TOML; paths relative to its own folder):\n\n";
     for (const KeyRow& row : Keys()) help += "  " + row.key + row.help;

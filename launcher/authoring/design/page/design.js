@@ -62,7 +62,11 @@ function show(s, keepValues) {
   $('file').textContent = s.file;
   $('unreadable').hidden = s.readable;
   $('work').hidden = !s.readable;
+  // Nothing is written while the description does not read: Reload, once it is mended.
+  $('save').disabled = !s.readable;
   if (!s.readable) {
+    $('reload').classList.add('offer');
+    message(`${s.file} does not read; mend it in your editor, then Reload`, 'refused');
     const list = $('errors');
     list.replaceChildren(...s.errors.map((e) => { const li = document.createElement('li'); li.textContent = e; return li; }));
     return;
@@ -354,8 +358,10 @@ function hover(event) {
 }
 
 // Every change is checked by the server; while a drag goes on, its end is.
+// The body's data-checking says a check is due or under way (the tests wait on it).
 function changed(now) {
   clearTimeout(checkTimer);
+  document.body.dataset.checking = 'yes';
   message('changed; not saved', '');
   checkTimer = setTimeout(check, now ? 0 : 120);
 }
@@ -364,6 +370,7 @@ async function check() {
   const mine = ++sequence;
   const { status, answer } = await ask('POST', 'check', request());
   if (mine !== sequence) return;
+  delete document.body.dataset.checking;
   if (status !== 200) {
     message(answer.refused || `the check was refused (${status})`, 'refused');
     if (answer.errors) show(answer, true);
@@ -379,6 +386,7 @@ async function save() {
   const mine = ++sequence;
   const { status, answer } = await ask('POST', 'save', request());
   if (mine !== sequence) return;
+  delete document.body.dataset.checking;
   $('reload').classList.toggle('offer', !!answer.offer_reload);
   if (status !== 200) {
     message(answer.refused || `not saved (${status})`, 'refused');
@@ -393,9 +401,10 @@ async function reload() {
   clearTimeout(checkTimer);
   ++sequence;
   const { answer } = await ask('POST', 'reload');
+  delete document.body.dataset.checking;
   $('reload').classList.remove('offer');
   show(answer, false);
-  message(`read ${answer.file} again`, '');
+  if (answer.readable) message(`read ${answer.file} again`, '');
 }
 
 async function closePage() {
@@ -449,6 +458,6 @@ window.addEventListener('load', async () => {
   $('zoom').addEventListener('change', drawAll);
   const { answer } = await ask('GET', 'state');
   show(answer, false);
-  message('', '');
+  if (answer.readable) message('', '');
   document.body.dataset.ready = 'yes';
 });
