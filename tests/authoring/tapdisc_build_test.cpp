@@ -486,9 +486,9 @@ TEST(TapdiscBuild, RefusesWithItsReasonsAndMakesNoImage) {
          "disc.toml:10:13: code_page: one of Windows' ANSI code pages, 874, 932, 936, 949, 950 and 1250 to 1258"},
         {"not TOML", With(basic, "value_name = \"ProgramPath\"", "value_name = ProgramPath"), {}, "disc.toml:4:"},
         {"unknown key", With(basic, "", "regions = 3"), {},
-         "disc.toml:10:11: no disc has the key \"regions\" (tapdisc build --help lists them)"},
+         "disc.toml:10:1: no disc has the key \"regions\" (tapdisc build --help lists them)"},
         {"a key with two letters swapped", With(basic, "start =", "strat ="), {},
-         "disc.toml:7:9: no disc has the key \"strat\": did you mean \"start\"?"},
+         "disc.toml:7:1: no disc has the key \"strat\": did you mean \"start\"?"},
         {"a key in capitals", With(basic, "label =", "Label ="), {}, "did you mean \"label\"?"},
         // A file record's year is one byte from 1900: 2156 would be written
         // as 2155.
