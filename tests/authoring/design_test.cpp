@@ -246,7 +246,7 @@ TEST_F(DesignSessionTest, ShowsADescriptionThatDoesNotReadAsItsErrorAndWritesNot
     const DesignAnswer state = session.State();
     EXPECT_FALSE(state.body["readable"]);
     ASSERT_EQ(state.body["errors"].size(), 1u);
-    EXPECT_EQ(state.body["errors"][0], file.string() + ":2:9: no disc has the key \"strat\": did you mean \"start\"? "
+    EXPECT_EQ(state.body["errors"][0], file.string() + ":2:1: no disc has the key \"strat\": did you mean \"start\"? "
                                                       "(tapdisc build --help lists them)");
     DesignValues values;
     values.regions[0] = HotRect{1, 2, 3, 4};
