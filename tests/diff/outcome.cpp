@@ -190,10 +190,22 @@ bool TargetFoundValue(const std::string& text) {
     return Parse(text, report, why) && Text(report, {"target", "registry"}) == "found";
 }
 
+bool HasFinding(const json& report, const std::string& code) {
+    if (const json* findings = Field(report, {"findings"}); findings && findings->is_array()) {
+        for (const json& f : *findings) {
+            if (Text(f, {"code"}) == code) return true;
+        }
+    }
+    return false;
+}
+
 Outcome FromLinuxCheck(const std::string& text, const DiscCase& c, bool installed, const Places& places) {
     Outcome o;
     json report;
     if (!Parse(text, report, o.missing)) return o;
+    // A 64-bit installer starts on 64-bit Windows only, as the Linux build
+    // warns; on 32-bit Windows the launcher cannot start it.
+    const bool only64 = HasFinding(report, "installer-64-bit") && !InstallerStart(report, places).empty();
     if (!Flag(report, {"startUpRead"}) || !Flag(report, {"dialogRead"})) {
         o.start = messageParameters;
         return o;
@@ -201,6 +213,7 @@ Outcome FromLinuxCheck(const std::string& text, const DiscCase& c, bool installe
     if (!installed) {
         const std::string installer = InstallerStart(report, places);
         o.start = installer.empty() ? messageNotFound : installer;
+        if (only64) o.startOr = messageNotFound;
         return o;
     }
     const bool shown = Flag(report, {"picture", "loaded"}) && Number(report, {"picture", "visibleWidth"}) > 0 &&
@@ -213,6 +226,7 @@ Outcome FromLinuxCheck(const std::string& text, const DiscCase& c, bool installe
     o.window = Window(report);
     // Whether the product starts is the target's to say.
     o.after = After(report, c, unforetold, places);
+    if (only64 && o.after.rfind("installer ", 0) == 0) o.afterOr = messageTwoThings;
     return o;
 }
 
@@ -325,8 +339,9 @@ Verdict Compare(const DiscCase& c, const Outcome& linux, const Outcome& target, 
     (void)c;
     (void)places;
     Verdict v;
-    auto differ = [&](const char* field, const std::string& l, const std::string& t, const std::string& w) {
-        const bool linuxAgrees = l == unforetold || l == t;
+    auto differ = [&](const char* field, const std::string& l, const std::string& t, const std::string& w,
+                      const std::string& lOr) {
+        const bool linuxAgrees = l == unforetold || l == t || (!lOr.empty() && lOr == t);
         bool launcherAgrees = w == t;
         if (!launcherAgrees && WineStartsWithoutExtension(t, w)) {
             v.allowances.push_back(std::string(field) + ": Wine started " + ProgramOf(w) +
@@ -347,10 +362,10 @@ Verdict Compare(const DiscCase& c, const Outcome& linux, const Outcome& target, 
         }
     }
     if (!v.agree) return v;
-    if (!differ("start", linux.start, target.start, launcher.start)) return v;
+    if (!differ("start", linux.start, target.start, launcher.start, linux.startOr)) return v;
     if (target.start != "splash") return v;
-    differ("window", linux.window, target.window, launcher.window);
-    if (differ("after", linux.after, target.after, launcher.after) && !target.productFolder.empty() &&
+    differ("window", linux.window, target.window, launcher.window, "");
+    if (differ("after", linux.after, target.after, launcher.after, linux.afterOr) && !target.productFolder.empty() &&
         launcher.after == target.after) {
         if (!SameText(Trimmed(target.productFolder), Trimmed(launcher.productFolder))) {
             v.agree = false;

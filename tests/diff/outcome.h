@@ -28,6 +28,9 @@ struct Outcome {
     std::string after;
     // The product's folder when it started: its current directory.
     std::string productFolder;
+    // What the Linux check foretells instead where it cannot know the
+    // target (a 64-bit installer: started on 64-bit Windows only).
+    std::string startOr, afterOr;
     // Read from nothing (a side that did not run): why.
     std::string missing;
 };

@@ -131,6 +131,23 @@ TEST(DiffOutcome, AllowsWineStartingAFileWithoutExtensionOnlyWhereWindowsStartsN
     EXPECT_TRUE(v.allowances.empty());
 }
 
+TEST(DiffOutcome, TakesTheLinuxChecksSixtyFourBitInstallerAsStartingOn64BitWindowsOnly) {
+    Folder f;
+    f.File("disc/setup.exe");
+    DiscCase c;
+    c.number = 7;
+    std::string linuxJson = CheckJson(true);
+    linuxJson.insert(linuxJson.size() - 1, ",\"findings\":[{\"code\":\"installer-64-bit\"}]");
+    const Outcome linux = FromLinuxCheck(linuxJson, c, false, f.At());
+    const std::string target = CheckJson(false, "{\"outcome\":\"installer-not-found\",\"registry\":\"key-absent\"}");
+    const Outcome onTarget = FromTargetCheck(target, c, f.At());
+    const Outcome launcher = FromLauncher("start\tmessage\nstart-message\tFile not found. Please\n", f.At());
+    EXPECT_TRUE(Compare(c, linux, onTarget, launcher, f.At()).agree) << Describe(linux, onTarget, launcher);
+    // Without the warning the Linux check foretells a start that fails.
+    const Outcome plain = FromLinuxCheck(CheckJson(true), c, false, f.At());
+    EXPECT_FALSE(Compare(c, plain, onTarget, launcher, f.At()).agree);
+}
+
 TEST(DiffOutcome, KeepsNamesThatDifferOnlyInTrailingDotsOrSpacesApart) {
     Folder f;
     f.File("disc/install /setup.exe");
