@@ -117,7 +117,7 @@ bool ReadLaunchParameters(FileOpener& files, const CodePage& codePage, LaunchPar
         std::string& read = text.lines[line.number - 1];
         if (line.kind == LineKind::Text) {
             params.*line.text = std::move(read);
-            complete = complete && !(params.*line.text).empty();
+            complete = complete && !(line.required && (params.*line.text).empty());
         } else {
             params.*line.region = HotRect{};
             ParseHotRect(read, params.*line.region, codePage);

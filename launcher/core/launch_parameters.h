@@ -44,30 +44,40 @@ struct LaunchParameters {
 enum class LineKind { Text, Region };
 
 struct ParameterLine {
-    int number;                  // its place in the file, from 1
-    const char* label;           // for people: "registry key"
-    const char* jsonName;        // the field's name: "registryKey"
-    const char* descriptionKey;  // the disc description's key that gives it
-    LineKind kind;
-    bool inHead;  // read, and needed, at start-up too (ReadParameterHead)
-    std::string LaunchParameters::*text;  // Text lines: needed (non-empty) when the window opens
-    HotRect LaunchParameters::*region;    // Region lines: parsed by ParseHotRect, may be empty
-    const char* regionName;               // Region lines: "launch"
+    int number = 0;                        // its place in the file, from 1
+    const char* label = nullptr;           // for people: "registry key"
+    const char* jsonName = nullptr;        // the field's name: "registryKey"
+    const char* descriptionKey = nullptr;  // the disc description's key that gives it
+    LineKind kind = LineKind::Text;
+    bool inHead = false;    // read, and needed, at start-up too (ReadParameterHead)
+    bool required = false;  // Text lines: an empty one is a bad parameter file
+    std::string LaunchParameters::*text = nullptr;  // Text lines: the field
+    HotRect LaunchParameters::*region = nullptr;    // Region lines: parsed by ParseHotRect, may be empty
+    const char* regionName = nullptr;               // Region lines: "launch"
+    // Text lines: what spaces before or after the value do to it (the
+    // check's warning of them).
+    const char* blankEffect = nullptr;
 };
 
 inline constexpr std::array<ParameterLine, 7> parameterLines = {{
-    {1, "registry key", "registryKey", "registry_key", LineKind::Text, true, &LaunchParameters::registryKey, nullptr,
-     nullptr},
-    {2, "value name", "valueName", "value_name", LineKind::Text, true, &LaunchParameters::valueName, nullptr, nullptr},
-    {3, "installer", "installerPath", "installer", LineKind::Text, false, &LaunchParameters::installerPath, nullptr,
-     nullptr},
-    {4, "splash picture", "splashFile", "picture", LineKind::Text, false, &LaunchParameters::splashFile, nullptr,
-     nullptr},
-    {5, "launch region", "launchRect", "start", LineKind::Region, false, nullptr, &LaunchParameters::launchRect,
-     "launch"},
-    {6, "exit region", "exitRect", "exit", LineKind::Region, false, nullptr, &LaunchParameters::exitRect, "exit"},
-    {7, "install region", "installRect", "install", LineKind::Region, false, nullptr, &LaunchParameters::installRect,
-     "install"},
+    {.number = 1, .label = "registry key", .jsonName = "registryKey", .descriptionKey = "registry_key",
+     .kind = LineKind::Text, .inHead = true, .required = true, .text = &LaunchParameters::registryKey,
+     .blankEffect = "it is part of the key path, which then names another key than the installer writes"},
+    {.number = 2, .label = "value name", .jsonName = "valueName", .descriptionKey = "value_name",
+     .kind = LineKind::Text, .inHead = true, .required = true, .text = &LaunchParameters::valueName,
+     .blankEffect = "it is part of the value name, which then names another value than the installer writes"},
+    {.number = 3, .label = "installer", .jsonName = "installerPath", .descriptionKey = "installer",
+     .kind = LineKind::Text, .required = true, .text = &LaunchParameters::installerPath,
+     .blankEffect = "it is part of the installer command"},
+    {.number = 4, .label = "splash picture", .jsonName = "splashFile", .descriptionKey = "picture",
+     .kind = LineKind::Text, .required = true, .text = &LaunchParameters::splashFile,
+     .blankEffect = "Windows drops spaces at the end of a file name, but it is probably not meant"},
+    {.number = 5, .label = "launch region", .jsonName = "launchRect", .descriptionKey = "start",
+     .kind = LineKind::Region, .region = &LaunchParameters::launchRect, .regionName = "launch"},
+    {.number = 6, .label = "exit region", .jsonName = "exitRect", .descriptionKey = "exit", .kind = LineKind::Region,
+     .region = &LaunchParameters::exitRect, .regionName = "exit"},
+    {.number = 7, .label = "install region", .jsonName = "installRect", .descriptionKey = "install",
+     .kind = LineKind::Region, .region = &LaunchParameters::installRect, .regionName = "install"},
 }};
 inline constexpr size_t parameterLineCount = parameterLines.size();
 
@@ -94,13 +104,20 @@ constexpr bool LinesInOrder() {
     for (size_t i = 0; i < parameterLineCount; ++i) {
         const ParameterLine& line = parameterLines[i];
         if (line.number != static_cast<int>(i) + 1) return false;
+        if (!line.label || !line.jsonName || !line.descriptionKey) return false;
         if ((line.text != nullptr) != (line.kind == LineKind::Text)) return false;
+        if ((line.blankEffect != nullptr) != (line.kind == LineKind::Text)) return false;
         if ((line.region != nullptr) != (line.kind == LineKind::Region)) return false;
+        if ((line.regionName != nullptr) != (line.kind == LineKind::Region)) return false;
+        if (line.required && line.kind != LineKind::Text) return false;
+        if (line.inHead && !line.required) return false;
         if (line.inHead && (line.kind != LineKind::Text || (i > 0 && !parameterLines[i - 1].inHead))) return false;
     }
     return parameterLines[0].inHead;
 }
-static_assert(LinesInOrder(), "lines numbered in order, each with its field; the head text lines first");
+static_assert(LinesInOrder(),
+              "lines numbered in order, each with its names and its field, a text line with its blank effect, a "
+              "region line with its name; the head text lines first and required");
 
 // The number of the line that fills a text field.
 constexpr int LineNumber(std::string LaunchParameters::*field) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,11 @@ TEST_F(DesignSessionTest, ChecksThePagesRegionsAsTheCommandLineSaysIt) {
     ASSERT_TRUE(state.body["readable"]) << state.body.dump();
     EXPECT_EQ(state.body["picture"]["visible_width"], state.body["picture"]["width"].get<int>() - 2);
     EXPECT_TRUE(Codes(state, 0).empty()) << state.body.dump();
+    // The launcher is not built here: the check takes it as there, and says so once.
+    std::vector<std::string> disc = Codes(state, -1);
+    EXPECT_EQ(std::count(disc.begin(), disc.end(), "not-built"), 1) << state.body.dump();
+    EXPECT_EQ(std::count(disc.begin(), disc.end(), "launcher-not-ours"), 0) << state.body.dump();
+    EXPECT_EQ(std::count(disc.begin(), disc.end(), "launcher-missing"), 0) << state.body.dump();
 
     // Off what the window shows: the check's own finding, in its words,
     // tied to the start region; nothing written.
@@ -240,7 +246,7 @@ TEST_F(DesignSessionTest, ShowsADescriptionThatDoesNotReadAsItsErrorAndWritesNot
     const DesignAnswer state = session.State();
     EXPECT_FALSE(state.body["readable"]);
     ASSERT_EQ(state.body["errors"].size(), 1u);
-    EXPECT_EQ(state.body["errors"][0], file.string() + ":2:9: no disc has the key \"strat\": did you mean \"start\"? "
+    EXPECT_EQ(state.body["errors"][0], file.string() + ":2:1: no disc has the key \"strat\": did you mean \"start\"? "
                                                       "(tapdisc build --help lists them)");
     DesignValues values;
     values.regions[0] = HotRect{1, 2, 3, 4};

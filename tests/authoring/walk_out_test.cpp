@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,7 +119,8 @@ TEST(WalkOut, OneWalkAtATime) {
 // sharing the folder would: each is left as it is and named, nothing is
 // written through it, and the rest still arrive.
 TEST(WalkOut, NeverWritesThroughALinkPlantedAfterTheClaim) {
-    for (int run = 0; run < 200; ++run) {
+    const char* asked = std::getenv("RACE_RUNS");  // the long count, by hand
+    for (int run = 0, runs = asked ? std::max(1, std::atoi(asked)) : 200; run < runs; ++run) {
         Scratch scratch;
         const fs::path out = scratch.path / "out", staged = scratch.path / "staged";
         std::ofstream(scratch.path / "victim") << "the author's";

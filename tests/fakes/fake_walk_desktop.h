@@ -19,6 +19,7 @@
 #include "fakes/fake_code_page.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_registry.h"
+#include "launcher/authoring/check/report/check_outcome_writer.h"
 #include "launcher/authoring/walk/walk_desktop.h"
 
 class FakeWalkDesktop final : public WalkDesktop {
@@ -135,21 +136,16 @@ public:
             outcome = markers.count(base) ? "ends-silently" : "shows-splash";
         }
         const bool exists = !path.empty() && existing.count(path);
-        const auto quoted = [](const std::string& text) {
-            std::string escaped;
-            for (char c : text) escaped += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
-            return "\"" + escaped + "\"";
-        };
-        std::string found;
-        for (const auto& [code, message] : findings) {
-            found += std::string(found.empty() ? "" : ",") + "{\"severity\":\"warning\",\"code\":\"" + code +
-                     "\",\"line\":3,\"message\":" + quoted(message) + "}";
-        }
-        return "{\"installer\":{\"program\":" + quoted(checkInstaller) + ",\"startable\":" +
-               (installerStartable ? "true" : "false") + "},\"findings\":[" + found + "],\"target\":{\"outcome\":\"" +
-               outcome + "\",\"installedProgramExists\":" + (exists ? "true" : "false") +
-               ",\"installedProgram\":" + quoted(path) + ",\"installedProgramStarts\":" +
-               (exists && productStarts ? "true" : "false") + "}}";
+        CheckOutcome report;
+        report.installer.program.value = checkInstaller;
+        report.installer.startable = installerStartable;
+        for (const auto& [code, message] : findings) report.findings.push_back({"warning", code, 3, message});
+        OutcomeTarget& target = report.target.emplace();
+        target.outcome = outcome;
+        target.installedProgramExists = exists;
+        target.installedProgram = path;
+        target.installedProgramStarts = exists && productStarts;
+        return WriteOutcomeByHand(report);
     }
 
     unsigned long Now() override { return now; }

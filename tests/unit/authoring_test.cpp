@@ -336,7 +336,7 @@ TEST(AutorunProblems, FindWhatKeepsTheDiscFromStartingOrShowingItself) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> codes;
-        for (const AutorunProblem& p : AutorunProblems(c.file, "Tapstart.exe")) codes.push_back(p.code);
+        for (const AutorunProblem& p : AutorunProblems(c.file, "Tapstart.exe")) codes.push_back(p.code.Text());
         EXPECT_EQ(codes, c.codes);
     }
 }
@@ -415,7 +415,14 @@ struct Disc {
         setting.targetMachine = machine;
         return setting;
     }
-    DiscReport Check() { return CheckDisc(Setting()); }
+    DiscReport Check() {
+        DiscReport report = CheckDisc(Setting());
+        // Every finding at the severity the table (and so the docs) give it.
+        for (const Finding& f : report.findings) {
+            EXPECT_TRUE(FindingListed(f.severity, f.code)) << f.code << ": " << f.message;
+        }
+        return report;
+    }
 };
 
 const std::string sevenLines = ".DEFAULT\\Software\\Acme\nProgramPath\nsetup.exe\nsplash.bmp\n0 0 4 2\n4 0 6 2\n\n";

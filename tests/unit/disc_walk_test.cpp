@@ -169,7 +169,11 @@ TEST(DiscWalk, AStartNotAsTheCheckForesawFailsTheWalkThere) {
     Disc disc;
     // The check says the splash shows, but the launcher starts the installer.
     disc.world.check = [] {
-        return std::string(R"({"installer":{"program":"D:\\setup.exe"},"target":{"outcome":"shows-splash"}})");
+        CheckOutcome report;
+        report.installer.program.value = "D:\\setup.exe";
+        report.installer.startable = true;
+        report.target.emplace().outcome = "shows-splash";
+        return WriteOutcomeByHand(report);
     };
     EXPECT_EQ(disc.Walk(), walkNotAsForeseen) << disc.world.report;
     EXPECT_TRUE(disc.world.Said("FAILED: not as the check foresaw (shows-splash): it started the installer D:\\setup.exe"));

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "launcher/authoring/check/report/report_output.h"
+#include "launcher/authoring/check/report/check_outcome.h"
+#include "launcher/authoring/check/report/check_outcome_writer.h"
 #include "launcher/authoring/walk/foresight.h"
 #include "launcher/authoring/walk/walk_verdict.h"
 #include "launcher/authoring/walk/wizard_page.h"
@@ -22,7 +23,8 @@ TEST(WalkForesight, ReadsBackWhatTheChecksReportSaysForEveryOutcome) {
         target.registry = RegistryStatus::Found;
         target.installedPath = "C:\\Program Files\\Acme\\Acme.exe";
         target.installedProgramExists = outcome == TargetOutcome::ShowsSplash;
-        const std::string json = ReportJson(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}});
+        // As tapcheck.exe writes it on the walk's machine.
+        const std::string json = WriteOutcomeByHand(OutcomeOf(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}}));
         const Foresight read = ReadForesight(json);
         ASSERT_TRUE(read.outcome.has_value()) << json;
         EXPECT_EQ(*read.outcome, outcome) << OutcomeName(outcome);
@@ -44,7 +46,7 @@ TEST(WalkForesight, ReadsWhatTheWalkActsOnBeforeItStartsAnything) {
     target.installedPath = target.installedProgram = "C:\\Program Files\\Acme\\acme";
     target.installedProgramExists = true;
     target.installedProgramStarts = false;
-    const Foresight read = ReadForesight(ReportJson(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}}));
+    const Foresight read = ReadForesight(WriteOutcomeByHand(OutcomeOf(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}})));
     EXPECT_FALSE(read.installerStartable);
     EXPECT_EQ(read.installerKind, disc.findings[0].message);
     EXPECT_EQ(read.notElevated, disc.findings[1].message);
@@ -56,26 +58,33 @@ TEST(WalkForesight, ReadsWhatTheWalkActsOnBeforeItStartsAnything) {
     disc.installer.startable = true;
     disc.findings.clear();
     target.installedProgramStarts = true;
-    const Foresight plain = ReadForesight(ReportJson(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}}));
+    const Foresight plain = ReadForesight(WriteOutcomeByHand(OutcomeOf(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}})));
     EXPECT_TRUE(plain.installerStartable);
     EXPECT_TRUE(plain.programStarts);
     EXPECT_EQ(plain.notElevated, "");
     EXPECT_EQ(plain.installerKind, "");
 }
 
-TEST(WalkForesight, TellsAnOutcomeItDoesNotKnowAndAMissingInstaller) {
-    const Foresight unknown = ReadForesight(R"({"installer":{"program":null},"target":{"outcome":"asks-the-moon"}})");
+TEST(WalkForesight, TellsAnOutcomeItDoesNotKnowAMissingInstallerAndAReportItCannotRead) {
+    DiscReport disc;
+    TargetDecision target;
+    CheckOutcome report = OutcomeOf(ReportInput{"D:\\", "", disc, &target, {}, nullptr, {}});
+    report.target->outcome = "asks-the-moon";
+    const Foresight unknown = ReadForesight(WriteOutcomeByHand(report));
+    EXPECT_EQ(unknown.unread, "");
     EXPECT_FALSE(unknown.outcome.has_value());
     EXPECT_EQ(unknown.outcomeName, "asks-the-moon");
     EXPECT_EQ(unknown.installer, "");
-    EXPECT_FALSE(ReadForesight("{}").outcome.has_value());
-}
-
-TEST(WalkForesight, JsonValueUndoesTheReportsEscapes) {
-    const std::string bytes = std::string("a\"b\\c\x01\x7F") + "\x80\xFF";
-    EXPECT_EQ(JsonValue("{\"k\":" + JsonString(bytes) + "}", "k"), bytes);
-    EXPECT_EQ(JsonValue(R"({"k":true,"n":12})", "n"), "12");
-    EXPECT_EQ(JsonValue(R"({"k":true})", "absent"), "");
+    // Without the target's part, as the check off the target writes it.
+    report.target.reset();
+    const Foresight offTarget = ReadForesight(WriteOutcomeByHand(report));
+    EXPECT_EQ(offTarget.unread, "");
+    EXPECT_EQ(offTarget.outcomeName, "");
+    for (const char* text : {"{}", "", "not json", R"({"target":{"outcome":"starts-installer"}})"}) {
+        const Foresight unread = ReadForesight(text);
+        EXPECT_NE(unread.unread, "") << text;
+        EXPECT_FALSE(unread.outcome.has_value()) << text;
+    }
 }
 
 TEST(WalkVerdict, WhatWasSeenIsWhatTheOutcomeStandsFor) {

@@ -64,7 +64,13 @@ protected:
     UserKey key{packageKey};
 };
 
-TEST_F(PackageTest, OpensThePackageBesideItWithTheArgumentsOfItsLineAndEnds) {
+// With no user interface (/qn, /quiet) the starter starts msiexec through
+// the shell's elevated start; with one, by CreateProcess. Wine shows no
+// consent prompt for either (it runs everything elevated): both must open
+// the system's msiexec with the line's arguments.
+class PackageLevels : public PackageTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PackageLevels, OpensThePackageBesideItWithTheArgumentsOfItsLineAndEnds) {
     // A disc folder and a package name with spaces, an argument quoted.
     FileTree disc("C:\\cdtools package\\My Disc\\");
     ASSERT_TRUE(disc.Copy(Starter(), "msistart.exe"));
@@ -75,8 +81,8 @@ TEST_F(PackageTest, OpensThePackageBesideItWithTheArgumentsOfItsLineAndEnds) {
     ASSERT_TRUE(log.Ready());
     ASSERT_TRUE(disc.Copy(InstallerStandIn(), "msiexec.exe"));
 
-    Program starter(disc.Path("msistart.exe"), disc.Root(), "\"My Product.msi\" /qn MARK=\"from the line\"",
-                    Program::Wait::Nothing);
+    Program starter(disc.Path("msistart.exe"), disc.Root(),
+                    std::string("\"My Product.msi\" ") + GetParam() + " MARK=\"from the line\"", Program::Wait::Nothing);
     ASSERT_TRUE(starter.Started());
     ASSERT_TRUE(starter.WaitForExit(30000));
     EXPECT_EQ(starter.ExitCode(), 0u);
@@ -88,6 +94,8 @@ TEST_F(PackageTest, OpensThePackageBesideItWithTheArgumentsOfItsLineAndEnds) {
     EXPECT_NE(GetFileAttributesA(installedFile), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(log.Starts().empty()) << "a msiexec.exe of the disc ran:\n" << log.Describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(Package, PackageLevels, ::testing::Values("/qn", "/quiet", "/qb"));
 
 TEST_F(PackageTest, FromTheLaunchersLineThreeThePackageIsInstalled) {
     // As the disc kit writes it: the launcher, not finding the product,

@@ -129,17 +129,21 @@ TEST(TapcheckOnTarget, ReadsTheInstallersManifestAndVersionTextsFromRealPrograms
         const char* installer;  // its name on the disc
         std::string program;    // copied there
         bool addManifest;       // with the manifest above written into it
-        const char* note;       // a part of the elevation note, or none
+        const char* code;       // installer-elevation, or installer-not-elevated (line 1 is below .DEFAULT)
+        const char* note;       // a part of its message
     };
     const std::string bin = wine_support::BinDir() + "\\";
     const Case cases[] = {
         {"named as an installer, no manifest", "setup.exe", wine_support::InstallerStandIn(), false,
-         "no embedded manifest and its file name setup.exe"},
-        {"named as an installer, asInvoker", "setup.exe", bin + "Tapstart.exe", false, nullptr},
-        {"version texts of a setup program", "go.exe", bin + "versioned_program.exe", false,
+         "installer-elevation", "no manifest asking for an execution level and its file name setup.exe"},
+        {"named as an installer, asInvoker", "setup.exe", bin + "Tapstart.exe", false, "installer-not-elevated",
+         "asks for asInvoker"},
+        {"version texts of a setup program", "go.exe", bin + "versioned_program.exe", false, "installer-elevation",
          "FileDescription \\\"Acme Product Setup\\\""},  // as JSON writes it
-        {"a plain name, no manifest", "go.exe", wine_support::InstallerStandIn(), false, nullptr},
-        {"requireAdministrator", "go.exe", wine_support::InstallerStandIn(), true, "requireAdministrator"},
+        {"a plain name, no manifest", "go.exe", wine_support::InstallerStandIn(), false, "installer-not-elevated",
+         "\"rule\":\"no-level\""},
+        {"requireAdministrator", "go.exe", wine_support::InstallerStandIn(), true, "installer-elevation",
+         "requireAdministrator"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,10 +161,28 @@ TEST(TapcheckOnTarget, ReadsTheInstallersManifestAndVersionTextsFromRealPrograms
         }
         const auto run = Check(disc);
         EXPECT_EQ(run.exitCode, 0u) << run.output;
-        EXPECT_EQ(Says(run, "\"code\":\"installer-elevation\""), c.note != nullptr) << run.output;
-        if (c.note) {
-            EXPECT_TRUE(Says(run, c.note)) << run.output;
-        }
+        EXPECT_TRUE(Says(run, std::string("\"code\":\"") + c.code + "\"")) << run.output;
+        EXPECT_TRUE(Says(run, c.note)) << run.output;
+    }
+}
+
+// A package read with the system's msi.dll, loaded by its full path: the
+// test's package installs per machine.
+TEST(TapcheckOnTarget, ReadsAnInstallerPackageWithTheSystemsWindowsInstaller) {
+    for (const char* arguments : {"/qb", "/qn"}) {
+        SCOPED_TRACE(arguments);
+        const DiscFolder disc(std::string("msistart.exe product.msi ") + arguments);
+        ASSERT_TRUE(CopyFileA((wine_support::BinDir() + "\\msistart.exe").c_str(),
+                              (disc.Path() + "\\msistart.exe").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA((wine_support::BinDir() + "\\starter_test.msi").c_str(),
+                              (disc.Path() + "\\product.msi").c_str(), FALSE));
+        const auto run = Check(disc);
+        EXPECT_EQ(run.exitCode, 0u) << run.output;
+        EXPECT_TRUE(Says(run, std::string("\"rule\":\"") +
+                                  (std::string(arguments) == "/qn" ? "package-silent" : "package-per-machine") + "\""))
+            << run.output;
+        EXPECT_FALSE(Says(run, "installer-not-elevated")) << run.output;
+        EXPECT_FALSE(Says(run, "could not be read")) << run.output;
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 // version resource: another file by its name (a program from elsewhere, or
 // no program at all) would not do what the check foresees, so it is an
 // error.
-void CheckOwnProgram(const DiscSetting& setting, const char* fileName, const char* internalName, const char* code,
+void CheckOwnProgram(const DiscSetting& setting, const char* fileName, const char* internalName, FindingCode code,
                      const char* what, Findings& findings) {
     const std::string name = setting.launcherFolder + fileName;
     if (!setting.isFile(name)) return;

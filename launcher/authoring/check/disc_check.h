@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "launcher/authoring/check/elevation.h"
+#include "launcher/authoring/check/finding_codes.h"
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/splash_window_size.h"
 #include "platform/files/code_page.h"
@@ -24,12 +25,10 @@
 // the launcher would hold it all in its memory.
 inline constexpr uint64_t parameterFileReadBound = uint64_t{1} << 20;
 
-// Notes inform, warnings point at a likely mistake, errors stop the launcher.
-enum class Severity { Note, Warning, Error };
 
 struct Finding {
     Severity severity = Severity::Note;
-    std::string code;  // stable, for scripts
+    std::string code;  // stable, for scripts: one of findingCodes
     int line = 0;      // 1 to 7, or 0 for the disc as a whole
     std::string message;
 };

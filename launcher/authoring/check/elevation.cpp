@@ -160,7 +160,8 @@ ElevationVerdict ProgramElevation(const ProgramFile& program, const std::string&
     verdict.rule = "no-level";
     verdict.why = without + " and neither its file name nor its version texts hold a word that Windows' installer "
                             "detection looks for (install, setup, update, patch): Windows runs it with the user's "
-                            "own rights, without a prompt";
+                            "own rights, without a prompt (its detection also looks for byte sequences Microsoft "
+                            "does not list, which no one can rely on)";
     return verdict;
 }
 

@@ -19,7 +19,11 @@ std::string Usage(const std::string& program) {
            "so no link is ever made. An image from someone else cannot write outside DIR:\n"
            "one with a name such as \"..\", a folder separator or a drive in a name, a\n"
            "file past the image's end, or files holding more bytes than the image, is\n"
-           "refused with the name before anything is written.\n"
+           "refused with the name before anything is written, as is one with names Windows\n"
+           "cannot open or would take for one another (CON, a name ending in a dot or a\n"
+           "space, names differing only in case, half of a UTF-16 pair). DIR is opened once\n"
+           "and held; a DIR that is a link is refused (name it DIR/ to write where it\n"
+           "points), and a second run into it while this one runs is refused.\n"
            "Exit status: 0 written, 1 refused (the reason on the error output), 2 usage.\n";
 }
 

@@ -12,6 +12,7 @@
 #include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/check/package_facts.h"
 #include "launcher/authoring/check/program_file.h"
+#include "launcher/authoring/check/report/check_outcome_writer.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "platform/processes/process_control.h"
 
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
     Win32WindowSearch windows;
     TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
                           GetSystemMetrics(SM_CYSCREEN), IsFolder, &files};
-    const CheckRun result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr);
+    const CheckRun result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr,
+                                     WriteOutcomeByHand);
     Write(stdout, result.output);
     Write(stderr, result.errors);
     std::fflush(stdout);

@@ -27,7 +27,8 @@ const Command commands[] = {
 int Usage(std::ostream& out, int status) {
     out << "usage: tapdisc COMMAND ...\n\n";
     for (const Command& c : commands) out << "  tapdisc " << c.name << " " << c.operands << "\n      " << c.what << "\n";
-    out << "\ntapdisc COMMAND --help tells more of each.\n";
+    out << "\ntapdisc COMMAND --help tells more of each. A command that fails in itself (out of memory,\n"
+           "say) says so in one line and ends with exit status 4.\n";
     return status;
 }
 

@@ -302,6 +302,11 @@ json DesignSession::Describe() {
         const DiscReport report = CheckDisc(setting);
         const auto place = [&](const Finding& f) { return FormatProblem(d, {FindingKey(d, f.line, f.code), ""}); };
         for (const Finding& f : report.findings) {
+            // What stands in for a program not built yet is no program at all.
+            if ((f.code == "launcher-not-ours" && built.launcher.empty()) ||
+                (f.code == "inspector-not-ours" && built.inspector.empty())) {
+                continue;
+            }
             add(SeverityWord(f.severity), f.code, FindingKey(d, f.line, f.code), FindingText(f, *codePage, place));
         }
         picture["shown"] = report.picture.Shown();

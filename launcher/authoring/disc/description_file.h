@@ -16,3 +16,6 @@ bool ReadDescriptionText(const std::string& text, const std::string& path, DiscD
 
 // What a description holds, for the command's help: every key it reads.
 std::string DescriptionHelp();
+// Every key, in the help's order: the README's table of keys and the
+// starter's description name exactly these (a test holds them together).
+std::vector<std::string> DescriptionKeyNames();

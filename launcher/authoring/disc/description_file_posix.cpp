@@ -149,14 +149,15 @@ public:
     Reader(const std::string& file, DiscDescription& d, std::vector<std::string>& errors)
         : file(file), d(d), errors(errors) {}
 
-    void Key(const std::string& key, const toml::node& value) {
+    // An unknown key is shown where it is written, not at its value.
+    void Key(const std::string& key, const toml::source_region& keyWhere, const toml::node& value) {
         const auto& where = value.source();
         d.spots[key] = {static_cast<int>(where.begin.line), static_cast<int>(where.begin.column)};
         for (const KeyRow& row : Keys()) {
             if (key == row.key) return Read(row, value);
         }
         const std::string nearest = NearestKey(key);
-        Fail(where, "no disc has the key \"" + key + "\"" +
+        Fail(keyWhere, "no disc has the key \"" + key + "\"" +
                         (nearest.empty() ? std::string() : ": did you mean \"" + nearest + "\"?") +
                         " (tapdisc build --help lists them)");
     }
@@ -299,6 +300,12 @@ private:
 
 }  // namespace
 
+std::vector<std::string> DescriptionKeyNames() {
+    std::vector<std::string> names;
+    for (const KeyRow& row : Keys()) names.push_back(row.key);
+    return names;
+}
+
 std::string DescriptionHelp() {
     std::string help = "The description (TOML; paths relative to its own folder):\n\n";
     for (const KeyRow& row : Keys()) help += "  " + row.key + row.help;
@@ -337,6 +344,6 @@ bool ReadDescriptionText(const std::string& text, const std::string& path, DiscD
         return false;
     }
     Reader reader(path, description, errors);
-    for (const auto& [key, value] : table) reader.Key(std::string(key.str()), value);
+    for (const auto& [key, value] : table) reader.Key(std::string(key.str()), key.source(), value);
     return errors.empty();
 }

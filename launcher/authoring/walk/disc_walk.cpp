@@ -209,6 +209,7 @@ private:
         const WalkDesktop::Run run = desktop.RunToEnd(options.checker, "--json " + options.drive);
         if (!run.ended) return "the authoring check did not end";
         foresight = ReadForesight(run.output);
+        if (!foresight.unread.empty()) return "the authoring check's report could not be read: " + foresight.unread;
         if (foresight.outcomeName.empty()) return "the authoring check gave no outcome for this machine";
         if (!foresight.outcome) {
             return "the authoring check foresees \"" + foresight.outcomeName + "\", an outcome this walk does not know";

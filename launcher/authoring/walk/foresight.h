@@ -9,7 +9,7 @@
 
 struct Foresight {
     std::optional<TargetOutcome> outcome;  // none: the report names no outcome the walk knows
-    std::string outcomeName;               // as the report names it
+    std::string outcomeName;               // as the report names it; empty when it names none
     std::string installer;                 // the program file line 3 starts, when found
     bool programExists = false;            // the installed program's file is there
     // The program line 3 starts is one Windows starts (not a file of
@@ -22,6 +22,7 @@ struct Foresight {
     // Windows Vista to 11, so cannot record the product there (Wine runs
     // every program elevated); empty when it foresees no such thing.
     std::string notElevated;
+    std::string unread;                    // why the report could not be read, when it could not
 };
 
 // The finding codes the walk acts on.
@@ -29,8 +30,3 @@ inline constexpr const char* installerKindCode = "installer-kind";
 inline constexpr const char* installerNotElevatedCode = "installer-not-elevated";
 
 Foresight ReadForesight(const std::string& json);
-
-// One value of a JSON report, found by its key: a string (its escapes undone
-// into the code page's bytes), or true/false/null/a number as text. Empty
-// when the key is not there.
-std::string JsonValue(const std::string& json, const std::string& key);

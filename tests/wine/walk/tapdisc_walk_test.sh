@@ -14,7 +14,10 @@
 # finish page starts the product, writing another key than the description
 # names), script (a .cmd installer, which Windows Vista to 11 do not
 # elevate, printing on its console), native (a Linux program named
-# setup.exe, never started).
+# setup.exe, never started), kinds (the real installers of each kind that
+# tests/installers/make_installers.sh builds: the walk carries the check's
+# foresight of each on Windows Vista to 11, and never passes one Windows
+# will not elevate).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case=$1
@@ -309,6 +312,40 @@ native)
     says 'REFUSED: the installer D:\setup.exe is not a Windows program of a kind Windows starts'
     says 'step 2: the first start, the product not installed: not walked'
     [ ! -e "$work/native-ran" ] || fail "the Linux program ran"
+    ;;
+kinds)
+    kinds=${INSTALLER_KINDS:-}
+    if [ -z "$kinds" ] || [ ! -d "$kinds" ]; then
+        kinds=$work/kinds
+        bash "$here/../../installers/make_installers.sh" "$here/../../.." "$kinds" || fail "make_installers.sh failed"
+    fi
+    "$tapdisc" new "$work/picture" >/dev/null || fail "tapdisc new failed"
+    for dir in "$kinds"/*/; do
+        kind=$(basename "$dir")
+        disc=$work/disc-$kind
+        mkdir -p "$disc"
+        cp -R "$dir." "$disc/"
+        rm -f "$disc/key.txt"
+        cp "$work/picture/splash.bmp" "$build/bin/Tapstart.exe" "$disc/"
+        [ ! -f "$disc/product.msi" ] || cp "$build/bin/msistart.exe" "$disc/"
+        { cat "$dir/key.txt"; printf 'splash.bmp\r\n25 240 155 290\r\n325 240 455 290\r\n175 240 305 290\r\n'; } >"$disc/tapstart.txt"
+        rm -rf "$out-$kind"
+        "$tapdisc" walk --windows-build "$build" --out "$out-$kind" --press-defaults "$disc" >"$work/report" 2>&1
+        status=$?
+        echo "== $kind: status $status"
+        cat "$work/report"
+        case $kind in
+        nsis-admin | c-require-administrator | c-no-manifest-setup | msi-per-machine)
+            never_says 'will not run elevated'
+            [ "$status" -ne 4 ] || fail "$kind: complete under Wine only, though Windows elevates it"
+            ;;
+        *)
+            says 'the check foretells that on Windows Vista to 11 it will not run elevated'
+            never_says 'is complete, each step as foreseen'
+            [ "$status" -ne 0 ] || fail "$kind: status 0, though Windows Vista to 11 will not elevate it"
+            ;;
+        esac
+    done
     ;;
 japanese)
     # Names, key and texts in Japanese; "so" (0x83 0x5C in code page 932) in

@@ -4,7 +4,7 @@
 #include "launcher/authoring/picture/preview.h"
 
 CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const std::string& where,
-                  TargetServices* target, const PreviewWriter& writer) {
+                  TargetServices* target, const PreviewWriter& writer, OutcomeWriter json) {
     CheckRun result;
     result.disc = CheckDisc(setting);
     const DiscReport& disc = result.disc;
@@ -40,7 +40,7 @@ CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const
     if (input.preview.asked && !input.preview.written) {
         result.errors = "tapcheck: no preview written: " + input.preview.why + "\n";
     }
-    result.output = request.json ? ReportJson(input) : ReportText(input);
+    result.output = request.json ? json(OutcomeOf(input)) : ReportText(input);
     result.status = disc.Refused() || StrictlyRefused(disc, request.strict) ? exitRefused : exitDone;
     return result;
 }

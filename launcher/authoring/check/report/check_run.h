@@ -6,6 +6,7 @@
 #include <string>
 
 #include "launcher/authoring/check/disc_check.h"
+#include "launcher/authoring/check/report/check_outcome.h"
 #include "launcher/authoring/check/target/target_decision.h"
 #include "launcher/authoring/exit_status.h"
 #include "launcher/authoring/picture/dib_raster.h"
@@ -33,9 +34,10 @@ struct CheckRun {
 };
 
 // Checks the disc, writes the preview when asked (when `writer` is given),
-// adds what the launcher would decide here when `target` is given.
+// adds what the launcher would decide here when `target` is given; a JSON
+// report is written by `json`.
 CheckRun RunCheck(const CheckRequest& request, const DiscSetting& setting, const std::string& where,
-                  TargetServices* target, const PreviewWriter& writer);
+                  TargetServices* target, const PreviewWriter& writer, OutcomeWriter json);
 
 // Host builds: the folder taken as the CD in drive D:, the launcher in its
 // root, its names read in the code page given, previews written as PNG.

@@ -4,6 +4,7 @@
 #include "launcher/authoring/check/disc_path.h"
 #include "launcher/authoring/check/host_disc_folder.h"
 #include "launcher/authoring/check/host_text.h"
+#include "launcher/authoring/check/report/check_outcome_json.h"
 #include "launcher/authoring/check/report/check_run.h"
 #include "launcher/authoring/picture/png_file.h"
 
@@ -23,7 +24,7 @@ CheckRun RunOnDisc(const CheckRequest& request, unsigned long codePageId, const 
                                      (oem == 850 ? " (437 on a US English Windows)" : ""),
                                  [oem](const std::string& bytes) { return ReadAsUtf8(oem, bytes); }};
     }
-    return RunCheck(request, setting, where, nullptr, writer);
+    return RunCheck(request, setting, where, nullptr, writer, WriteOutcomeJson);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "launcher/authoring/check/report/report_output.h"
 
+#include "launcher/authoring/check/report/check_outcome.h"
+
 #include <cstdio>
 #include <optional>
 
@@ -26,12 +28,7 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-std::string RectJson(const HotRect& r) {
-    return "{\"left\":" + std::to_string(r.left) + ",\"top\":" + std::to_string(r.top) +
-           ",\"right\":" + std::to_string(r.right) + ",\"bottom\":" + std::to_string(r.bottom) + "}";
-}
-
-std::string Bool(bool b) { return b ? "true" : "false"; }
+OutcomeRect RectOf(const HotRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 std::string Verdict(const DiscReport& disc) {
     if (!disc.Refused()) return "the launcher runs this disc as written";
@@ -135,35 +132,6 @@ std::string Visible(const std::string& bytes, const CodePage& codePage) {
     return out;
 }
 
-namespace {
-
-// A JSON string literal; bytes from 0x80 on are taken as UTF-8 already, or
-// each as the character of that number.
-std::string JsonLiteral(const std::string& bytes, bool utf8) {
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else if (c >= 0x80 && !utf8) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonUtf8(const std::string& text) { return JsonLiteral(text, true); }
-
-}  // namespace
-
-std::string JsonString(const std::string& bytes) { return JsonLiteral(bytes, false); }
 
 std::string ReportText(const ReportInput& input) {
     const DiscReport& disc = input.disc;
@@ -262,86 +230,89 @@ bool StrictlyRefused(const DiscReport& disc, bool strict) {
     return strict && !disc.Refused() && disc.Count(Severity::Warning) > 0;
 }
 
-std::string ReportJson(const ReportInput& input) {
+CheckOutcome OutcomeOf(const ReportInput& input) {
     const DiscReport& disc = input.disc;
     const LaunchParameters& p = disc.params;
-    std::string out = "{\"folder\":" + JsonString(input.folder) + ",\"runs\":" + Bool(!disc.Refused()) +
-                      ",\"strict\":" + Bool(input.strict) + ",\"strictRefused\":" + Bool(StrictlyRefused(disc, input.strict)) +
-                      ",\"parameterFileOpened\":" + Bool(disc.opened) + ",\"startUpRead\":" + Bool(disc.headRead) +
-                      ",\"dialogRead\":" + Bool(disc.paramsRead) + ",\"lines\":{";
+    CheckOutcome out;
+    out.folder = input.folder;
+    out.runs = !disc.Refused();
+    out.strict = input.strict;
+    out.strictRefused = StrictlyRefused(disc, input.strict);
+    out.parameterFileOpened = disc.opened;
+    out.startUpRead = disc.headRead;
+    out.dialogRead = disc.paramsRead;
     for (const ParameterLine& line : parameterLines) {
-        out += std::string(line.number > 1 ? "," : "") + "\"" + line.jsonName + "\":";
+        OutcomeLine& o = out.lines.emplace_back(line.jsonName, OutcomeLine{}).second;
+        o.line = line.number;
         if (line.kind == LineKind::Text) {
             const std::string& value = p.*line.text;
-            out += "{\"line\":" + std::to_string(line.number) + ",\"text\":" + JsonString(value) + ",\"hex\":\"" +
-                   Hex(value) + "\"";
-            if (const std::optional<std::string> read = Reading(input.reading, value)) {
-                out += ",\"reading\":" + JsonUtf8(*read);
-            }
-            out += "}";
+            o.text = value;
+            o.hex = Hex(value);
+            if (const std::optional<std::string> read = Reading(input.reading, value)) o.reading = Utf8{*read};
         } else {
             const HotRect& r = p.*line.region;
-            out += "{\"line\":" + std::to_string(line.number) + ",\"text\":" +
-                   JsonString(disc.lines[line.number - 1]) + ",\"rect\":" + RectJson(r);
-            if (disc.picture.loaded) out += ",\"clickable\":" + RectJson(ClickableArea(r, disc.picture));
-            out += "}";
+            o.text = disc.lines[line.number - 1];
+            o.rect = RectOf(r);
+            if (disc.picture.loaded) o.clickable = RectOf(ClickableArea(r, disc.picture));
         }
     }
     const PictureCheck& pic = disc.picture;
-    out += "},\"picture\":{\"loaded\":" + Bool(pic.loaded);
+    out.picture.loaded = pic.loaded;
     if (pic.loaded) {
-        out += ",\"width\":" + std::to_string(pic.width) + ",\"height\":" + std::to_string(pic.height) +
-               ",\"bitCount\":" + std::to_string(pic.bitCount) + ",\"compression\":" +
-               std::to_string(pic.compression) + ",\"palette\":" + Bool(pic.palette) + ",\"drawn\":" +
-               Bool(pic.drawn) + ",\"visibleWidth\":" + std::to_string(pic.visibleWidth) +
-               ",\"visibleHeight\":" + std::to_string(pic.visibleHeight);
+        out.picture.width = pic.width;
+        out.picture.height = pic.height;
+        out.picture.bitCount = pic.bitCount;
+        out.picture.compression = pic.compression;
+        out.picture.palette = pic.palette;
+        out.picture.drawn = pic.drawn;
+        out.picture.visibleWidth = pic.visibleWidth;
+        out.picture.visibleHeight = pic.visibleHeight;
     } else if (!pic.why.empty()) {
-        out += ",\"why\":" + JsonString(pic.why);
+        out.picture.why = pic.why;
     }
-    out += "},\"installer\":{\"command\":" + JsonString(disc.installer.command) + ",\"tried\":[";
-    for (size_t i = 0; i < disc.installer.tried.size(); ++i) {
-        out += (i ? "," : "") + JsonString(disc.installer.tried[i]);
-    }
-    out += "],\"program\":" + (disc.installer.program ? JsonString(*disc.installer.program) : "null") +
-           ",\"startable\":" + Bool(disc.installer.startable);
+    out.installer.command = disc.installer.command;
+    out.installer.tried = disc.installer.tried;
+    out.installer.program.value = disc.installer.program;
+    out.installer.startable = disc.installer.startable;
     if (const std::optional<ElevationVerdict>& e = disc.installer.elevation) {
         // How Windows starts it, by version: Wine runs everything elevated.
-        out += ",\"elevation\":{\"rule\":\"" + std::string(e->rule) + "\",\"onXp\":\"" + RightsName(e->xp) +
-               "\",\"onVista\":\"" + RightsName(e->vista) + "\",\"onWindows7To11\":\"" + RightsName(e->windows7) +
-               "\",\"elevatedOnVistaTo11\":" + Bool(e->ElevatedOnVistaTo11()) + ",\"because\":" + JsonString(e->why) +
-               (e->remedy.empty() || e->ElevatedOnVistaTo11() ? "" : ",\"remedy\":" + JsonString(e->remedy)) + "}";
+        OutcomeElevation& o = out.installer.elevation.emplace();
+        o.rule = e->rule;
+        o.onXp = RightsName(e->xp);
+        o.onVista = RightsName(e->vista);
+        o.onWindows7To11 = RightsName(e->windows7);
+        o.elevatedOnVistaTo11 = e->ElevatedOnVistaTo11();
+        o.because = e->why;
+        if (!e->remedy.empty() && !e->ElevatedOnVistaTo11()) o.remedy = e->remedy;
     }
-    out += "},\"launcherPresent\":" + Bool(disc.launcherPresent) +
-           ",\"autorunPresent\":" + Bool(disc.autorunPresent) + ",\"findings\":[";
-    for (size_t i = 0; i < disc.findings.size(); ++i) {
-        const Finding& f = disc.findings[i];
-        out += std::string(i ? "," : "") + "{\"severity\":\"" + SeverityName(f.severity) + "\",\"code\":\"" + f.code +
-               "\",\"line\":" + std::to_string(f.line) + ",\"message\":" + JsonString(f.message) + "}";
-    }
-    out += "]";
+    out.launcherPresent = disc.launcherPresent;
+    out.autorunPresent = disc.autorunPresent;
+    for (const Finding& f : disc.findings) out.findings.push_back({SeverityName(f.severity), f.code, f.line, f.message});
     if (input.target) {
         const TargetDecision& t = *input.target;
-        out += ",\"target\":{\"outcome\":\"" + std::string(OutcomeName(t.outcome)) + "\",\"launcherMarker\":\"" +
-               ProbeName(t.launcherProbe) + "\",\"launcherWindow\":" + Bool(t.launcherWindow) +
-               ",\"registry\":\"" + RegistryStatusName(t.registry) + "\"";
+        OutcomeTarget& o = out.target.emplace();
+        o.outcome = OutcomeName(t.outcome);
+        o.launcherMarker = ProbeName(t.launcherProbe);
+        o.launcherWindow = t.launcherWindow;
+        o.registry = RegistryStatusName(t.registry);
         if (t.registry == RegistryStatus::Found) {
-            out += ",\"installedPath\":" + JsonString(t.installedPath) + ",\"valueBytes\":" +
-                   std::to_string(t.valueBytes) + ",\"valueLimit\":" + std::to_string(registryValueBufferSize) +
-                   ",\"productMarker\":" + JsonString(t.productMarker) + ",\"productMarkerState\":\"" +
-                   ProbeName(t.productProbe) + "\",\"installedProgramExists\":" + Bool(t.installedProgramExists) +
-                   ",\"installedProgram\":" + JsonString(t.installedProgram) +
-                   ",\"installedProgramStarts\":" + Bool(t.installedProgramStarts) +
-                   ",\"pictureFitsScreen\":" + Bool(t.pictureFitsScreen);
+            o.installedPath = t.installedPath;
+            o.valueBytes = static_cast<long long>(t.valueBytes);
+            o.valueLimit = static_cast<long long>(registryValueBufferSize);
+            o.productMarker = t.productMarker;
+            o.productMarkerState = ProbeName(t.productProbe);
+            o.installedProgramExists = t.installedProgramExists;
+            o.installedProgram = t.installedProgram;
+            o.installedProgramStarts = t.installedProgramStarts;
+            o.pictureFitsScreen = t.pictureFitsScreen;
         }
-        out += ",\"why\":[";
-        for (size_t i = 0; i < t.why.size(); ++i) out += (i ? "," : "") + JsonString(t.why[i]);
-        out += "]}";
+        o.why = t.why;
     }
     if (input.preview.asked) {
-        out += ",\"preview\":{\"file\":" + JsonString(input.preview.file) + ",\"written\":" +
-               Bool(input.preview.written);
-        if (!input.preview.written) out += ",\"why\":" + JsonString(input.preview.why);
-        out += "}";
+        OutcomePreview& o = out.preview.emplace();
+        o.file = input.preview.file;
+        o.written = input.preview.written;
+        if (!input.preview.written) o.why = input.preview.why;
     }
-    return out + "}\n";
+    return out;
 }

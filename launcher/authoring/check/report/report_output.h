@@ -1,5 +1,6 @@
 #pragma once
-// The check's report for people (text) and for build scripts (JSON).
+// The check's report for people (text); for build scripts it is a
+// CheckOutcome (check_outcome.h) written as JSON.
 
 #include <functional>
 #include <optional>
@@ -36,7 +37,6 @@ std::string ReportText(const ReportInput& input);
 // One finding as the text report writes it, without the line's end.
 std::string FindingText(const Finding& finding, const CodePage& codePage,
                         const std::function<std::string(const Finding&)>& place);
-std::string ReportJson(const ReportInput& input);
 
 // A value as it stands in the file, with the bytes that would not show, or
 // would show differently in another code page, written as escapes (\t, \r,
@@ -44,6 +44,3 @@ std::string ReportJson(const ReportInput& input);
 // second byte never reads as a backslash or a letter; a real backslash
 // before "x", "t" or "r" is written \x5C, so every escape reads one way.
 std::string Visible(const std::string& bytes, const CodePage& codePage);
-// A JSON string literal; bytes 0x80 to 0xFF become U+0080 to U+00FF (the
-// exact bytes are in the "hex" members).
-std::string JsonString(const std::string& bytes);

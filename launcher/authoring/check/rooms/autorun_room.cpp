@@ -61,7 +61,7 @@ bool NamesLauncherAtRoot(const std::string& value, const std::string& launcher) 
 
 std::vector<AutorunProblem> AutorunProblems(const std::optional<std::string>& bytes, const std::string& launcher) {
     std::vector<AutorunProblem> problems;
-    auto add = [&](const char* code, std::string message) { problems.push_back({code, std::move(message)}); };
+    auto add = [&](FindingCode code, std::string message) { problems.push_back({code, std::move(message)}); };
     const std::string doesNotStart = "the disc does not start by itself when it is inserted";
     if (!bytes) {
         add("autorun-missing", std::string("there is no ") + autorunFileName + " at the disc's root: " +
@@ -135,7 +135,7 @@ std::vector<AutorunProblem> AutorunProblems(const std::optional<std::string>& by
     }
     struct Wanted {
         const char* key;
-        const char* code;
+        FindingCode code;
         const char* effect;
     };
     const Wanted wanted[] = {
@@ -159,6 +159,6 @@ void CheckAutorun(const DiscSetting& setting, DiscReport& report, Findings& find
     report.autorunPresent = opened;
     for (const AutorunProblem& problem :
          AutorunProblems(opened ? std::optional<std::string>(bytes) : std::nullopt, launcherProgramName)) {
-        findings.Add(Severity::Warning, problem.code.c_str(), 0, problem.message);
+        findings.Add(Severity::Warning, problem.code, 0, problem.message);
     }
 }

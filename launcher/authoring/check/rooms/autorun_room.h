@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/check/finding_codes.h"
+
 struct AutorunProblem {
-    std::string code;  // stable, for scripts
+    FindingCode code;
     std::string message;
 };
 

@@ -150,30 +150,23 @@ void CheckBytes(const RawFile& raw, Findings& findings) {
 }
 
 void CheckSpaces(const LaunchParameters& p, Findings& findings) {
-    // What white space does to each text line's value.
-    static const char* const effects[textLineCount] = {
-        "it is part of the key path, which then names another key than the installer writes",
-        "it is part of the value name, which then names another value than the installer writes",
-        "it is part of the installer command",
-        "Windows drops spaces at the end of a file name, but it is probably not meant",
-    };
     for (size_t i = 0; i < textLineCount; ++i) {
         const ParameterLine& line = TextLine(i);
         const std::string& v = p.*line.text;
         if (v.empty() || v.find_first_not_of(' ') == std::string::npos) {
             if (!v.empty()) {
                 findings.Add(Severity::Warning, "blank-line", line.number,
-                             std::string("the line holds only spaces: it counts as present, and ") + effects[i]);
+                             std::string("the line holds only spaces: it counts as present, and ") + line.blankEffect);
             }
             continue;
         }
         if (v.back() == ' ' || v.back() == '\t') {
             findings.Add(Severity::Warning, "trailing-space", line.number,
-                         std::string("the line ends with white space: ") + effects[i]);
+                         std::string("the line ends with white space: ") + line.blankEffect);
         }
         if (v.front() == ' ' || v.front() == '\t') {
             findings.Add(Severity::Warning, "leading-space", line.number,
-                         std::string("the line begins with white space: ") + effects[i]);
+                         std::string("the line begins with white space: ") + line.blankEffect);
         }
     }
 }
@@ -215,7 +208,7 @@ bool CheckParameterFile(const DiscSetting& setting, DiscReport& report, Findings
     CheckBytes(raw, findings);
 
     for (const ParameterLine& line : parameterLines) {
-        if (line.kind != LineKind::Text || !(report.params.*line.text).empty()) continue;
+        if (!line.required || !(report.params.*line.text).empty()) continue;
         const char* when = line.inHead ? "at start-up" : "when its window opens";
         findings.Add(Severity::Error, "empty-line", line.number,
                      std::string("line ") + std::to_string(line.number) + " (" + line.label +

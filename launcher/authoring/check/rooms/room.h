@@ -14,8 +14,8 @@
 class Findings {
 public:
     explicit Findings(std::vector<Finding>& into) : list(into) {}
-    void Add(Severity severity, const char* code, int line, std::string message) {
-        list.push_back({severity, code, line, std::move(message)});
+    void Add(Severity severity, FindingCode code, int line, std::string message) {
+        list.push_back({severity, code.Text(), line, std::move(message)});
     }
 
 private:

@@ -1,0 +1,105 @@
+// The tables that readers see against the tables the kit works from: the
+// findings in docs/authoring-check.md against the check's finding codes, the
+// README's keys and the starter description's against the description's
+// keys. A code or a key added on one side only fails here, naming it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/authoring/check/finding_codes.h"
+#include "launcher/authoring/disc/description_file.h"
+
+namespace {
+
+std::string SourceFile(const std::string& name) {
+    const char* root = std::getenv("CDTOOLS_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The `quoted` names in a table row's first cell.
+std::vector<std::string> FirstCellNames(const std::string& row) {
+    const size_t end = row.find('|', 1);
+    const std::string cell = row.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    std::vector<std::string> names;
+    static const std::regex quoted("`([^`]+)`");
+    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), quoted); it != std::sregex_iterator(); ++it) {
+        names.push_back((*it)[1]);
+    }
+    return names;
+}
+
+// The rows of the table that follows the first line holding `after`.
+std::vector<std::string> TableAfter(const std::vector<std::string>& lines, const std::string& after) {
+    size_t i = 0;
+    while (i < lines.size() && lines[i].find(after) == std::string::npos) ++i;
+    EXPECT_LT(i, lines.size()) << "no line holding " << after;
+    while (i < lines.size() && lines[i].rfind("|", 0) != 0) ++i;
+    std::vector<std::string> rows;
+    for (i += 2; i < lines.size() && lines[i].rfind("|", 0) == 0; ++i) rows.push_back(lines[i]);
+    return rows;
+}
+
+template <class T>
+std::string Listed(const std::multiset<T>& names) {
+    std::string text;
+    for (const auto& name : names) text += " " + name;
+    return text;
+}
+
+TEST(DocsTables, TheFindingsTablesListEveryCodeAtItsSeverityAndNoOther) {
+    const std::vector<std::string> lines = Lines(SourceFile("docs/authoring-check.md"));
+    const std::map<Severity, std::string> headings = {
+        {Severity::Error, "**Errors**"}, {Severity::Warning, "**Warnings**"}, {Severity::Note, "**Notes**"}};
+    for (const auto& [severity, heading] : headings) {
+        SCOPED_TRACE(heading);
+        std::multiset<std::string> documented, listed;
+        for (const std::string& row : TableAfter(lines, heading)) {
+            for (const std::string& code : FirstCellNames(row)) documented.insert(code);
+        }
+        for (const FindingCodeRow& row : findingCodes) {
+            if (row.severity == severity) listed.insert(row.code);
+        }
+        EXPECT_EQ(documented, listed) << "the docs:" << Listed(documented) << "\nfindingCodes:" << Listed(listed);
+    }
+}
+
+TEST(DocsTables, TheReadmeAndTheStarterDescriptionNameEveryKeyAndNoOther) {
+    const std::vector<std::string> names = DescriptionKeyNames();
+    const std::multiset<std::string> keys(names.begin(), names.end());
+
+    std::multiset<std::string> readme;
+    for (const std::string& row : TableAfter(Lines(SourceFile("README.md")), "lists every key:")) {
+        for (const std::string& key : FirstCellNames(row)) readme.insert(key);
+    }
+    EXPECT_EQ(readme, keys) << "README.md:" << Listed(readme) << "\nthe description's keys:" << Listed(keys);
+
+    // Each key once, set or commented out (`# key = ...`).
+    std::multiset<std::string> starter;
+    static const std::regex assignment("^(# )?([a-z_]+) = .*");
+    for (const std::string& line : Lines(SourceFile("launcher/authoring/starter/files/disc.toml"))) {
+        std::smatch match;
+        if (std::regex_match(line, match, assignment)) starter.insert(match[2]);
+    }
+    EXPECT_EQ(starter, keys) << "the starter's disc.toml:" << Listed(starter) << "\nthe description's keys:"
+                             << Listed(keys);
+}
+
+}  // namespace
