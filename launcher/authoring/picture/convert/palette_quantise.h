@@ -8,6 +8,9 @@
 // Floyd-Steinberg error diffusion where it pays: in calm areas that the
 // nearest entries would turn into wide bands, fading out at edges and in
 // texture and noise, which hide the steps and only gain speckle from it.
+// Where that mapping still leaves a band (an error that does not average
+// away over a few pixels), the palette is refined again with those colours
+// weighing more, and the picture mapped anew.
 
 #include <cstddef>
 #include <cstdint>
