@@ -28,11 +28,11 @@ declare -A allowed=(
     [platform]=''
     [platform/files]='platform'
     [platform/graphics]='platform'
-    [platform/system]='platform platform/files platform/app'
+    [platform/system]='platform platform/files'
     [platform/processes]='platform platform/files platform/system'
     [platform/app]='platform platform/files platform/system platform/dialogs'
-    # The dialog framework declares what the application object offers.
-    [platform/dialogs]='platform platform/processes platform/system platform/app'
+    # The application object is handed to the dialogs (dialog_host.h).
+    [platform/dialogs]='platform platform/processes platform/system'
 
     [inspector/res]=''
     [inspector/cpuinf32]='platform/system'
