@@ -198,6 +198,9 @@ wait "$walker_pid"
 status=$?
 set -e
 rm -f "$report"
+# A walk that could not be made said why before any program of the disc
+# ran: on its own standard error, which is in that file.
+if [ "$status" -eq 2 ] && [ -s "$console" ]; then cat "$console" >&2; fi
 if [ -s "$console" ]; then
     echo "what the disc's programs printed on a console: $shown/installer-console.txt" |
         tee -a "$out/walk.txt"

@@ -6,12 +6,16 @@
 
 #include <string>
 
+#include "platform/dialogs/common_controls.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/system/library_search.h"
 #include "platform/win32_types.h"
 
 class Dialog;
 class ShellTools;
 
-class Application {
+// The dialogs' host too (dialog_host.h): made, it hands itself to them.
+class Application : public DialogHost {
 public:
     Application();
     virtual ~Application();
@@ -26,30 +30,30 @@ public:
     // From WinMain: the program's exit code.
     int Run(InstanceHandle instance);
 
-    InstanceHandle Instance() const { return instance; }
+    InstanceHandle Instance() const override { return instance; }
 
     // The exit code when InitInstance answers false; 0 unless set.
     void SetExitCode(int code) { exitCode = code; }
 
     void SetMainWindow(Dialog* dialog) { mainWindow = dialog; }
     Dialog* MainWindow() const { return mainWindow; }
-    WindowHandle MainWindowHandle() const;
+    WindowHandle MainWindowHandle() const override;
 
     std::string ExecutablePath() const;
     // The executable's file name without folder and extension.
-    std::string ProgramName() const;
+    std::string ProgramName() const override;
     std::string HelpFilePath() const;
 
     // F1 then opens the program's help file through these tools; until
     // called, F1 is an ordinary key.
     void EnableHelp(ShellTools& tools) { helpTools = &tools; }
-    bool HelpEnabled() const { return helpTools != nullptr; }
+    bool HelpEnabled() const override { return helpTools != nullptr; }
     // Help for the dialog with this template; "Failed to launch help." when
     // the viewer can't be started.
-    void ShowHelp(int templateId);
+    void ShowHelp(int templateId) override;
     // The main window is going: the help viewer opened through the help
     // tools is told it is no longer needed.
-    void QuitHelp();
+    void QuitHelp() override;
 
 private:
     InstanceHandle instance = nullptr;
@@ -66,12 +70,4 @@ int RunApplication(InstanceHandle instance);
 // look is built in and this does nothing. Its success is not reported.
 void Enable3dControls();
 
-// Registers the common control classes the tab control needs.
-void InitTabControls();
 
-// Libraries that are loaded by name from now on, by the program or by the
-// system on its behalf, are looked for in the system folder only where the
-// system offers that (Windows 8, and Vista or 7 updated); elsewhere the
-// current directory is taken out of the search. Process-wide: called once,
-// first thing at start.
-void NarrowLibrarySearch();

@@ -15,10 +15,14 @@ Application* currentApplication = nullptr;
 
 }  // namespace
 
-Application::Application() { currentApplication = this; }
+Application::Application() {
+    currentApplication = this;
+    SetDialogHost(this);
+}
 
 Application::~Application() {
     if (currentApplication == this) currentApplication = nullptr;
+    if (CurrentDialogHost() == this) SetDialogHost(nullptr);
 }
 
 Application* Application::Current() { return currentApplication; }

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "platform/app/application.h"
+#include "platform/dialogs/common_controls.h"
 #include "platform/system/system_library_win32.h"
 
 void InitTabControls() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/app/application.h"
+#include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_rules.h"
 #include "platform/dialogs/placement.h"
@@ -78,11 +78,11 @@ bool PreTranslate(MSG& msg) {
     const KeyState modifiers =
         keyDown ? KeyState{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0}
                 : KeyState{};
-    if (keyDown && Application::Current() && Application::Current()->HelpEnabled()) {
+    if (DialogHost* host = CurrentDialogHost(); keyDown && host && host->HelpEnabled()) {
         if (IsHelpKey(static_cast<unsigned>(msg.wParam), modifiers)) {
             auto chain = DialogChain(GetFocus(), ContainerOf, Dialog::FromHandle);
             if (!chain.empty()) {
-                Application::Current()->ShowHelp(Dialog::FromHandle(chain.front())->TemplateId());
+                host->ShowHelp(Dialog::FromHandle(chain.front())->TemplateId());
                 return true;
             }
         }
@@ -224,10 +224,7 @@ INT_PTR DialogProcedure::Dispatch(Dialog& dialog, UINT message, WPARAM wParam, L
         handled = dialog.OnKeyDown(static_cast<unsigned>(wParam), static_cast<std::uintptr_t>(lParam));
         break;
     case WM_DESTROY:
-        if (Application* application = Application::Current();
-            application && application->MainWindowHandle() == window) {
-            application->QuitHelp();
-        }
+        if (DialogHost* host = CurrentDialogHost(); host && host->MainWindowHandle() == window) host->QuitHelp();
         dialog.OnDestroy();
         return FALSE;
     default:
@@ -261,7 +258,7 @@ int Dialog::DoModal() {
     modal = true;
     ending = false;
     result = -1;
-    HWND created = CreateDialogParamA(Application::Current()->Instance(), MAKEINTRESOURCEA(templateId),
+    HWND created = CreateDialogParamA(CurrentDialogHost()->Instance(), MAKEINTRESOURCEA(templateId),
                                       owner, &DialogProcedure::Run, reinterpret_cast<LPARAM>(this));
     bool quit = false;
     WPARAM quitCode = 0;
@@ -300,7 +297,7 @@ int Dialog::DoModal() {
 bool Dialog::Create() {
     modal = false;
     HWND parentWindow = parent ? parent->window : nullptr;
-    HWND created = CreateDialogParamA(Application::Current()->Instance(), MAKEINTRESOURCEA(templateId),
+    HWND created = CreateDialogParamA(CurrentDialogHost()->Instance(), MAKEINTRESOURCEA(templateId),
                                       parentWindow, &DialogProcedure::Run, reinterpret_cast<LPARAM>(this));
     return created != nullptr;
 }

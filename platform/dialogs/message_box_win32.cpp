@@ -2,15 +2,15 @@
 
 #include "platform/dialogs/message_box.h"
 
-#include "platform/app/application.h"
+#include "platform/dialogs/dialog_host.h"
 
 void ShowProgramMessage(const std::string& text) {
-    Application* application = Application::Current();
-    HWND owner = application ? application->MainWindowHandle() : nullptr;
+    DialogHost* host = CurrentDialogHost();
+    HWND owner = host ? host->MainWindowHandle() : nullptr;
     // A box over the About box must be owned by it, or the About box would
     // stay usable while the message waits.
     if (owner) owner = GetLastActivePopup(owner);
-    const std::string caption = application ? application->ProgramName() : std::string();
+    const std::string caption = host ? host->ProgramName() : std::string();
     MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/system/system_library_win32.h"
 
-#include "platform/app/application.h"
 #include "platform/files/code_page.h"
+#include "platform/system/library_search.h"
 
 namespace {
 

@@ -140,6 +140,19 @@ class DesignPage(unittest.TestCase):
         changed = self.changed_lines(self.original, self.read())
         self.assertEqual(changed, [('start = [%d, %d, %d, %d]' % tuple(was), 'start = [%d, %d, %d, %d]' % tuple(moved))])
 
+    def test_1_hovering_says_what_a_click_does(self):
+        self.settle()
+        body = self.driver.find_element(By.CSS_SELECTOR, '#region-install rect.body')
+        ActionChains(self.driver).move_to_element(body).perform()
+        hover = self.driver.find_element(By.ID, 'hover')
+        self.wait(lambda: 'a click hits the install region: the launcher starts the installer (D:\\install\\setup.exe)'
+                  in hover.text, 'the hover text: ' + hover.text)
+        picture = self.driver.find_element(By.ID, 'picture')
+        # The picture's last column lies under the window's border.
+        width = int(picture.get_attribute('width'))
+        ActionChains(self.driver).move_to_element_with_offset(picture, width // 2 - 1, 0).perform()
+        self.wait(lambda: "under the window's border" in hover.text, 'the border hover text: ' + hover.text)
+
     def test_2_arrow_keys_nudge_by_one_and_shift_by_ten(self):
         before, was = self.read(), self.start()
         self.settle()

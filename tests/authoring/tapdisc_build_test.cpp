@@ -659,12 +659,32 @@ TEST(InputListing, StopsAtEachLimit) {
 
 TEST(TapdiscBuild, UsageErrorsAreStatusTwo) {
     Work work;
-    for (const std::string& arguments : {std::string(""), std::string("--bogus disc.toml"),
-                                         std::string("/nonexistent/disc.toml"), std::string("a.toml b.toml"),
-                                         (work.root / "disc.toml").string() + " --out"}) {
+    const std::string description = (work.root / "disc.toml").string();
+    // Paths the file system cannot take: a name beyond its 255 bytes, a path
+    // beyond its 4,096 (they once ended the build with an abort).
+    const std::string longName(300, 'n');
+    std::string deep = work.root.string();
+    while (deep.size() < 4200) deep += "/" + std::string(200, 'd');
+    const struct {
+        std::string arguments;
+        std::string said;  // on the standard error, when not empty
+    } cases[] = {
+        {"", ""},
+        {"--bogus disc.toml", ""},
+        {"/nonexistent/disc.toml", "is not a file"},
+        {"a.toml b.toml", ""},
+        {description + " --out", ""},
+        {work.root.string() + "/" + longName + "/disc.toml", "File name too long"},
+        {description + " --out " + work.root.string() + "/" + longName, "is longer than a file system takes"},
+        {description + " --out " + deep, "the folder's path is too long"},
+    };
+    for (const auto& c : cases) {
         Write(work.root / "disc.toml", basic);
-        EXPECT_EQ(RunTool("TAPDISC", "build " + arguments).status, 2) << arguments;
+        const Outcome run = RunTool("TAPDISC", "build " + c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     }
+    EXPECT_FALSE(fs::exists(work.root / "out"));
 }
 
 // The check through tapdisc is tapcheck: same output and status, for the

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -43,6 +44,39 @@ std::string Usage(const std::string& program) {
 
 }  // namespace
 
+namespace {
+
+// Why the system cannot hold the disc folder below `out`: a name longer
+// than a file system takes, or a path too long for the disc's files below
+// it (the image's paths run to 120 bytes); empty when it can.
+std::string OutFolderProblem(const std::string& out) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(out, error).lexically_normal();
+    for (const std::filesystem::path& part : folder) {
+        if (part.native().size() > NAME_MAX) {
+            return "--out: a name in " + out + " is longer than a file system takes (" + std::to_string(NAME_MAX) +
+                   " bytes)";
+        }
+    }
+    constexpr size_t below = 128;  // "/disc/" and a path on the disc
+    if (folder.native().size() + below >= PATH_MAX) {
+        return "--out: the folder's path is too long for the disc's files below it (" +
+               std::to_string(folder.native().size()) + " bytes; this system takes paths of up to " +
+               std::to_string(PATH_MAX - 1) + ")";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string DescriptionFileProblem(const std::string& file) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) return {};
+    // Not there is the likely case, and says it; anything else, as the system says it.
+    if (error && error != std::errc::no_such_file_or_directory) return file + ": " + error.message();
+    return file + " is not a file";
+}
+
 std::vector<std::string> BuiltProgramFolders() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -77,7 +111,8 @@ int RunBuildCommand(const std::vector<std::string>& arguments, const std::string
         }
     }
     if (error.empty() && file.empty()) error = "no description file given";
-    if (error.empty() && !std::filesystem::is_regular_file(file)) error = file + " is not a file";
+    if (error.empty()) error = DescriptionFileProblem(file);
+    if (error.empty() && !request.out.empty()) error = OutFolderProblem(request.out);
     if (!error.empty()) {
         std::cerr << program << ": " << error << "\n(" << program << " --help tells how to use it)\n";
         return exitUsage;

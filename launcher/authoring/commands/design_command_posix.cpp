@@ -98,7 +98,7 @@ int RunDesignCommand(const std::vector<std::string>& arguments, const std::strin
         }
     }
     if (error.empty() && file.empty()) error = "no description file given";
-    if (error.empty() && !std::filesystem::is_regular_file(file)) error = file + " is not a file";
+    if (error.empty()) error = DescriptionFileProblem(file);
     if (!error.empty()) {
         std::cerr << program << ": " << error << "\n(" << program << " --help tells how to use it)\n";
         return exitUsage;

@@ -20,6 +20,10 @@ int RunDesignCommand(const std::vector<std::string>& arguments, const std::strin
 // build/windows/bin).
 std::vector<std::string> BuiltProgramFolders();
 
+// Why `file` cannot be read as a description (not there, no file, a name
+// too long for the file system, ...); empty when it is a file.
+std::string DescriptionFileProblem(const std::string& file);
+
 // Runs a command so that running out of memory or any other failure inside
 // ends with one line saying so, prefixed with `program`, and exitFailed,
 // never an abort.

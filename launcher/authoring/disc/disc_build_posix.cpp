@@ -109,8 +109,15 @@ bool OnPath(const std::string& program) {
 
 // True when `inner` is `outer` or lies inside it.
 bool Within(const fs::path& inner, const fs::path& outer) {
-    std::error_code error;
-    const fs::path a = fs::weakly_canonical(inner, error), b = fs::weakly_canonical(outer, error);
+    // A path the system cannot resolve (too long for it, say) is compared as
+    // written, made absolute: an empty one would lie inside everything.
+    const auto resolved = [](const fs::path& path) {
+        std::error_code error;
+        fs::path made = fs::weakly_canonical(path, error);
+        if (error) made = fs::absolute(path, error).lexically_normal();
+        return error ? path.lexically_normal() : made;
+    };
+    const fs::path a = resolved(inner), b = resolved(outer);
     auto [end, ignored] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
     return end == b.end() || (std::next(end) == b.end() && end->empty());
 }

@@ -19,6 +19,10 @@
 # foresight of each on Windows Vista to 11, and never passes one Windows
 # will not elevate).
 set -uo pipefail
+# The walk on its own virtual screen, as the checks below expect, whatever
+# the caller's environment says (scripts/run.sh sets this for a walk to be
+# followed on $DISPLAY).
+unset CDTOOLS_USE_DISPLAY
 here=$(cd "$(dirname "$0")" && pwd)
 case=$1
 build=$(cd "$2" && pwd)

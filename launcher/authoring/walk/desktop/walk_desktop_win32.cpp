@@ -191,7 +191,15 @@ void CollectValues(HKEY key, const std::string& path, int depth, size_t limit, s
         DWORD nameSize = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size());
         DWORD type = 0;
-        const LONG answer = RegEnumValueA(key, i, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+        LONG answer = RegEnumValueA(key, i, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+        if (answer == ERROR_MORE_DATA) {
+            // Data larger than the buffer: its name asked again alone.
+            nameSize = static_cast<DWORD>(name.size());
+            if (RegEnumValueA(key, i, name.data(), &nameSize, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) {
+                continue;
+            }
+            answer = ERROR_MORE_DATA;
+        }
         if (answer == ERROR_NO_MORE_ITEMS) break;
         if (answer != ERROR_SUCCESS && answer != ERROR_MORE_DATA) break;
         if (entries.size() == limit) {

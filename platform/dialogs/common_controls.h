@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the common control classes the tab control needs.
+void InitTabControls();
