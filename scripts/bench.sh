@@ -12,7 +12,7 @@
 # - the splash picture loader and the parameter file reader on the host:
 #   tests/bench/splash_load_bench.cpp, tests/bench/parameter_line_bench.cpp;
 # - tapdisc picture's conversion against pngquant's (and ImageMagick's) on the
-#   same pictures, judged by PSNR, SSIM, butteraugli and contour bands: 38
+#   same pictures, judged by PSNR, SSIM, butteraugli and contour bands: 37
 #   photographs and artworks from five Debian wallpaper packages, which this
 #   script installs, the demo splash, a title and a setup window drawn here
 #   and ten the benchmark draws (skin, skies, a dark vignette, a studio

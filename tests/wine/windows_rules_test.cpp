@@ -94,19 +94,21 @@ TEST(RegistryRules, AKeyPathOpensTheKeyItsNamesName) {
         ".DEFAULT\\Software\\CdtoolsRules\\A/B",
     };
     for (const char* path : paths) {
+        // The rule's names, against the one key made: the path opens it
+        // exactly when they are its names.
         const std::optional<std::vector<std::string>> names = RegistryKeyNames(path, SystemCodePage());
-        HKEY key = nullptr;
-        const LONG opened = RegOpenKeyA(HKEY_USERS, path, &key);
-        EXPECT_EQ(opened == ERROR_SUCCESS, names.has_value()) << path << ": " << opened;
-        if (opened != ERROR_SUCCESS) continue;
-        char value[16] = {};
-        DWORD size = sizeof value;
-        const bool read = RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
-                          ERROR_SUCCESS;
-        RegCloseKey(key);
         bool same = names && names->size() == target.size();
         for (size_t i = 0; same && i < target.size(); ++i) same = _stricmp((*names)[i].c_str(), target[i].c_str()) == 0;
-        EXPECT_EQ(read && std::string(value) == "found", same) << path;
+        HKEY key = nullptr;
+        const LONG opened = RegOpenKeyA(HKEY_USERS, path, &key);
+        bool read = false;
+        char value[16] = {};
+        if (opened == ERROR_SUCCESS) {
+            DWORD size = sizeof value;
+            read = RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
+            RegCloseKey(key);
+        }
+        EXPECT_EQ(read && std::string(value) == "found", same) << path << ": " << opened;
     }
     RegDeleteKeyA(HKEY_USERS, (base + "\\A\\B").c_str());
     RegDeleteKeyA(HKEY_USERS, (base + "\\A").c_str());

@@ -1,17 +1,12 @@
 #include "launcher/authoring/check/elevation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 
 #include "launcher/msistart/ui_level.h"
+#include "platform/files/text_utils.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string LastPart(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
@@ -25,7 +20,7 @@ constexpr const char* detectedStrings[] = {"CompanyName", "ProductName", "FileDe
                                            "InternalName"};
 
 const char* InstallerWord(const std::string& text) {
-    const std::string lower = Lower(text);
+    const std::string lower = AsciiLower(text);
     for (const char* word : installerWords) {
         if (lower.find(word) != std::string::npos) return word;
     }
@@ -82,7 +77,7 @@ const char* RightsName(Rights rights) {
 }
 
 bool NeedsAdministrator(const std::string& keyPath) {
-    std::string key = Lower(keyPath.substr(std::min(keyPath.find_first_not_of('\\'), keyPath.size())));
+    std::string key = AsciiLower(keyPath.substr(std::min(keyPath.find_first_not_of('\\'), keyPath.size())));
     const std::string first = key.substr(0, key.find('\\'));
     return first == ".default" || first == "s-1-5-18" || first == "s-1-5-19" || first == "s-1-5-20";
 }

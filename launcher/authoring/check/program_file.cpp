@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/files/text_utils.h"
+
 namespace {
 
 constexpr uint16_t resourceVersion = 16;
@@ -52,11 +54,6 @@ std::string Hex(uint32_t value) {
     std::string out;
     for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 15];
     return "0x" + out;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 void AppendUtf8(std::string& out, uint32_t c) {
@@ -293,7 +290,7 @@ std::string Extension(std::string name) {
     const size_t slash = name.find_last_of("\\/");
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return Lower(name.substr(dot + 1));
+    return AsciiLower(name.substr(dot + 1));
 }
 
 }  // namespace
@@ -367,7 +364,7 @@ std::string LastPart(const std::string& path) {
 
 bool IsInstallerPackage(const std::string& name) {
     const std::string base = LastPart(name);
-    return base.size() > 4 && Lower(base.substr(base.size() - 4)) == ".msi";
+    return base.size() > 4 && AsciiLower(base.substr(base.size() - 4)) == ".msi";
 }
 
 bool HasPackageSignature(ReadableFile& file) {
@@ -378,4 +375,4 @@ bool HasPackageSignature(ReadableFile& file) {
            std::equal(std::begin(signature), std::end(signature), head);
 }
 
-bool IsFileNamed(const std::string& path, const std::string& name) { return Lower(LastPart(path)) == Lower(name); }
+bool IsFileNamed(const std::string& path, const std::string& name) { return AsciiLower(LastPart(path)) == AsciiLower(name); }

@@ -7,6 +7,7 @@
 
 #include "launcher/authoring/check/program_file.h"
 #include "launcher/authoring/paths/windows_names.h"
+#include "platform/files/text_utils.h"
 
 namespace {
 
@@ -148,13 +149,6 @@ std::vector<std::string> SlashParts(const std::string& path) {
     return parts;
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 bool IsDCharacters(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
@@ -189,7 +183,7 @@ std::vector<std::string> LabelProblems(const std::string& label) {
     if (!label.empty() && label.size() <= 16 && IsDCharacters(label)) return {};
     if (label.empty()) return {"no volume label given: 1 to 16 of the characters A-Z, 0-9 and _"};
     std::string why = "the volume label \"" + label + "\" must be 1 to 16 of the characters A-Z, 0-9 and _";
-    if (label.size() <= 16 && !label.empty() && IsDCharacters(Upper(label))) {
+    if (label.size() <= 16 && !label.empty() && IsDCharacters(AsciiUpper(label))) {
         why += " (upper case: ISO 9660 labels have no small letters)";
     } else if (label.size() > 16) {
         why += " (a Joliet label holds 16 characters)";
@@ -198,7 +192,7 @@ std::vector<std::string> LabelProblems(const std::string& label) {
 }
 
 bool IsShortName(const std::string& name, bool folder) {
-    const std::string upper = Upper(name);
+    const std::string upper = AsciiUpper(name);
     if (folder) return !upper.empty() && upper.size() <= 8 && IsDCharacters(upper);
     const size_t dot = upper.find('.');
     const std::string stem = upper.substr(0, dot);

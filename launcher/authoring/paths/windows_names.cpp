@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/files/name_case.h"
+#include "platform/files/text_utils.h"
 
 namespace {
 
@@ -51,7 +52,6 @@ void AppendUtf8(char32_t point, std::string& out) {
 
 namespace {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

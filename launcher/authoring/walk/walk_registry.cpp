@@ -4,9 +4,9 @@
 #include <map>
 #include <utility>
 
-namespace {
+#include "platform/files/text_utils.h"
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace {
 
 // The registry's names are at most 255 characters (16383 for a value's):
 // longer ones are compared by their first part only, so the cost stays
@@ -24,7 +24,7 @@ size_t Distance(const std::string& a, const std::string& b) {
         row[0] = i;
         for (size_t j = 1; j <= m; ++j) {
             const size_t above = row[j];
-            const size_t change = diagonal + (Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1);
+            const size_t change = diagonal + (AsciiLower(a[i - 1]) == AsciiLower(b[j - 1]) ? 0 : 1);
             row[j] = std::min({above + 1, row[j - 1] + 1, change});
             diagonal = above;
         }
@@ -34,7 +34,7 @@ size_t Distance(const std::string& a, const std::string& b) {
 
 std::string Folded(const std::string& text) {
     std::string folded = text;
-    for (char& c : folded) c = Lower(c);
+    for (char& c : folded) c = AsciiLower(c);
     return folded;
 }
 

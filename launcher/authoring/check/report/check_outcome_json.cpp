@@ -2,40 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files/text_utils.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Bytes as the JSON holds them: each byte the character of that number.
-std::string BytesAsText(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
-
-// And back; false for a character above U+00FF, which no byte is.
-bool TextAsBytes(const std::string& text, std::string& bytes) {
-    bytes.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
-                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 template <class T>
 struct IsOptional : std::false_type {};
@@ -55,7 +26,7 @@ struct Writer {
 
     static Json Value(bool value) { return value; }
     static Json Value(long long value) { return value; }
-    static Json Value(const std::string& value) { return BytesAsText(value); }
+    static Json Value(const std::string& value) { return BytesAsUtf8(value); }
     static Json Value(const Utf8& value) { return value.text; }
     template <class T>
     static Json Value(const std::optional<T>& value) {
@@ -120,7 +91,7 @@ struct Reader {
         return true;
     }
     static bool Value(const Json& json, std::string& value, const std::string&, std::string&) {
-        return json.is_string() && TextAsBytes(json.get_ref<const std::string&>(), value);
+        return json.is_string() && Utf8AsBytes(json.get_ref<const std::string&>(), value);
     }
     static bool Value(const Json& json, Utf8& value, const std::string&, std::string&) {
         if (!json.is_string()) return false;

@@ -2,18 +2,13 @@
 
 #include "launcher/authoring/check/rooms/autorun_room.h"
 
-#include <cctype>
 #include <map>
 
 #include "launcher/authoring/check/rooms/room.h"
 #include "launcher/authoring/disc_files.h"
+#include "platform/files/text_utils.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string Trim(const std::string& text) {
     const size_t from = text.find_first_not_of(" \t");
@@ -51,10 +46,10 @@ bool NamesLauncherAtRoot(const std::string& value, const std::string& launcher) 
         }
     }
     while (!program.empty() && (program.back() == '.' || program.back() == ' ')) program.pop_back();
-    std::string base = Lower(launcher);
+    std::string base = AsciiLower(launcher);
     const size_t dot = base.rfind('.');
     // The system adds ".exe" to a name without extension.
-    return Lower(program) == base || (dot != std::string::npos && Lower(program) == base.substr(0, dot));
+    return AsciiLower(program) == base || (dot != std::string::npos && AsciiLower(program) == base.substr(0, dot));
 }
 
 }  // namespace
@@ -101,7 +96,7 @@ std::vector<AutorunProblem> AutorunProblems(const std::optional<std::string>& by
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            inSection = close != std::string::npos && Lower(Trim(line.substr(1, close - 1))) == "autorun";
+            inSection = close != std::string::npos && AsciiLower(Trim(line.substr(1, close - 1))) == "autorun";
             section = section || inSection;
             continue;
         }
@@ -112,7 +107,7 @@ std::vector<AutorunProblem> AutorunProblems(const std::optional<std::string>& by
             value.find('"', 1) == value.size() - 1) {
             value = value.substr(1, value.size() - 2);
         }
-        keys.emplace(Lower(Trim(line.substr(0, equals))), value);
+        keys.emplace(AsciiLower(Trim(line.substr(0, equals))), value);
     }
     if (!section) {
         add("autorun-section", std::string(autorunFileName) + " has no [autorun] section: Windows reads nothing "

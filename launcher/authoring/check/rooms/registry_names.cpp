@@ -1,14 +1,8 @@
 #include "launcher/authoring/check/rooms/registry_names.h"
 
-#include <cctype>
+#include "platform/files/text_utils.h"
 
 namespace {
-
-std::string Upper(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -42,7 +36,7 @@ std::vector<std::string> KeyPathProblems(const std::string& keyPath, const CodeP
 
     const std::optional<std::vector<std::string>> opened = RegistryKeyNames(keyPath, codePage);
     const std::vector<std::string> names = opened && !opened->empty() ? *opened : std::vector<std::string>{""};
-    const std::string first = Upper(names.front());
+    const std::string first = AsciiUpper(names.front());
     static const char* const rootAbbreviations[] = {"HKU", "HKCU", "HKLM", "HKCR", "HKCC"};
     bool namesRoot = StartsWith(first, "HKEY_");
     for (const char* root : rootAbbreviations) namesRoot = namesRoot || first == root;
@@ -70,7 +64,7 @@ std::vector<std::string> ValueNameProblems(const std::string& valueName) {
     if (valueName.size() > maxValueNameLength) {
         problems.push_back("a value name is at most " + std::to_string(maxValueNameLength) + " characters");
     }
-    const std::string upper = Upper(valueName);
+    const std::string upper = AsciiUpper(valueName);
     if (upper == "(DEFAULT)" || upper == "@") {
         problems.push_back("this names a value called \"" + valueName +
                            "\", not the key's default value (which has an empty name, and an empty line is "

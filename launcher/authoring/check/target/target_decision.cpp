@@ -4,6 +4,7 @@
 #include "launcher/authoring/check/target/launcher_run.h"
 #include "launcher/core/program_search.h"
 #include "launcher/core/startup.h"
+#include "platform/files/text_utils.h"
 
 namespace {
 
@@ -46,8 +47,6 @@ public:
 private:
     RegistryValue answer;
 };
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 const char* RegistryWords(RegistryStatus status) {
     switch (status) {
@@ -123,7 +122,7 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
     const RegistryValue& value = *run.value;
     d.registry = value.status;
     const bool installed = value.status == RegistryStatus::Found;
-    const std::string where = "HKEY_USERS\\" + disc.params.registryKey + " value " + Quoted(disc.params.valueName);
+    const std::string where = "HKEY_USERS\\" + disc.params.registryKey + " value " + InQuotes(disc.params.valueName);
     Foreseen product;
     if (installed) {
         AnsweredValue answered(value);
@@ -136,7 +135,7 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
         d.installedProgramExists = !product.program.empty();
         d.installedProgram = product.program;
         d.installedProgramStarts = product.starts;
-        why("the registry value " + where + " is found: " + Quoted(d.installedPath) + ", " +
+        why("the registry value " + where + " is found: " + InQuotes(d.installedPath) + ", " +
             std::to_string(d.valueBytes) + " of " + std::to_string(registryValueBufferSize) + " bytes");
         if (d.valueBytes >= registryValueBufferSize) {
             why("the value fills the whole " + std::to_string(registryValueBufferSize) +
@@ -144,7 +143,7 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
                 "is not found at all");
         }
         if (!d.productMarker.empty()) {
-            why("while it runs the product must hold the marker " + Quoted(d.productMarker) + " (" + markerRule +
+            why("while it runs the product must hold the marker " + InQuotes(d.productMarker) + " (" + markerRule +
                 ")");
         }
         if (d.productMarker.empty()) {
@@ -152,15 +151,15 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
         } else {
             d.productProbe = run.productProbe;
             if (run.startup == StartupStep::End) {
-                why("the product is running (its marker " + Quoted(d.productMarker) +
+                why("the product is running (its marker " + InQuotes(d.productMarker) +
                     " is held): the launcher ends silently");
                 d.outcome = TargetOutcome::EndsSilently;
                 return d;
             }
             why(d.productProbe == MarkerProbe::OtherKind
-                    ? "an object of another kind holds the name " + Quoted(d.productMarker) +
+                    ? "an object of another kind holds the name " + InQuotes(d.productMarker) +
                           ", so the product counts as not running"
-                    : "the product is not running (no marker " + Quoted(d.productMarker) + ")");
+                    : "the product is not running (no marker " + InQuotes(d.productMarker) + ")");
         }
     } else {
         why("the registry value " + where + ": " + RegistryWords(value.status) +
@@ -196,19 +195,19 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
         // Enter starts the product when its start does; otherwise the
         // launcher went on to the installer.
         if (run.enterStartsProduct) {
-            why("the launch region and Enter start " + Quoted(d.installedProgram) +
-                (d.installedProgram != d.installedPath ? " (the system's reading of " + Quoted(d.installedPath) + ")"
+            why("the launch region and Enter start " + InQuotes(d.installedProgram) +
+                (d.installedProgram != d.installedPath ? " (the system's reading of " + InQuotes(d.installedPath) + ")"
                                                        : std::string()));
             const std::string folder = run.enterDirectories.empty() ? std::string() : run.enterDirectories.front();
             if (!folder.empty() && services.isFolder && !services.isFolder(folder)) {
-                why("the folder " + Quoted(folder) + " taken from the path does not exist, so the product starts " +
+                why("the folder " + InQuotes(folder) + " taken from the path does not exist, so the product starts " +
                     "in the launcher's current folder, not in its own");
             }
         } else if (d.installedProgramExists) {
-            why("the installed program " + Quoted(d.installedProgram) + " cannot be started (" +
+            why("the installed program " + InQuotes(d.installedProgram) + " cannot be started (" +
                 product.notProgram + "): the launch region and Enter start the installer instead");
         } else {
-            why("the installed program " + Quoted(d.installedPath) +
+            why("the installed program " + InQuotes(d.installedPath) +
                 " is not found: the launch region and Enter start the installer instead");
         }
         d.outcome = TargetOutcome::ShowsSplash;
@@ -228,7 +227,7 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
         d.outcome = TargetOutcome::InstallerNotFound;
         return d;
     }
-    why("the installer is started: " + Quoted(run.started.front()));
+    why("the installer is started: " + InQuotes(run.started.front()));
     d.outcome = TargetOutcome::StartsInstaller;
     return d;
 }

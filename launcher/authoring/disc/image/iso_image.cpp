@@ -5,6 +5,7 @@
 
 #include "launcher/authoring/disc/disc_plan.h"
 #include "launcher/authoring/paths/windows_names.h"
+#include "platform/files/text_utils.h"
 
 namespace {
 
@@ -144,13 +145,6 @@ bool AllShort(const std::string& path, bool folder) {
     return IsShortName(path.substr(from), folder);
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 // How one folder file differs from its Joliet file ("" when it does not),
 // read a chunk at a time so that a large file is never held whole.
 std::string CompareFile(const FolderFile& file, const IsoFile& image, const FolderReader& readFolder,
@@ -246,11 +240,11 @@ std::vector<std::string> CompareImage(const IsoImage& image, const std::string& 
         }
         // A name that is 8.3 already keeps it, in capitals, for plain readers.
         if (AllShort(file.path, false)) {
-            const auto twin = plain.find(Upper(file.path));
+            const auto twin = plain.find(AsciiUpper(file.path));
             if (twin == plain.end()) {
-                problems.push_back("ISO 9660: " + Upper(file.path) + " is missing from the image");
+                problems.push_back("ISO 9660: " + AsciiUpper(file.path) + " is missing from the image");
             } else if (twin->second.extent != found->second.extent || twin->second.size != found->second.size) {
-                problems.push_back("ISO 9660: " + Upper(file.path) + " is not the data of the Joliet " + file.path);
+                problems.push_back("ISO 9660: " + AsciiUpper(file.path) + " is not the data of the Joliet " + file.path);
             }
         }
     }
