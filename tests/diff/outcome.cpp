@@ -235,7 +235,7 @@ Outcome FromTargetCheck(const std::string& text, const DiscCase& c, const Places
     json report;
     if (!Parse(text, report, o.missing)) return o;
     const std::string outcome = Text(report, {"target", "outcome"});
-    if (outcome == "refuses-parameters") {
+    if (outcome == "refuses-parameter-file") {
         o.start = messageParameters;
     } else if (outcome == "starts-installer") {
         o.start = InstallerStart(report, places);
