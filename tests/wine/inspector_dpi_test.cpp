@@ -1,10 +1,11 @@
 // The inspector on a scaled display. Its manifest, as built into the
 // program, declares it system-DPI-aware (the system's own manifest reader
 // is asked); and at 120, 144 and 192 DPI (the prefix's LogPixels, read by
-// each program as it starts) every label still fits its control and the
-// Display line gives the screen's real mode. Wine does not scale programs
-// that are unaware, so under Wine the Display line would be right either
-// way: what the awareness changes on Windows is shown by the manifest.
+// each program as it starts) every label, and the longest value of each
+// System Info line, still fits its control and the Display line gives the
+// screen's real mode. Wine does not scale programs that are unaware, so
+// under Wine the Display line would be right either way: what the
+// awareness changes on Windows is shown by the manifest.
 
 #include <windows.h>
 
@@ -151,7 +152,7 @@ TEST_P(InspectorAtDpi, LabelsFitAndTheDisplayLineIsTheRealMode) {
         ASSERT_TRUE(logPixels.Set());
         SetEnvironmentVariableA("CDTOOLS_EXPECTED_DPI", std::to_string(dpi).c_str());
         const CapturedRun fit = RunCapturingOutput(BinDir() + "\\inspector_label_fit_test.exe",
-                                                   "--gtest_filter=Templates/*:ScreenDpi.*", "", 60000);
+                                                   "--gtest_filter=Templates/*:InspectorValueFit.*:ScreenDpi.*", "", 60000);
         SetEnvironmentVariableA("CDTOOLS_EXPECTED_DPI", nullptr);
         ASSERT_TRUE(fit.ended);
         EXPECT_EQ(fit.exitCode, 0u) << fit.standardOutput;
@@ -159,6 +160,9 @@ TEST_P(InspectorAtDpi, LabelsFitAndTheDisplayLineIsTheRealMode) {
         EXPECT_NE(fit.standardOutput.find("[       OK ] ScreenDpi.IsTheOneAskedFor"), std::string::npos)
             << fit.standardOutput;
         EXPECT_NE(fit.standardOutput.find("[       OK ] Templates/InspectorLabelFit.EveryStaticTextFitsItsControl/"),
+                  std::string::npos)
+            << fit.standardOutput;
+        EXPECT_NE(fit.standardOutput.find("[       OK ] InspectorValueFit.LongestValueOfEachLineFitsItsControl"),
                   std::string::npos)
             << fit.standardOutput;
     }

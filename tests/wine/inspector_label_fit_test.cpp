@@ -3,7 +3,8 @@
 // gets the font the program gets, and each static's text, laid out as the
 // static lays it out (word wrap unless it is a single-line style), must fit
 // inside the static's client rectangle. A prefix without the dialogs' font
-// falls back to a wider one and labels lose their last word.
+// falls back to a wider one and labels lose their last word. And the
+// longest value each System Info line can carry fits that line's control.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -14,15 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "fakes/longest_report_values.h"
 #include "inspector/res/resource.h"
-#include "tests/wine/support/dialog_units.h"
+#include "tests/wine/inspector_text_fit.h"
 #include "tests/wine/support/program.h"
 
 using namespace wine_support;
+using inspector_test::BuiltTemplate;
+using inspector_test::FitOf;
+using inspector_test::StaticTextFormat;
+using inspector_test::TextFit;
 
 namespace {
-
-INT_PTR CALLBACK IgnoreAll(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 int CALLBACK NoteFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
     *reinterpret_cast<bool*>(found) = true;
@@ -42,29 +46,6 @@ const Template templates[] = {
     {IDD_INSPECTOR, "main"},
 };
 
-std::string FaceOf(HDC dc) {
-    char face[LF_FACESIZE] = {};
-    // Whether the count returned holds the NUL differs between systems.
-    return GetTextFaceA(dc, sizeof face, face) > 0 ? std::string(face) : std::string();
-}
-
-// The DrawText flags a static of this style draws its text with; false for
-// statics that show no text (icons, bitmaps, frames).
-bool TextFormat(LONG style, UINT* format) {
-    UINT flags = DT_EXPANDTABS;
-    switch (style & SS_TYPEMASK) {
-    case SS_LEFT: flags |= DT_LEFT | DT_WORDBREAK; break;
-    case SS_CENTER: flags |= DT_CENTER | DT_WORDBREAK; break;
-    case SS_RIGHT: flags |= DT_RIGHT | DT_WORDBREAK; break;
-    case SS_SIMPLE:
-    case SS_LEFTNOWORDWRAP: flags |= DT_LEFT | DT_SINGLELINE; break;
-    default: return false;
-    }
-    if (style & SS_NOPREFIX) flags |= DT_NOPREFIX;
-    *format = flags;
-    return true;
-}
-
 // The inspector's manifest declares it system-DPI-aware; so is this
 // program, so that at a scaled DPI it lays the templates out as the
 // inspector does (the call is there from Vista on).
@@ -77,74 +58,57 @@ void MakeDpiAwareLikeTheInspector() {
 
 class InspectorLabelFit : public ::testing::TestWithParam<Template> {
 protected:
-    static void SetUpTestSuite() {
-        MakeDpiAwareLikeTheInspector();
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES};
-        InitCommonControlsEx(&controls);
-    }
-
-    void SetUp() override {
-        module = LoadLibraryExA((BinDir() + "\\Kestrix.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(module, nullptr) << GetLastError();
-        // Page templates are child dialogs: they need a parent, hidden here.
-        parent = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(parent, nullptr);
-    }
-    void TearDown() override {
-        if (dialog) DestroyWindow(dialog);
-        if (parent) DestroyWindow(parent);
-        if (module) FreeLibrary(module);
-    }
-
-    HMODULE module = nullptr;
-    HWND parent = nullptr;
-    HWND dialog = nullptr;
+    static void SetUpTestSuite() { MakeDpiAwareLikeTheInspector(); }
 };
 
 TEST_P(InspectorLabelFit, EveryStaticTextFitsItsControl) {
     const Template& t = GetParam();
-    dialog = CreateDialogParamA(module, MAKEINTRESOURCEA(t.id), parent, IgnoreAll, 0);
-    ASSERT_NE(dialog, nullptr) << "template " << t.id << ": " << GetLastError();
+    const BuiltTemplate built(t.id);
+    ASSERT_NE(built.dialog(), nullptr) << built.error;
 
     int measured = 0;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) != "Static") continue;
+    for (HWND child = GetWindow(built.dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         UINT format = 0;
-        if (!TextFormat(GetWindowLongA(child, GWL_STYLE), &format)) continue;
+        if (ClassOf(child) != "Static" || !StaticTextFormat(GetWindowLongA(child, GWL_STYLE), &format)) continue;
         const std::string text = WindowText(child);
         if (text.empty()) continue;  // a value the program fills in from the system
         SCOPED_TRACE("\"" + text + "\"");
         ++measured;
-
-        RECT client;
-        GetClientRect(child, &client);
-        HDC dc = GetDC(child);
-        ASSERT_NE(dc, nullptr);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
-        EXPECT_EQ(FaceOf(dc), "MS Sans Serif");
-        SIZE extent{};
-        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        TEXTMETRICA metrics{};
-        GetTextMetricsA(dc, &metrics);
         // The text as the static lays it out in its own width: a word that
         // no longer fits goes to a line the control may have no room for.
-        RECT needed{0, 0, client.right, 0};
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed, format | DT_CALCRECT);
-        SelectObject(dc, old);
-        ReleaseDC(child, dc);
-
-        const std::string layout =
-            "needs " + Describe(needed) + " in " + Describe(client) + "; on one line " + std::to_string(extent.cx) + " px";
-        EXPECT_LE(needed.right, client.right) << layout;
-        // Every line shows down to its baseline. Below it the templates give
-        // some two-line statics less than a whole line's height (15 units
-        // for 26 px), so their descenders are cut on any system.
-        EXPECT_LE(needed.bottom - metrics.tmDescent, client.bottom) << layout;
+        const TextFit fit = FitOf(child, text);
+        EXPECT_EQ(fit.face, "MS Sans Serif");
+        EXPECT_TRUE(fit.fits) << fit.layout;
     }
     // The main dialog's only texts are its button and tab control.
     if (t.id != IDD_INSPECTOR) {
         EXPECT_GT(measured, 0);
+    }
+}
+
+// The page cuts no value the system gives: the longest each line can carry
+// (made by the readers, see longest_report_values.h) shows whole in the
+// line's control of the program's own page, one after the other; the hard
+// drives' lines all at once in their list, whose scroll bar then shows.
+TEST(InspectorValueFit, LongestValueOfEachLineFitsItsControl) {
+    MakeDpiAwareLikeTheInspector();
+    const BuiltTemplate page(IDD_SYSTEM_INFO);
+    ASSERT_NE(page.dialog(), nullptr) << page.error;
+    for (const longest_values::LineValues& line : longest_values::LongestValues()) {
+        SCOPED_TRACE(line.line.label);
+        HWND control = GetDlgItem(page.dialog(), line.line.controlId);
+        ASSERT_NE(control, nullptr);
+        if (!line.line.value) {
+            for (const std::string& value : line.values) {
+                SendMessageA(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
+            }
+        }
+        for (const std::string& value : line.values) {
+            if (line.line.value) SetWindowTextA(control, value.c_str());
+            const TextFit fit = FitOf(control, value);
+            EXPECT_EQ(fit.face, "MS Sans Serif");
+            EXPECT_TRUE(fit.fits) << "\"" << value << "\" " << fit.layout;
+        }
     }
 }
 

@@ -15,9 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/longest_report_values.h"
 #include "inspector/core/system_info_lines.h"
 #include "inspector/res/product.h"
 #include "tests/wine/inspector_session.h"
+#include "tests/wine/inspector_text_fit.h"
 #include "tests/wine/support/dialog_template.h"
 #include "tests/wine/support/dialog_units.h"
 #include "tests/wine/support/input.h"
@@ -88,16 +90,16 @@ const std::vector<Control> systemInfo = {
     {1001, "Static", "", 90, 25, 65, 8, true},
     {-1, "Static", "MMX Technology:", 15, 40, 59, 8},
     {1002, "Static", "", 90, 40, 35, 8, true},
-    {1003, "ListBox", "", 90, 60, 85, 30},
+    {1003, "ListBox", "", 90, 60, 125, 30},
     {-1, "Static", "Hard Drives:", 15, 60, 40, 8},
     {-1, "Static", "Physical Memory:", 15, 150, 56, 8},
     {1004, "Static", "", 85, 150, 85, 8, true},
     {-1, "Static", "Operating System:", 15, 165, 58, 8},
-    {1009, "Static", "", 85, 165, 130, 8, true},
+    {1009, "Static", "", 85, 165, 147, 8, true},
     {-1, "Static", "CDROM Drives:", 15, 105, 52, 8},
-    {1010, "Static", "", 85, 105, 120, 8, true},
+    {1010, "Static", "", 85, 105, 147, 8, true},
     {-1, "Static", "Audio Device:", 15, 135, 46, 8},
-    {1011, "Static", "", 85, 135, 125, 8, true},
+    {1011, "Static", "", 85, 135, 125, 15, true},
     {-1, "Static", "Display:", 15, 120, 26, 8},
     {1012, "Static", "", 85, 120, 125, 8, true},
 };
@@ -187,6 +189,88 @@ TEST_F(InspectorLayoutTest, PagesSizedByTheirTemplatesAndCentredInTheClientArea)
     EXPECT_EQ(listStyle & listWants, listWants);
     for (int id : {1005, 1006, 1007, 1013}) {
         EXPECT_TRUE(GetWindowLongA(GetDlgItem(inspector.Page(1), id), GWL_STYLE) & WS_TABSTOP) << id;
+    }
+}
+
+// The size and place above are the templates'; this holds them to the tab
+// control as it draws itself: each page inside the area the control leaves
+// for a page (its client rectangle less its items' row and frame, as the
+// control itself gives it), each control inside its page, where the page
+// would cut it, and no two controls of a page on top of each other.
+TEST_F(InspectorLayoutTest, EveryPageLiesInsideTheTabsDisplayAreaAndHoldsItsControls) {
+    HWND main = inspector.main();
+    HWND tab = inspector.tabs();
+    RECT tabClient;
+    GetClientRect(tab, &tabClient);
+    RECT area = tabClient;
+    // The control answers in its own process (TCM_ADJUSTRECT is not carried across).
+    ASSERT_TRUE(SendWithRemoteRect(tab, TCM_ADJUSTRECT, FALSE, area));
+    // The items' row is above the area: the control did answer.
+    EXPECT_GT(area.top, tabClient.top) << Describe(area);
+    MapWindowPoints(tab, main, reinterpret_cast<POINT*>(&area), 2);
+    for (int tabIndex : {inspector_test::systemInfoTab, inspector_test::troubleshootingTab,
+                         inspector_test::techSupportTab}) {
+        SCOPED_TRACE("page " + std::to_string(tabIndex));
+        HWND page = inspector.Page(tabIndex);
+        ASSERT_NE(page, nullptr);
+        RECT rect;
+        GetWindowRect(page, &rect);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+        RECT inside;
+        IntersectRect(&inside, &rect, &area);
+        EXPECT_TRUE(EqualRect(&inside, &rect)) << Describe(rect) << " in the tab's display area " << Describe(area);
+
+        RECT pageClient;
+        GetClientRect(page, &pageClient);
+        std::vector<RECT> placed;
+        for (HWND child : Children(page)) {
+            RECT control;
+            GetWindowRect(child, &control);
+            MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&control), 2);
+            const std::string what = "\"" + WindowText(child) + "\" (" + std::to_string(GetDlgCtrlID(child)) + ") " +
+                                     Describe(control);
+            IntersectRect(&inside, &control, &pageClient);
+            EXPECT_TRUE(EqualRect(&inside, &control)) << what << " in the page's " << Describe(pageClient);
+            for (const RECT& other : placed) {
+                RECT common;
+                EXPECT_FALSE(IntersectRect(&common, &control, &other)) << what << " on " << Describe(other);
+            }
+            placed.push_back(control);
+        }
+    }
+}
+
+// Every value the running page shows (the system's own, with the prefix's
+// Windows version) shows whole: each is measured in the same control of the
+// page built here from the program's template, which has the font and the
+// size of the one on the screen.
+TEST_F(InspectorLayoutTest, EverySystemInfoValueShownFitsItsControl) {
+    HWND page = inspector.Page(inspector_test::systemInfoTab);
+    ASSERT_NE(page, nullptr);
+    const CollectedReport shown = inspector_test::ShownReport(page);
+    const inspector_test::BuiltTemplate built(IDD_SYSTEM_INFO);
+    ASSERT_NE(built.dialog(), nullptr) << built.error;
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        SCOPED_TRACE(line.label);
+        HWND onScreen = GetDlgItem(page, line.controlId);
+        HWND here = GetDlgItem(built.dialog(), line.controlId);
+        ASSERT_NE(onScreen, nullptr);
+        ASSERT_NE(here, nullptr);
+        const std::vector<std::string> values = longest_values::ShownValues(shown, line);
+        if (!line.value) {
+            for (const std::string& value : values) {
+                SendMessageA(here, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
+            }
+        }
+        RECT screenClient, hereClient;
+        GetClientRect(onScreen, &screenClient);
+        GetClientRect(here, &hereClient);
+        EXPECT_TRUE(EqualRect(&screenClient, &hereClient)) << Describe(screenClient) << " vs " << Describe(hereClient);
+        for (const std::string& value : values) {
+            if (line.value) SetWindowTextA(here, value.c_str());
+            const inspector_test::TextFit fit = inspector_test::FitOf(here, value);
+            EXPECT_TRUE(fit.fits) << "\"" << value << "\" " << fit.layout;
+        }
     }
 }
 
