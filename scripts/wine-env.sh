@@ -162,6 +162,12 @@ wine_env_up() {
     unset CDTOOLS_WINE_READY
     wine_env_lock "$build" || return 1
     export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # Under processor emulation a Wine program takes about a minute to start:
+    # the waits of the Windows-side tests and of the walk are stretched
+    # (desktop::Patience), unless the caller chose a factor.
+    if ! wine_env_native_i386; then
+        export CDTOOLS_WAIT_FACTOR=${CDTOOLS_WAIT_FACTOR:-20}
+    fi
     unset WINELOADER WINESERVER
     if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
         wine_env_xvfb || return 1
