@@ -9,6 +9,7 @@
 
 #include "launcher/authoring/walk/desktop/input_win32.h"
 #include "launcher/authoring/walk/desktop/programs_win32.h"
+#include "platform/system/window_limits.h"
 
 namespace ws = desktop;
 
@@ -327,6 +328,8 @@ WizardPage Win32WalkDesktop::ReadPage(WindowRef ref) {
     EnumChildWindows(window, ReadControl, reinterpret_cast<LPARAM>(&reading));
     return reading.page;
 }
+
+WindowScreen Win32WalkDesktop::Screen() { return SystemWindowScreen(); }
 
 ScreenRect Win32WalkDesktop::WindowRect(WindowRef window) {
     RECT rect{};
