@@ -612,6 +612,9 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
          "the launch region and Enter start \"C:\\Prod\\prod64.exe\"", true, machineX64},
         {"a path written with forward slashes", "C:/Prod/prod.exe", program.Build(), TargetOutcome::ShowsSplash,
          "must hold the marker \"prod\"", true},
+        // Named as the file the system opens: a folder loses one trailing dot.
+        {"a folder with a trailing dot", "C:\\Prod.\\prod.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "start \"C:\\Prod\\prod.exe\" (the system's reading of \"C:\\Prod.\\prod.exe\")", true},
         {"not installed, the installer a DLL", "", library.Build(), TargetOutcome::InstallerNotFound,
          "the installer cannot be started", true},
         {"not installed, a 64-bit installer on 32-bit Windows", "", program64.Build(),
@@ -628,9 +631,13 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
         Disc disc(sevenLines);
         disc.files.Add("D:\\setup.exe", c.setupBytes);
         Target target;
-        target.files.insert("C:\\Prod\\prod.exe");
+        // The fake finds files by their names as given; the system would
+        // find C:\Prod.\prod.exe as C:\Prod\prod.exe.
+        for (const char* name : {"C:\\Prod\\prod.exe", "C:\\Prod.\\prod.exe"}) {
+            target.files.insert(name);
+            disc.files.Add(name, program.Build());
+        }
         target.files.insert("C:\\Prod\\text.exe");
-        disc.files.Add("C:\\Prod\\prod.exe", program.Build());
         disc.files.Add("C:\\Prod\\text.exe", "text");
         for (const char* name : {"lib.exe", "prod64.exe"}) target.files.insert(std::string("C:\\Prod\\") + name);
         disc.files.Add("C:\\Prod\\lib.exe", library.Build());
@@ -640,7 +647,7 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
         std::vector<std::string> folders;
         target.services.isFolder = [&](const std::string& folder) {
             folders.push_back(folder);
-            return folder == "C:\\Prod" || folder == "C:/Prod";
+            return folder == "C:\\Prod" || folder == "C:/Prod" || folder == "C:\\Prod.";
         };
         if (!c.recorded.empty()) target.registry.SetString(key, value, c.recorded);
         const TargetDecision d = DecideOnTarget(disc.Setting(), disc.Check(), target.services);

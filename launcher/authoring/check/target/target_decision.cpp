@@ -1,6 +1,7 @@
 #include "launcher/authoring/check/target/target_decision.h"
 
 #include "launcher/authoring/check/program_file.h"
+#include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/target/launcher_run.h"
 #include "launcher/core/program_search.h"
 #include "launcher/core/startup.h"
@@ -133,7 +134,8 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
         // where the name has none.
         product = ForeseeStart(ProductCommandLine(d.installedPath), services, setting.targetMachine);
         d.installedProgramExists = !product.program.empty();
-        d.installedProgram = product.program;
+        // Named as the file the system opens for it (C:\Run.\prod.exe is C:\Run\prod.exe).
+        if (!product.program.empty()) d.installedProgram = FullPath(setting.launcherFolder, product.program, setting.codePage);
         d.installedProgramStarts = product.starts;
         why("the registry value " + where + " is found: " + InQuotes(d.installedPath) + ", " +
             std::to_string(d.valueBytes) + " of " + std::to_string(registryValueBufferSize) + " bytes");
