@@ -194,20 +194,42 @@ TEST_F(InspectorLayoutTest, PagesSizedByTheirTemplatesAndCentredInTheClientArea)
 
 // The size and place above are the templates'; this holds them to the tab
 // control as it draws itself: each page inside the area the control leaves
-// for a page (its client rectangle less its items' row and frame, as the
-// control itself gives it), each control inside its page, where the page
+// for a page (its client rectangle less its items' row and frame, as a tab
+// control gives it), each control inside its page, where the page
 // would cut it, and no two controls of a page on top of each other.
 TEST_F(InspectorLayoutTest, EveryPageLiesInsideTheTabsDisplayAreaAndHoldsItsControls) {
     HWND main = inspector.main();
-    HWND tab = inspector.tabs();
+    // The area as a tab control computes it, asked of one made here from the
+    // program's own template with the program's items (the control's
+    // messages are not carried across processes): the running one has the
+    // template's place and size and the same font, as MainDialog holds.
+    const inspector_test::BuiltTemplate built(IDD_INSPECTOR);
+    ASSERT_NE(built.dialog(), nullptr) << built.error;
+    HWND tab = GetDlgItem(built.dialog(), IDC_TABS);
+    ASSERT_NE(tab, nullptr);
+    const char* const items[] = {"System Info", "Troubleshooting", "Tech Support"};
+    for (int i = 0; i < 3; ++i) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(items[i]);
+        ASSERT_EQ(SendMessageA(tab, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item)), i);
+    }
     RECT tabClient;
     GetClientRect(tab, &tabClient);
     RECT area = tabClient;
-    // The control answers in its own process (TCM_ADJUSTRECT is not carried across).
-    ASSERT_TRUE(SendWithRemoteRect(tab, TCM_ADJUSTRECT, FALSE, area));
-    // The items' row is above the area: the control did answer.
+    SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    // The items' row is above the area.
     EXPECT_GT(area.top, tabClient.top) << Describe(area);
-    MapWindowPoints(tab, main, reinterpret_cast<POINT*>(&area), 2);
+    MapWindowPoints(tab, built.dialog(), reinterpret_cast<POINT*>(&area), 2);
+    const auto placeIn = [](HWND window, HWND dialog) {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    const RECT builtTab = placeIn(tab, built.dialog());
+    const RECT runningTab = placeIn(inspector.tabs(), main);
+    EXPECT_TRUE(EqualRect(&builtTab, &runningTab)) << Describe(builtTab) << " vs " << Describe(runningTab);
     for (int tabIndex : {inspector_test::systemInfoTab, inspector_test::troubleshootingTab,
                          inspector_test::techSupportTab}) {
         SCOPED_TRACE("page " + std::to_string(tabIndex));

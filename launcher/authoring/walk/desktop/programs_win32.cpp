@@ -333,36 +333,26 @@ std::string DescribeTopWindows() {
     return text;
 }
 
-bool SendWithRemoteRect(HWND control, UINT message, WPARAM wParam, RECT& rect, LRESULT* result) {
+RECT TabItemRect(HWND tab, int index) {
+    RECT rect{};
     DWORD processId = 0;
-    GetWindowThreadProcessId(control, &processId);
+    GetWindowThreadProcessId(tab, &processId);
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-    if (!process) return false;
-    bool done = false;
+    if (!process) return rect;
     void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
     if (remote) {
-        SIZE_T moved = 0;
-        if (WriteProcessMemory(process, remote, &rect, sizeof(rect), &moved) && moved == sizeof(rect)) {
-            // The control reads and writes in its own process: no marshalling needed.
-            const LRESULT answer = SendMessageA(control, message, wParam, reinterpret_cast<LPARAM>(remote));
-            RECT back{};
-            if (ReadProcessMemory(process, remote, &back, sizeof(back), &moved) && moved == sizeof(back)) {
-                rect = back;
-                if (result) *result = answer;
-                done = true;
+        // The control writes into its own process: no marshalling needed.
+        if (SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote))) {
+            SIZE_T read = 0;
+            if (ReadProcessMemory(process, remote, &rect, sizeof(rect), &read) && read == sizeof(rect)) {
+                MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+            } else {
+                rect = RECT{};
             }
         }
         VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     }
     CloseHandle(process);
-    return done;
-}
-
-RECT TabItemRect(HWND tab, int index) {
-    RECT rect{};
-    LRESULT found = 0;
-    if (!SendWithRemoteRect(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), rect, &found) || !found) return RECT{};
-    MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
 }
 

@@ -119,16 +119,9 @@ private:
 // The visible top-level windows, one line each, for failure messages.
 std::string DescribeTopWindows();
 
-// Sends a control of another process a message whose lParam is a RECT, in
-// memory of that process (the common controls' messages are not carried
-// across processes): `rect` goes in and comes back as the control left it,
-// with the message's result in `result` when that is asked for. False, and
-// `rect` untouched, when the process won't let it be done.
-bool SendWithRemoteRect(HWND control, UINT message, WPARAM wParam, RECT& rect, LRESULT* result = nullptr);
-
 // A tab control item's rectangle in screen coordinates, asked of the
-// control in its own process (TCM_GETITEMRECT). Empty when the control or
-// the process won't answer.
+// control in its own process (TCM_GETITEMRECT into memory of that process).
+// Empty when the control or the process won't answer.
 RECT TabItemRect(HWND tab, int index);
 
 }  // namespace desktop
