@@ -115,9 +115,24 @@ std::map<std::string, std::string> DefinedNames(const std::string& header) {
     return names;
 }
 
+// The statements of a dialog template's body, each on one line (a
+// statement goes on while its line ends with a comma).
+std::vector<std::string> Statements(const std::vector<std::string>& body) {
+    std::vector<std::string> statements;
+    bool goesOn = false;
+    for (const std::string& line : body) {
+        if (goesOn) statements.back() += " " + line;
+        else statements.push_back(line);
+        const size_t last = line.find_last_not_of(" \t");
+        goesOn = last != std::string::npos && line[last] == ',';
+    }
+    return statements;
+}
+
 // Every line has its label and its control in the page's template, or the
 // page shows no value there (the control is looked up by its number at run
-// time, and a missing one fails without a word).
+// time, and a missing one fails without a word); and every control lies
+// within the page, which cuts what lies beyond its own size.
 TEST(DocsTables, TheSystemInfoTemplateHoldsEveryLinesLabelAndControl) {
     const std::map<std::string, std::string> ids = DefinedNames("inspector/res/resource.h");
     const std::map<std::string, std::string> labels = DefinedNames("inspector/res/system_info_labels.h");
@@ -126,7 +141,22 @@ TEST(DocsTables, TheSystemInfoTemplateHoldsEveryLinesLabelAndControl) {
     size_t i = 0;
     while (i < rc.size() && rc[i].rfind("IDD_SYSTEM_INFO DIALOG", 0) != 0) ++i;
     ASSERT_LT(i, rc.size()) << "no IDD_SYSTEM_INFO template in kestrix.rc";
+    std::smatch size;
+    static const std::regex dialog(R"(DIALOG\s+-?\d+,\s*-?\d+,\s*(\d+),\s*(\d+))");
+    ASSERT_TRUE(std::regex_search(rc[i], size, dialog)) << rc[i];
+    const int pageWidth = std::stoi(size[1]), pageHeight = std::stoi(size[2]);
     while (++i < rc.size() && rc[i] != "END") page.push_back(rc[i]);
+    // A control's last four numbers are its place and size (the page holds
+    // no statement with a style after them).
+    static const std::regex box(R"((-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+)\s*$)");
+    for (const std::string& statement : Statements(page)) {
+        std::smatch at;
+        if (statement.find("LTEXT") == std::string::npos && statement.find("CONTROL") == std::string::npos) continue;
+        if (!std::regex_search(statement, at, box)) continue;
+        const int x = std::stoi(at[1]), y = std::stoi(at[2]), cx = std::stoi(at[3]), cy = std::stoi(at[4]);
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + cx <= pageWidth && y + cy <= pageHeight)
+            << "beyond the page's " << pageWidth << " x " << pageHeight << ": " << statement;
+    }
     // A name as a whole item of a statement: "LTEXT LABEL_X, -1, ..." or "..., IDC_X, ...".
     const auto holds = [&page](const std::string& name) {
         const std::regex item(R"((^|[\s,]))" + name + R"(\s*,)");
