@@ -5,6 +5,7 @@
 // key or a line added on one side only fails here, naming it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "inspector/core/system_info_lines.h"
 #include "launcher/authoring/check/finding_codes.h"
 #include "launcher/authoring/disc/description_file.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {
 
@@ -102,6 +104,18 @@ TEST(DocsTables, TheReadmeAndTheStarterDescriptionNameEveryKeyAndNoOther) {
     }
     EXPECT_EQ(starter, keys) << "the starter's disc.toml:" << Listed(starter) << "\nthe description's keys:"
                              << Listed(keys);
+}
+
+// The README names the kinds of picture the kit reads as its readers take
+// them (the help and the refusal say pictureKinds itself).
+TEST(DocsTables, TheReadmeNamesThePictureKindsTheKitReads) {
+    const std::vector<std::string> rows = TableAfter(Lines(SourceFile("README.md")), "lists every key:");
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
+        const std::vector<std::string> names = FirstCellNames(r);
+        return std::find(names.begin(), names.end(), "picture") != names.end();
+    });
+    ASSERT_NE(row, rows.end()) << "no row of the key picture";
+    EXPECT_NE(row->find(pictureKinds), std::string::npos) << *row << "\ndoes not say " << pictureKinds;
 }
 
 // "#define NAME VALUE" lines of a header: by value, the name.
