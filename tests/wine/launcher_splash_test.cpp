@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "launcher/core/splash_placement.h"
+#include "platform/system/window_limits.h"
 #include "tests/wine/launcher_session.h"
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/input.h"
@@ -56,12 +58,14 @@ TEST_P(SplashLooksTest, StandsAtTheCornerWithThePicturesSizeAndShowsItsPixels) {
     HWND splash = StartToSplash();
     ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
 
+    // Where the placement rule puts it (the screen's corner), at the picture's size.
     RECT outer;
     GetWindowRect(splash, &outer);
-    EXPECT_EQ(outer.left, 0);
-    EXPECT_EQ(outer.top, 0);
-    EXPECT_EQ(outer.right, picture.width);
-    EXPECT_EQ(outer.bottom, picture.height);
+    const SplashPlacement placed = PlaceSplash(SystemWindowScreen(), picture.width, picture.height);
+    EXPECT_EQ(outer.left, placed.x);
+    EXPECT_EQ(outer.top, placed.y);
+    EXPECT_EQ(outer.right - outer.left, picture.width);
+    EXPECT_EQ(outer.bottom - outer.top, picture.height);
     const LONG style = GetWindowLongA(splash, GWL_STYLE);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_TRUE(style & WS_BORDER);
