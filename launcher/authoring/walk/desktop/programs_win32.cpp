@@ -1,5 +1,7 @@
 #include "launcher/authoring/walk/desktop/programs_win32.h"
 
+#include "launcher/authoring/walk/desktop/window_events_win32.h"
+
 #include <commctrl.h>
 
 #include <tlhelp32.h>
@@ -28,7 +30,20 @@ std::string WindowsPathFromEnv(const char* variable) {
     return path;
 }
 
+DWORD Patience(DWORD timeoutMs) {
+    static const DWORD factor = [] {
+        const char* value = std::getenv("CDTOOLS_WAIT_FACTOR");
+        char* end = nullptr;
+        const unsigned long read = value ? std::strtoul(value, &end, 10) : 0;
+        return value && *value && !*end && read >= 1 && read <= 1000 ? static_cast<DWORD>(read) : DWORD{1};
+    }();
+    if (timeoutMs == INFINITE) return INFINITE;
+    const unsigned long long stretched = static_cast<unsigned long long>(timeoutMs) * factor;
+    return stretched >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(stretched);
+}
+
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    timeoutMs = Patience(timeoutMs);
     const DWORD start = GetTickCount();
     for (;;) {
         if (done()) return true;
@@ -59,22 +74,33 @@ Program::Program(const std::string& path, const std::string& currentDir, const s
     PROCESS_INFORMATION info{};
     std::string commandLine = CommandLineOf(path, arguments);
     const std::string folder = StartFolder(path, currentDir);
-    if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, job ? CREATE_SUSPENDED : 0, nullptr,
-                       folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    const bool suspended = job || wait == Wait::Suspended;
+    if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0,
+                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         process = info.hProcess;
         processId = info.dwProcessId;
-        if (job) {
-            AssignProcessToJobObject(job, process);
-            ResumeThread(info.hThread);
+        if (job) AssignProcessToJobObject(job, process);
+        if (wait == Wait::Suspended) {
+            suspendedThread = info.hThread;
+            return;
         }
+        if (job) ResumeThread(info.hThread);
         CloseHandle(info.hThread);
         // Its windows exist once it waits for input the first time.
-        if (wait == Wait::InputIdle) WaitForInputIdle(process, 10000);
+        if (wait == Wait::InputIdle) WaitForInputIdle(process, Patience(10000));
     }
+}
+
+void Program::Resume() {
+    if (!suspendedThread) return;
+    ResumeThread(suspendedThread);
+    CloseHandle(suspendedThread);
+    suspendedThread = nullptr;
 }
 
 Program::~Program() {
     if (!process) return;
+    if (suspendedThread) CloseHandle(suspendedThread);
     if (Running()) Kill();
     CloseHandle(process);
 }
@@ -83,7 +109,7 @@ bool Program::Running() const { return process && WaitForSingleObject(process, 0
 
 bool Program::WaitForExit(DWORD timeoutMs) {
     if (!process) return false;
-    if (WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0) return true;
+    if (WaitForSingleObject(process, Patience(timeoutMs)) == WAIT_OBJECT_0) return true;
     Kill();
     return false;
 }
@@ -208,28 +234,26 @@ CapturedRun RunCapturingOutput(const std::string& path, const std::string& argum
     PROCESS_INFORMATION info{};
     std::string commandLine = CommandLineOf(path, arguments);
     const std::string folder = StartFolder(path, currentDir);
-    const BOOL created = CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    // Suspended until its windows are watched: one shown for a moment is
+    // seen too.
+    const BOOL created = CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (created) {
+        WindowEvents events(info.dwProcessId);
+        ResumeThread(info.hThread);
         CloseHandle(info.hThread);
-        std::vector<HWND> seen;
-        run.ended = WaitUntil(
-            [&] {
-                for (HWND window : VisibleTopWindows(info.dwProcessId)) {
-                    if (std::find(seen.begin(), seen.end(), window) == seen.end()) seen.push_back(window);
-                }
-                return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
-            },
-            timeoutMs);
+        run.ended = events.PumpUntil([&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; },
+                                     timeoutMs);
         if (!run.ended) {
             TerminateProcess(info.hProcess, 1);
             WaitForSingleObject(info.hProcess, 5000);
         }
         GetExitCodeProcess(info.hProcess, &run.exitCode);
         CloseHandle(info.hProcess);
-        run.windowsSeen = seen.size();
+        events.Pump();
+        run.windowsSeen = events.Shown().size();
         run.standardOutput = Drain(outRead);
         run.standardError = Drain(errRead);
     }

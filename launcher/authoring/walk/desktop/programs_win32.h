@@ -15,7 +15,13 @@ namespace desktop {
 std::string BinDir();
 // A path made from a CDTOOLS_* variable (a Unix path under Wine: Z:).
 std::string WindowsPathFromEnv(const char* variable);
-// Polls `done` every 50 ms until it answers true or `timeoutMs` ran out.
+// A wait for a program stretched by the whole number CDTOOLS_WAIT_FACTOR
+// (1 when unset or not a number from 1 to 1000): on a machine that emulates
+// the processor every program starts and runs many times slower, and a
+// limit chosen for a real one would run out before anything happened.
+DWORD Patience(DWORD timeoutMs);
+// Polls `done` every 50 ms until it answers true or `timeoutMs` (stretched
+// by Patience) ran out.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 // A started program. The destructor kills it if it still runs, so a walk or
@@ -23,9 +29,10 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 class Program {
 public:
     // What the start waits for: the program's first wait for input (its
-    // windows exist by then), or nothing, for programs started side by side
-    // or watched from their very first moment.
-    enum class Wait { InputIdle, Nothing };
+    // windows exist by then), or nothing, for programs started side by side.
+    // Suspended: it is made but runs nothing until Resume(), so that what
+    // watches it (by its id) is in place before its first instruction.
+    enum class Wait { InputIdle, Nothing, Suspended };
 
     // Starts `path` with these arguments (none by default) in `currentDir`
     // (its own folder when empty), as a shell would. Started() tells
@@ -39,6 +46,9 @@ public:
 
     bool Started() const { return process != nullptr; }
     DWORD Id() const { return processId; }
+    // Lets a program started suspended run; nothing for one that runs.
+    void Resume();
+    bool Suspended() const { return suspendedThread != nullptr; }
 
     // Waits for the process to end; false (and the process killed) when it
     // still ran after timeoutMs.
@@ -59,6 +69,7 @@ public:
 private:
     HANDLE process = nullptr;
     DWORD processId = 0;
+    HANDLE suspendedThread = nullptr;  // its first thread, until Resume()
 };
 
 // A program run to its end with its standard output and error each a pipe
@@ -68,7 +79,7 @@ struct CapturedRun {
     DWORD exitCode = 0;
     std::string standardOutput;
     std::string standardError;
-    // Visible top-level windows it showed while it was watched.
+    // Top-level windows it showed, however briefly (WindowEvents::Shown).
     size_t windowsSeen = 0;
 };
 CapturedRun RunCapturingOutput(const std::string& path, const std::string& arguments,
