@@ -255,7 +255,7 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
               ManifestText("requireAdministrator")),
          0, {Code("installer-elevation", 3), "Windows takes the manifest file acme.exe.manifest beside it"},
          {"installer-not-elevated"}},
-        {"a trailing dot is dropped", Disc(Lines(3, "setup.exe. /s")), 0, {"\"program\":\"D:\\\\setup.exe.\""},
+        {"a trailing dot is dropped", Disc(Lines(3, "setup.exe. /s")), 0, {"\"program\":\"D:\\\\setup.exe\""},
          {"\"error\"", "\"warning\""}},
         {"installer named as one, without a manifest", With(Disc(goodLines), "SETUP.EXE", Program(std::nullopt)), 0,
          {"\"severity\":\"note\",\"code\":\"installer-elevation\"", "the user sees Windows' consent prompt, then "
@@ -601,13 +601,17 @@ TEST(Tapcheck, ForetellsWhatWindowsMakesOfPathsProgramsAndPictures) {
          1, {Code("installer-missing", 3)}, {}},
         {"one dot after a folder is dropped", With(Disc(Lines(3, "install.\\setup.exe")), "install/setup.exe", Program()),
          0, {"\"startable\":true"}, {"\"error\""}},
+        // Named as the file Windows opens, not as the line spells it.
+        {"the program named by its full path", With(Disc(Lines(3, "a.b.\\setup.exe /s")), "a.b/setup.exe", Program()),
+         0, {"\"tried\":[\"D:\\\\a.b\\\\setup.exe\"]", "\"program\":\"D:\\\\a.b\\\\setup.exe\""},
+         {"\"error\"", "\"program\":\"D:\\\\a.b.\\\\"}},
         {"dots and spaces after the last name are dropped", Disc(Lines(4, "splash.bmp. .")), 0, {"\"loaded\":true"},
          {"\"error\""}},
         {"three dots name no parent folder", With(Disc(Lines(4, "...\\splash.bmp")), "x/splash.bmp", Picture(640, 480)), 1,
          {Code("picture-unloadable", 4)}, {}},
         // The extension search takes '/' as a separator.
         {"a forward slash after a dotted folder", With(Disc(Lines(3, "v1.0/setup /s")), "v1.0/setup.exe", Program()), 0,
-         {"\"program\":\"D:\\\\v1.0/setup.exe\"", "\"startable\":true"}, {"installer-missing"}},
+         {"\"program\":\"D:\\\\v1.0\\\\setup.exe\"", "\"startable\":true"}, {"installer-missing"}},
         // What the start call starts.
         {"a DLL named setup.exe", With(Disc(goodLines), "SETUP.EXE", library.Build()), 1,
          {Code("installer-kind", 3), "it is a DLL", "\"startable\":false"}, {}},

@@ -157,6 +157,28 @@ TEST(DiffOutcome, KeepsNamesThatDifferOnlyInTrailingDotsOrSpacesApart) {
     EXPECT_EQ(FileNamed("D:\\install.\\setup.exe", f.At()), "D:\\install.\\setup.exe");  // no such folder
 }
 
+// A check that names the program as its line spells it, D:\a.b.\setup.exe,
+// where Windows opened D:\a.b\setup.exe, parts from the launcher: the
+// comparison adds no normalisation of its own that would hide it.
+TEST(DiffOutcome, AProgramNamedAsWrittenIsNotTheFileWindowsOpened) {
+    Folder f;
+    f.File("disc/a.b/setup.exe");
+    DiscCase c;
+    c.number = 7;
+    auto named = [](const std::string& program) {
+        return "{\"startUpRead\":true,\"dialogRead\":true,\"installer\":{\"program\":\"" + program +
+               "\",\"startable\":true},\"target\":{\"outcome\":\"starts-installer\",\"registry\":\"key-absent\"}}";
+    };
+    const Outcome launcher = FromLauncher("start\tinstaller\nstart-program\tD:\\A.B\\setup.exe\n", f.At());
+    const std::string written = named("D:\\\\a.b.\\\\setup.exe"), opened = named("D:\\\\a.b\\\\setup.exe");
+    const Verdict parted = Compare(c, FromLinuxCheck(written, c, false, f.At()), FromTargetCheck(written, c, f.At()),
+                                   launcher, f.At());
+    EXPECT_FALSE(parted.agree);
+    const Verdict same = Compare(c, FromLinuxCheck(opened, c, false, f.At()), FromTargetCheck(opened, c, f.At()),
+                                 launcher, f.At());
+    EXPECT_TRUE(same.agree) << (same.differences.empty() ? "" : same.differences[0]);
+}
+
 TEST(DiffOutcome, AMissingRecordIsADisagreement) {
     Folder f;
     DiscCase c;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "fakes/fake_instance_markers.h"
 #include "fakes/fake_registry.h"
 #include "fakes/fake_window_search.h"
+#include "fakes/launcher_world.h"
 #include "fakes/pe_builder.h"
 #include "launcher/authoring/check/rooms/autorun_room.h"
 #include "launcher/authoring/check/elevation.h"
@@ -23,6 +25,7 @@
 #include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/target/target_decision.h"
+#include "launcher/core/startup.h"
 
 namespace {
 
@@ -485,8 +488,7 @@ TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
         {"installed, picture larger than the screen", sevenLines, true, true,
          [&](Target& t) {
              t.registry.SetString(key, value, installed);
-             t.services.screenWidth = 6;
-             t.services.screenHeight = 600;
+             t.services.screen = WindowScreen{{0, 0, 6, 600}, {0, 0, 6, 570}, typicalWindowLimits};
          },
          TargetOutcome::ShowsSplash, "larger than this screen (6 x 600)"},
         {"installed, program gone", sevenLines, true, true,
@@ -555,6 +557,52 @@ TEST(DecideOnTarget, ALauncherFolderTooLongToNameItselfEndsWithoutAMessage) {
     }
 }
 
+// The check and the launcher take each picture's window alike: the
+// launcher's own initialisation places the window exactly when the check
+// says it shows, asking for the size the check reports, and the check notes
+// a window partly off a 640 x 480 screen exactly when that size is larger.
+TEST(CheckAndLauncher, TakeEachPicturesWindowAlike) {
+    const auto picture = [](int32_t width, int32_t height, uint32_t headerSize = 40) {
+        return SizedPicture(width, height, headerSize).Build();
+    };
+    const std::pair<const char*, std::string> pictures[] = {
+        {"2 x 2", picture(2, 2)},           {"3 x 3", picture(3, 3)},
+        {"640 x 480", picture(640, 480)},   {"641 x 480", picture(641, 480)},
+        {"640 x 481", picture(640, 481)},   {"top-down", picture(8, -4)},
+        {"12-byte header", picture(300, 200, 12)}, {"wider than a window", picture(70000, 3)},
+        {"zero wide", picture(0, 5)},       {"negative width", picture(-8, 4)},
+    };
+    for (const auto& [name, bytes] : pictures) {
+        SCOPED_TRACE(name);
+        Disc disc(sevenLines, false);
+        disc.files.Add("splash.bmp", bytes);
+        const DiscReport report = disc.Check();
+        ASSERT_TRUE(report.picture.loaded);
+
+        LauncherWorld world;
+        world.StandardParameters();
+        world.files.Add("splash.bmp", bytes);
+        world.Installed("C:\\Acme\\Product.exe");
+        LaunchParameters params;
+        SplashImage image;
+        InitializeSplash(world.services, world.window, params, image);
+        const auto place = std::find_if(world.log.begin(), world.log.end(),
+                                        [](const std::string& line) { return line.rfind("Place ", 0) == 0; });
+        const bool placed = place != world.log.end();
+        EXPECT_EQ(placed, report.picture.Shown());
+        if (!placed) continue;
+        int32_t x = -1, y = -1, width = -1, height = -1;
+        ASSERT_EQ(std::sscanf(place->c_str(), "Place %d %d %d %d", &x, &y, &width, &height), 4) << *place;
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(width, report.picture.width);
+        EXPECT_EQ(height, report.picture.height);
+        const bool noted = std::any_of(report.findings.begin(), report.findings.end(),
+                                       [](const Finding& f) { return f.code == "picture-size"; });
+        EXPECT_EQ(noted, width > 640 || height > 480);
+    }
+}
+
 // The launcher takes a picture whose window would show nothing as one that
 // does not load; without the product installed the picture plays no part.
 TEST(DecideOnTarget, APictureWhoseWindowShowsNothingIsNotFoundOnceInstalled) {
@@ -612,6 +660,9 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
          "the launch region and Enter start \"C:\\Prod\\prod64.exe\"", true, machineX64},
         {"a path written with forward slashes", "C:/Prod/prod.exe", program.Build(), TargetOutcome::ShowsSplash,
          "must hold the marker \"prod\"", true},
+        // Named as the file the system opens: a folder loses one trailing dot.
+        {"a folder with a trailing dot", "C:\\Prod.\\prod.exe", program.Build(), TargetOutcome::ShowsSplash,
+         "start \"C:\\Prod\\prod.exe\" (the system's reading of \"C:\\Prod.\\prod.exe\")", true},
         {"not installed, the installer a DLL", "", library.Build(), TargetOutcome::InstallerNotFound,
          "the installer cannot be started", true},
         {"not installed, a 64-bit installer on 32-bit Windows", "", program64.Build(),
@@ -628,9 +679,13 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
         Disc disc(sevenLines);
         disc.files.Add("D:\\setup.exe", c.setupBytes);
         Target target;
-        target.files.insert("C:\\Prod\\prod.exe");
+        // The fake finds files by their names as given; the system would
+        // find C:\Prod.\prod.exe as C:\Prod\prod.exe.
+        for (const char* name : {"C:\\Prod\\prod.exe", "C:\\Prod.\\prod.exe"}) {
+            target.files.insert(name);
+            disc.files.Add(name, program.Build());
+        }
         target.files.insert("C:\\Prod\\text.exe");
-        disc.files.Add("C:\\Prod\\prod.exe", program.Build());
         disc.files.Add("C:\\Prod\\text.exe", "text");
         for (const char* name : {"lib.exe", "prod64.exe"}) target.files.insert(std::string("C:\\Prod\\") + name);
         disc.files.Add("C:\\Prod\\lib.exe", library.Build());
@@ -640,7 +695,7 @@ TEST(DecideOnTarget, JudgesPathsAndProgramsAsTheSystemsStartDoes) {
         std::vector<std::string> folders;
         target.services.isFolder = [&](const std::string& folder) {
             folders.push_back(folder);
-            return folder == "C:\\Prod" || folder == "C:/Prod";
+            return folder == "C:\\Prod" || folder == "C:/Prod" || folder == "C:\\Prod.";
         };
         if (!c.recorded.empty()) target.registry.SetString(key, value, c.recorded);
         const TargetDecision d = DecideOnTarget(disc.Setting(), disc.Check(), target.services);

@@ -50,8 +50,9 @@ void CheckInstallerLine(const std::string& line, const CodePage& codePage, Findi
 // The package starter opens the package its arguments name first, beside it,
 // with the system's Windows Installer.
 // `subject` becomes the package's path, as the installer findings name it.
+// The starter finds its folder by its own full path, `starter`.
 std::optional<ElevationVerdict> CheckPackage(const DiscSetting& setting, const ProgramSearch& search,
-                                             Findings& findings, std::string& subject) {
+                                             const std::string& starter, Findings& findings, std::string& subject) {
     // Its first argument, quoted or up to a blank, as the starter reads it.
     const std::string& arguments = search.arguments;
     std::string name, rest;
@@ -65,7 +66,7 @@ std::optional<ElevationVerdict> CheckPackage(const DiscSetting& setting, const P
         if (blank != std::string::npos) rest = arguments.substr(blank);
     }
     rest.erase(0, rest.find_first_not_of(" \t") == std::string::npos ? rest.size() : rest.find_first_not_of(" \t"));
-    const std::string folder = search.found.substr(0, search.found.find_last_of('\\') + 1);
+    const std::string folder = starter.substr(0, starter.find_last_of('\\') + 1);
     if (name.empty() || !setting.isFile(folder + name)) {
         findings.Add(Severity::Error, "installer-package", installerLine,
                      name.empty() ? "line " + std::to_string(installerLine) + " starts " + packageStarterName +
@@ -132,10 +133,11 @@ std::string CodePoints(const std::string& utf8) {
 // cmd.exe reads a batch file in the console's OEM code page, not in the
 // ANSI one the disc's texts are written in: a character outside ASCII
 // becomes another, and a folder or key named with it is another one.
-void CheckScriptText(const DiscSetting& setting, const std::string& script, Findings& findings) {
+void CheckScriptText(const DiscSetting& setting, const std::string& file, const std::string& script,
+                     Findings& findings) {
     constexpr size_t maxScriptBytes = 1 << 20;
     bool opened = false;
-    const std::string bytes = ReadAll(setting.files, script, maxScriptBytes, opened);
+    const std::string bytes = ReadAll(setting.files, file, maxScriptBytes, opened);
     const auto high = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (!opened || high == bytes.end() || !setting.scriptReading.toUtf8) return;
     const std::optional<std::string> asOem = setting.scriptReading.toUtf8(bytes);
@@ -232,13 +234,16 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     const ProgramSearch search = ProgramStartedBy(check.command, setting.codePage, [&](const std::string& name) {
         return !tooLong(name) && setting.isFile(name);
     });
-    check.tried = search.tried;
+    // Shown as the files Windows opens for them: "a.b.\setup.exe" is
+    // D:\a.b\setup.exe, which an author reading the line may not see.
+    const auto opens = [&](const std::string& name) { return FullPath(setting.launcherFolder, name, setting.codePage); };
+    for (const std::string& name : search.tried) check.tried.push_back(opens(name));
     if (search.found.empty()) {
         std::string tried;
-        for (const std::string& name : search.tried) tried += (tried.empty() ? "" : ", ") + name;
+        for (const std::string& name : check.tried) tried += (tried.empty() ? "" : ", ") + name;
         for (const std::string& name : search.tried) {
             if (!tooLong(name)) continue;
-            const std::string full = FullPath(setting.launcherFolder, name, setting.codePage);
+            const std::string full = opens(name);
             findings.Add(Severity::Error, "path-too-long", installerLine,
                          "the installer's full path " + Quoted(full) + " has " + std::to_string(full.size()) +
                              " characters, more than the " + std::to_string(maxFullPath) +
@@ -251,7 +256,10 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
                          "installed the launcher shows " + notFound);
         return;
     }
-    check.program = search.found;
+    // The file is read by the name the search found (the system reads it so
+    // once); it is named as the system's full path of it.
+    const std::string programPath = opens(search.found);
+    check.program = programPath;
     check.startable = true;
     // The system stops at the first space that ends a program's name, so a
     // program on the disc named like the line's first word takes the place of
@@ -268,9 +276,9 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
         const std::string& longer = every.tried[i];
         if (tooLong(longer) || !setting.isFile(longer)) continue;
         findings.Add(Severity::Warning, "installer-shadowed", installerLine,
-                     "line " + std::to_string(installerLine) + " also names the program " + Quoted(longer) +
+                     "line " + std::to_string(installerLine) + " also names the program " + Quoted(opens(longer)) +
                          ", but the system ends a program's name at the first space where one exists, so the "
-                         "launcher starts " + Quoted(search.found) + " instead; rename one of them, or the folder, "
+                         "launcher starts " + Quoted(programPath) + " instead; rename one of them, or the folder, "
                          "so that no part of the line up to a space names a program");
         break;
     }
@@ -280,7 +288,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     opened.file.reset();  // closed: the script is read again below, exclusively
     if (program.kind == ProgramKind::NotProgram) {
         check.startable = false;
-        const std::string base = search.found.substr(search.found.find_last_of("\\/") + 1);
+        const std::string base = programPath.substr(programPath.find_last_of('\\') + 1);
         const std::string fix =
             IsInstallerPackage(base)
                 ? "; an installer package is opened by our package starter: put " + std::string(packageStarterName) +
@@ -288,7 +296,7 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
                       " " + base + " (tapdisc build does both for installer = \"" + base + "\")"
                 : "";
         findings.Add(Severity::Error, "installer-kind", installerLine,
-                     "the installer " + Quoted(search.found) + " is not a Windows program (" + program.why +
+                     "the installer " + Quoted(programPath) + " is not a Windows program (" + program.why +
                          "), so the launcher's start call fails: when the product is not installed it shows " +
                          notFound + fix);
         return;
@@ -299,14 +307,14 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
         if (!where.empty() && setting.targetMachine) {
             check.startable = false;
             findings.Add(Severity::Error, "installer-kind", installerLine,
-                         "the installer " + Quoted(search.found) + " is a program for " + where +
+                         "the installer " + Quoted(programPath) + " is a program for " + where +
                              ", which this Windows does not start: when the product is not installed the launcher "
                              "shows " + notFound);
             return;
         }
         if (!where.empty()) {
             findings.Add(Severity::Warning, "installer-64-bit", installerLine,
-                         "the installer " + Quoted(search.found) + " is a program for " + where +
+                         "the installer " + Quoted(programPath) + " is a program for " + where +
                              " and starts there only: elsewhere (32-bit Windows, for one) the launcher shows " +
                              notFound + " when the product is not installed; a 32-bit installer starts on every "
                              "Windows");
@@ -314,24 +322,24 @@ void CheckInstaller(const DiscSetting& setting, DiscReport& report, Findings& fi
     }
     // Wine runs every installer elevated, so only this says what Windows
     // Vista to 11 will do.
-    std::string subject = search.found;
-    if (IsFileNamed(search.found, packageStarterName)) {
-        check.elevation = CheckPackage(setting, search, findings, subject);
+    std::string subject = programPath;
+    if (IsFileNamed(programPath, packageStarterName)) {
+        check.elevation = CheckPackage(setting, search, programPath, findings, subject);
     } else if (program.kind == ProgramKind::Batch) {
         findings.Add(Severity::Note, "installer-script", installerLine,
-                     "the installer " + Quoted(search.found) +
+                     "the installer " + Quoted(programPath) +
                          " is a script: Windows runs it through the command interpreter (cmd.exe), in a console "
                          "window");
         check.elevation = ScriptElevation();
-        CheckScriptText(setting, search.found, findings);
+        CheckScriptText(setting, search.found, programPath, findings);
     } else {
         // Windows reads PROGRAM.manifest beside a program that embeds none.
-        const std::string manifestName = search.found + ".manifest";
+        const std::string manifestName = programPath + ".manifest";
         std::optional<std::string> external;
         bool opened = false;
         if (setting.isFile(manifestName)) external = ReadAll(setting.files, manifestName, maxManifestBytes, opened);
         if (external && !opened) external.reset();
-        check.elevation = ProgramElevation(program, search.found, external);
+        check.elevation = ProgramElevation(program, programPath, external);
     }
     if (check.elevation) Foretell(*check.elevation, subject, report.params.registryKey, findings);
 }
