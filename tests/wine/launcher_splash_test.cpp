@@ -119,17 +119,17 @@ TEST_F(LauncherTest, TheTitleIsEmptyUntilTheFirstPaintAndTapStartAfterIt) {
     ASSERT_TRUE(events.Hooked()) << GetLastError();
     launcher->Resume();
 
-    HWND splash = nullptr;
+    // Its final state, waited for; the order is read from the records.
+    HWND splash = WaitForSplash(*launcher);
+    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
     events.PumpUntil(
         [&] {
-            for (const WindowEvent& event : events.Events()) {
-                if (event.event == EVENT_OBJECT_NAMECHANGE && event.title == "TapStart") splash = event.window;
+            for (const WindowEvent& event : events.Of(splash)) {
+                if (event.event == EVENT_OBJECT_NAMECHANGE) return true;
             }
-            return splash != nullptr;
+            return false;
         },
-        10000);
-    ASSERT_NE(splash, nullptr) << "no window was named TapStart; events:\n" << events.Describe();
-    EXPECT_EQ(WaitForSplash(*launcher), splash);
+        5000);
 
     // The system's order: made, shown, and only then named.
     std::string order;
@@ -137,7 +137,7 @@ TEST_F(LauncherTest, TheTitleIsEmptyUntilTheFirstPaintAndTapStartAfterIt) {
         const std::string name = EventName(event.event);
         if (order.find(name) == std::string::npos) order += name + " ";
     }
-    EXPECT_EQ(order, "create show name ") << events.Describe();
+    EXPECT_EQ(order, "create show name ") << "the splash is " << Hwnd(splash) << "; events:\n" << events.Describe();
 
     // The splash's own record: untitled until its first paint began, visible
     // by then, and titled TapStart in that paint.
