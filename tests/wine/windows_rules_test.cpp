@@ -216,8 +216,16 @@ struct DrawCase {
     uint32_t compression;
     int32_t height;
     std::string pixels;
-    const char* wine;  // where Wine draws otherwise than Microsoft documents: what it does; else null
+    // Where Wine draws otherwise than Microsoft documents: what it does;
+    // else null. Such a case holds the launcher's StretchDIBits to Wine's
+    // answer and leaves SetDIBitsToDevice out.
+    const char* wine;
 };
+
+// Microsoft: biPlanes "must be set to 1". Wine's drawing into a DIB section
+// ignores it, and its SetDIBitsToDevice then crashes the process.
+constexpr char wineIgnoresPlanes[] =
+    "Wine's StretchDIBits into a DIB section ignores biPlanes and draws the picture";
 
 // Runs: row 0 (bottom) six of colour 1, row 1 two of them then the end of the
 // row, a jump over row 2, two more on row 3, the end of the picture.
@@ -228,7 +236,7 @@ const std::string rows8(6 * 8, '\x01');
 const DrawCase drawCases[] = {
     {"8 bits", 1, 8, 0, side, rows8, nullptr},
     {"8 bits, top-down", 1, 8, 0, -side, rows8, nullptr},
-    {"two planes", 2, 8, 0, side, rows8, nullptr},
+    {"two planes", 2, 8, 0, side, rows8, wineIgnoresPlanes},
     {"no planes", 0, 8, 0, side, rows8, nullptr},
     {"RLE8", 1, 8, 1, side, rle8, nullptr},
     {"RLE8 top-down", 1, 8, 1, -side, rle8, nullptr},
@@ -241,7 +249,7 @@ const DrawCase drawCases[] = {
     {"alpha masks", 1, 32, 6, side, std::string(6 * 6 * 4, '\x7F'), nullptr},
     {"compression 7", 1, 8, 7, side, rows8, nullptr},
     {"2 bits", 1, 2, 0, side, rows8, nullptr},
-    {"masks at 16 bits", 1, 16, 3, side, std::string(6 * 8, '\x1F'), nullptr},
+    {"masks at 16 bits", 1, 16, 3, side, std::string(6 * 12, '\x1F'), nullptr},
     {"masks at 32 bits", 1, 32, 3, side, std::string(6 * 6 * 4, '\x7F'), nullptr},
     {"masks at 8 bits", 1, 8, 3, side, rows8, nullptr},
 };
@@ -298,6 +306,7 @@ TEST_P(DrawTest, TheSystemDrawsWhatTheRuleSays) {
     const DibDecode decoded = DecodeDib(info.data(), info.size(), reinterpret_cast<const uint8_t*>(c.pixels.data()),
                                         c.pixels.size(), background);
     for (const bool stretch : {true, false}) {
+        if (c.wine && !stretch) continue;
         SCOPED_TRACE(stretch ? "StretchDIBits" : "SetDIBitsToDevice");
         const Drawn drawn = DrawInto(stretch, info, c.pixels);
         bool changed = false;
