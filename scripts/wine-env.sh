@@ -151,6 +151,27 @@ wine_env_native_i386() {
     /lib/ld-linux.so.2 --version >/dev/null 2>&1
 }
 
+# Wine knows a drive's kind (D: a CD-ROM drive) only while its device
+# manager, winedevice.exe, runs. The session starts it after the first
+# program has ended; under emulation that is minutes later, and a qemu crash
+# can end it: waits for it, and says so when it never comes.
+wine_env_wait_devices() {
+    local waited=0 limit=${CDTOOLS_WINE_DEVICE_WAIT:-900} pid
+    while :; do
+        for pid in $(pgrep -f 'system32\\winedevice\.exe' 2>/dev/null); do
+            if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+                return 0
+            fi
+        done
+        if [ "$waited" -ge "$limit" ]; then
+            echo "wine-env: Wine's device manager (winedevice.exe) is not running in $WINEPREFIX after ${limit}s: D: is no CD-ROM drive there, and the tests that need one will fail" >&2
+            return 0
+        fi
+        sleep 5
+        waited=$((waited + 5))
+    done
+}
+
 wine_env_up() {
     local build
     build=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -162,6 +183,12 @@ wine_env_up() {
     unset CDTOOLS_WINE_READY
     wine_env_lock "$build" || return 1
     export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # Under processor emulation a Wine program takes about a minute to start:
+    # the waits of the Windows-side tests and of the walk are stretched
+    # (desktop::Patience), unless the caller chose a factor.
+    if ! wine_env_native_i386; then
+        export CDTOOLS_WAIT_FACTOR=${CDTOOLS_WAIT_FACTOR:-20}
+    fi
     unset WINELOADER WINESERVER
     if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
         wine_env_xvfb || return 1
@@ -179,5 +206,6 @@ wine_env_up() {
     wine_env_server_prefix=$WINEPREFIX
     wineserver -p >/dev/null 2>&1 {wine_env_lock_fd}>&-
     wine cmd /c exit </dev/null >/dev/null 2>&1 {wine_env_lock_fd}>&- || true
+    wine_env_wait_devices
     export CDTOOLS_WINE_READY=1
 }

@@ -65,8 +65,9 @@ struct LauncherServices {
 class SplashWindow {
 public:
     virtual ~SplashWindow() = default;
-    // What the system allows this window's size, asked before it is placed.
-    virtual WindowLimits Limits() = 0;
+    // The screen it goes on and what the system allows its size, asked
+    // before it is placed.
+    virtual WindowScreen Screen() = 0;
     // Outer rectangle in screen coordinates, repainted.
     virtual void Place(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void Hide() = 0;

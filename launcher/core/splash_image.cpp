@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "launcher/core/splash_placement.h"
+
 namespace {
 
 constexpr size_t fileHeaderSize = bmpFileHeaderSize;
@@ -182,8 +184,7 @@ int32_t SplashImage::Width() const { return header ? GetSigned32(header.Data() +
 
 int32_t SplashImage::Height() const {
     if (!header) return 0;
-    const int64_t height = GetSigned32(header.Data() + biHeightAt);
-    return static_cast<int32_t>(std::min<int64_t>(height < 0 ? -height : height, 0x7FFFFFFF));
+    return SplashPictureHeight(GetSigned32(header.Data() + biHeightAt));
 }
 
 bool SplashImage::BuildPalette(PaletteHolder& palette) {

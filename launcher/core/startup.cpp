@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "launcher/core/program_start.h"
-#include "launcher/core/splash_window_size.h"
+#include "launcher/core/splash_placement.h"
 
 namespace {
 
@@ -151,10 +151,12 @@ SplashInit InitializeSplash(LauncherServices& services, SplashWindow& window, La
     if (QueryInstalledPath(services.registry, params.registryKey, params.valueName)) {
         // A picture whose window would show none of it counts as not loaded:
         // that window never paints, so it could not be seen, found or closed.
-        if (image.Load(services.files, params.splashFile) &&
-            SplashWindowFor(image.Width(), image.Height(), window.Limits()).ShowsPicture()) {
-            window.Place(0, 0, image.Width(), image.Height());
-            return SplashInit::Show;
+        if (image.Load(services.files, params.splashFile)) {
+            const SplashPlacement placement = PlaceSplash(window.Screen(), image.Width(), image.Height());
+            if (placement.showsPicture) {
+                window.Place(placement.x, placement.y, placement.width, placement.height);
+                return SplashInit::Show;
+            }
         }
         services.showMessage(fileNotFoundText);
         services.process.ExitProcess(0);

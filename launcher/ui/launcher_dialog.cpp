@@ -77,7 +77,7 @@ bool LauncherDialog::OnLButtonDown(unsigned, int x, int y) {
 
 IconHandle LauncherDialog::OnQueryDragIcon() { return icon; }
 
-WindowLimits LauncherDialog::Limits() { return SystemWindowLimits(); }
+WindowScreen LauncherDialog::Screen() { return SystemWindowScreen(); }
 
 void LauncherDialog::Place(int32_t x, int32_t y, int32_t width, int32_t height) {
     MoveWindow(Handle(), x, y, width, height, TRUE);

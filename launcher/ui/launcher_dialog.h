@@ -24,7 +24,7 @@ protected:
 
 private:
     // SplashWindow
-    WindowLimits Limits() override;
+    WindowScreen Screen() override;
     void Place(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Hide() override;
     void Show() override;

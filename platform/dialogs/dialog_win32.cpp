@@ -7,6 +7,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_rules.h"
 #include "platform/dialogs/placement.h"
+#include "platform/system/window_limits.h"
 
 namespace {
 
@@ -31,11 +32,8 @@ HWND ContainerOf(HWND window) {
 PixelRect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 PixelRect WorkArea() {
-    RECT area;
-    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
-        area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    }
-    return ToRect(area);
+    const ScreenArea area = SystemWorkArea();
+    return {area.left, area.top, area.right, area.bottom};
 }
 
 // A popup whose initialisation left it where the template put it is centred:

@@ -15,6 +15,16 @@ std::string AsciiLower(std::string text) {
 
 std::string InQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+std::string LowerHex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
 std::string BytesAsUtf8(const std::string& bytes) {
     std::string text;
     for (unsigned char c : bytes) {

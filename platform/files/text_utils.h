@@ -10,6 +10,9 @@ char AsciiLower(char c);
 std::string AsciiUpper(std::string text);
 std::string AsciiLower(std::string text);
 
+// Bytes as small hex digits, two a byte.
+std::string LowerHex(const std::string& bytes);
+
 // The text between double quotes, as it stands.
 std::string InQuotes(const std::string& text);
 

@@ -22,3 +22,16 @@ WindowLimits SystemWindowLimits() {
     DestroyWindow(probe);
     return limits;
 }
+
+ScreenArea SystemWorkArea() {
+    RECT area;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
+        area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    return {area.left, area.top, area.right, area.bottom};
+}
+
+WindowScreen SystemWindowScreen() {
+    return {{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, SystemWorkArea(),
+            SystemWindowLimits()};
+}

@@ -64,11 +64,16 @@ std::string Splash() {
     return bmp;
 }
 
-// A build in this process, so that the hook sees its moments.
-BuildOutcome Build(const fs::path& root) {
+// A build in this process, so that the hook sees its moments; the payload
+// left out when none.
+BuildOutcome Build(const fs::path& root, const std::optional<std::string>& payload = "the author's payload") {
     Write(root / "bin/Tapstart.exe", KitProgram("Tapstart"));
     Write(root / "install/setup.exe", ProgramBytes("installer"));
-    Write(root / "install/data/payload.bin", "the author's payload");
+    if (payload) {
+        Write(root / "install/data/payload.bin", *payload);
+    } else {
+        fs::remove(root / "install/data/payload.bin");
+    }
     Write(root / "splash.bmp", Splash());
     Write(root / "disc.toml",
           "label = \"ACME_TEST\"\nproduct = \"Acme Test\"\nregistry_key = '.DEFAULT\\Software\\Acme\\Test'\n"
@@ -145,6 +150,58 @@ TEST(BuildUnderAttack, AnInstallerSubFolderSwappedForALinkPutsNothingFromOutside
         ASSERT_EQ(s.Victim(), before);
         EXPECT_FALSE(fs::exists(s.root / "out/acme-test.iso"));
         for (const auto& [path, bytes] : Snapshot(s.root / "out")) EXPECT_EQ(bytes.find("secret"), std::string::npos) << path;
+    }
+}
+
+// A build again updates the disc folder in place: a link planted where it
+// replaces a changed file or removes a gone one, or a kept folder swapped for
+// a link before it writes into it, is never written or removed through.
+TEST(BuildUnderAttack, ALinkPlantedInTheDiscFolderDuringARebuildIsNeverFollowed) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> payload;  // for the second build
+        FileMoment moment;
+        std::string name;
+        std::function<void(const fs::path& root)> plant;
+        std::string expected;
+    };
+    // Made beside the file and renamed over it, so that the link cannot
+    // take the file's inode number as its own.
+    const auto fileLink = [](const fs::path& root) {
+        fs::create_symlink(root / "victim/keep.txt", root / "out/disc/install/data/link");
+        fs::rename(root / "out/disc/install/data/link", root / "out/disc/install/data/payload.bin");
+    };
+    const std::vector<Case> cases = {
+        {"a changed file, as it is replaced", "the author's payload, changed", FileMoment::Replace, "payload.bin",
+         fileLink, "payload.bin was put there by another process"},
+        {"a gone file, as it is removed", std::nullopt, FileMoment::Remove, "payload.bin", fileLink,
+         "payload.bin was replaced by another process"},
+        {"a kept folder, as the changed file in it is written", "the author's payload, changed", FileMoment::Open,
+         "install/data",
+         [](const fs::path& root) {
+             fs::rename(root / "out/disc/install/data", root / "out/data.moved");
+             fs::create_directory_symlink(root / "victim", root / "out/disc/install/data");
+         },
+         "out/disc/install/data is there and is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        ASSERT_EQ(Build(s.root).status, exitDone);
+        const Tree before = s.Victim();
+        bool planted = false;
+        SetFileMomentHook([&](FileMoment moment, int, const std::string& name) {
+            if (!planted && moment == c.moment && name == c.name) {
+                planted = true;
+                c.plant(s.root);
+            }
+        });
+        const BuildOutcome outcome = Build(s.root, c.payload);
+        SetFileMomentHook(nullptr);
+        EXPECT_TRUE(planted);
+        EXPECT_EQ(outcome.status, exitRefused);
+        EXPECT_NE(outcome.errors.find(c.expected), std::string::npos) << outcome.errors;
+        ASSERT_EQ(s.Victim(), before);
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +215,135 @@ TEST(TapdiscBuild, ABuildAgainReplacesWhatItWroteAndNothingElse) {
     Write(work.root / "setup", ProgramBytes("no extension"));
     ASSERT_EQ(work.Build(With(basic, "installer = \"setup.exe\"", "installer = \"setup\"")).status, 1);
     EXPECT_FALSE(fs::exists(work.root / "out/acme-test.iso"));
+}
+
+// Each file below `root` as the file system tells it: which file (a file
+// written afresh is a new one) and when it last changed (a write, or a
+// change of its times, moves that).
+std::map<std::string, std::pair<ino_t, int64_t>> FileStamps(const fs::path& root) {
+    std::map<std::string, std::pair<ino_t, int64_t>> stamps;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat info {};
+        if (lstat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            stamps[fs::relative(entry.path(), root).generic_string()] = {
+                info.st_ino, int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec};
+        }
+    }
+    return stamps;
+}
+
+// `bytes` written over `path` keeping its modification time.
+void Rewrite(const fs::path& path, const std::string& bytes) {
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    Write(path, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// A build again updates the disc folder in place: each step below changes
+// something, and the next build rewrites exactly the files named, removes
+// those named, leaves every other file untouched (the same file, its change
+// time as it was) and makes the disc folder hold the sources' bytes.
+TEST(TapdiscBuild, ABuildAgainWritesOnlyWhatChanged) {
+    Work work;
+    const fs::path disc = work.root / "out/disc";
+    Write(work.root / "docs/a.txt", "first a");
+    Write(work.root / "docs/b.txt", "first b");
+    Write(work.root / "docs/sub/c.txt", "first c");
+    const std::string description = With(basic, "", "extras = [\"docs\"]");
+    const std::string changed = With(description, "ProgramPath", "ProgramFile");
+    // One date, so that an unchanged file is not even dated again.
+    struct Dated {
+        Dated() { setenv("SOURCE_DATE_EPOCH", "1700000000", 1); }
+        ~Dated() { unsetenv("SOURCE_DATE_EPOCH"); }
+    } dated;
+    const auto build = [&](const std::string& text) {
+        const Outcome run = work.Build(text);
+        EXPECT_EQ(run.status, 0) << run.output;
+        if (run.status == 0) EXPECT_EQ(TreeOf(disc).at("docs/b.txt"), Read(work.root / "docs/b.txt"));
+    };
+    // Files left alone for a while before a build are taken by their stamps
+    // thereafter; those changed just before, by their content.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    build(description);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    build(description);
+    const std::string manifest = Read(work.root / "out/disc-manifest.txt");
+    EXPECT_EQ(manifest.find("\nF "), std::string::npos) << manifest;
+    // Every copy's stamp settled by now (H, hash, size, then the copy's).
+    std::istringstream lines(manifest);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string kind, hash, size, copy;
+        fields >> kind >> hash >> size >> copy;
+        if (kind == "H") EXPECT_NE(copy, "-") << line;
+    }
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> rewritten, removed;
+        std::string description;
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [] {}, {}, {}, description},
+        {"a source of another size", [&] { Write(work.root / "docs/a.txt", "second a, longer"); }, {"docs/a.txt"}, {},
+         description},
+        {"nothing changed since, the changed source taken by its content", [] {}, {}, {}, description},
+        {"a source of the same size and time, with other bytes", [&] { Rewrite(work.root / "docs/b.txt", "other b"); },
+         {"docs/b.txt"}, {}, description},
+        {"a copy in the disc folder of the same size and time, with other bytes",
+         [&] { Rewrite(disc / "docs/sub/c.txt", "stale c"); }, {"docs/sub/c.txt"}, {}, description},
+        {"a file the build makes, changed in the disc folder to another size",
+         [&] { Write(disc / "readme.txt", "not the readme"); }, {"readme.txt"}, {}, description},
+        {"a source folder removed", [&] { fs::remove_all(work.root / "docs/sub"); }, {}, {"docs/sub/c.txt"},
+         description},
+        {"a source added", [&] { Write(work.root / "docs/sub/d.txt", "new d"); }, {"docs/sub/d.txt"}, {}, description},
+        {"the description changed: one file it makes differs", [] {}, {"tapstart.txt"}, {}, changed},
+        {"a manifest of an older kit, without records: everything written again",
+         [&] {
+             std::string older;
+             std::istringstream lines(Read(work.root / "out/disc-manifest.txt"));
+             for (std::string line; std::getline(lines, line);) {
+                 // H, hash, size and two stamps before the path.
+                 size_t path = 0;
+                 for (int field = 0; field < 5 && line.rfind("H ", 0) == 0; ++field) path = line.find(' ', path) + 1;
+                 older += (path ? "F " + line.substr(path) : line) + "\n";
+             }
+             Write(work.root / "out/disc-manifest.txt", older);
+         },
+         {"Tapstart.exe", "autorun.inf", "docs/a.txt", "docs/b.txt", "docs/sub/d.txt", "readme.txt", "setup.exe",
+          "splash.bmp", "tapstart.txt"},
+         {}, changed},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto before = FileStamps(disc);
+        step.change();
+        build(step.description);
+        const auto after = FileStamps(disc);
+        std::vector<std::string> rewritten, removed;
+        for (const auto& [path, stamp] : before) {
+            const auto now = after.find(path);
+            if (now == after.end()) {
+                removed.push_back(path);
+            } else if (now->second != stamp) {
+                rewritten.push_back(path);
+            }
+        }
+        for (const auto& [path, stamp] : after) {
+            if (!before.count(path)) rewritten.push_back(path);
+        }
+        std::sort(rewritten.begin(), rewritten.end());
+        EXPECT_EQ(rewritten, step.rewritten);
+        EXPECT_EQ(removed, step.removed);
+        // What the disc folder holds is what the sources hold now.
+        Tree sources = TreeOf(work.root / "docs");
+        for (const auto& [path, bytes] : sources) EXPECT_EQ(Read(disc / "docs" / path), bytes) << path;
+        EXPECT_EQ(Read(disc / "setup.exe"), Read(work.root / "setup.exe"));
+    }
+    EXPECT_FALSE(fs::exists(disc / "docs/sub/c.txt"));
 }
 
 // An OUT/disc that holds anything the build did not write, or that is a

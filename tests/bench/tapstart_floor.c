@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "floor_window.h"
+#include "launcher/core/splash_placement.h"
 #include "launcher/res/resource.h"
 
 struct Picture {
@@ -71,6 +72,19 @@ static BOOL RealizeInWindow(HWND window, struct Picture* picture, BOOL backgroun
     return TRUE;
 }
 
+/* Asked for what the launcher asks, by its own rule; what the system keeps
+   of it is the system's, so its limits are not measured here. */
+static void PlaceAsTheLauncher(HWND dialog, const BITMAPINFOHEADER* info) {
+    WindowScreen screen;
+    SplashPlacement placed;
+    ZeroMemory(&screen, sizeof screen);
+    screen.screen.right = GetSystemMetrics(SM_CXSCREEN);
+    screen.screen.bottom = GetSystemMetrics(SM_CYSCREEN);
+    screen.workArea = screen.screen;
+    placed = PlaceSplash(screen, info->biWidth, SplashPictureHeight(info->biHeight));
+    MoveWindow(dialog, placed.x, placed.y, placed.width, placed.height, TRUE);
+}
+
 static INT_PTR CALLBACK SplashProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     struct Picture* picture = (struct Picture*)GetWindowLongPtrA(dialog, DWLP_USER);
     switch (message) {
@@ -80,7 +94,7 @@ static INT_PTR CALLBACK SplashProc(HWND dialog, UINT message, WPARAM wParam, LPA
         picture = (struct Picture*)lParam;
         SendMessageA(dialog, WM_SETICON, ICON_BIG, (LPARAM)icon);
         SendMessageA(dialog, WM_SETICON, ICON_SMALL, (LPARAM)icon);
-        MoveWindow(dialog, 0, 0, picture->info->bmiHeader.biWidth, picture->info->bmiHeader.biHeight, TRUE);
+        PlaceAsTheLauncher(dialog, &picture->info->bmiHeader);
         return TRUE;
     }
     case WM_PAINT: {

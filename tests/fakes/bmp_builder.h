@@ -62,6 +62,17 @@ struct BmpFile {
     }
 };
 
+// A 24-bit picture of whatever size its header claims, with a few bytes of
+// pixels: for what its size does (the missing rows show black).
+inline BmpFile SizedPicture(int32_t width, int32_t height, uint32_t headerSize = 40) {
+    BmpFile bmp;
+    bmp.headerSize = headerSize;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.pixels = std::string(64, '\x40');
+    return bmp;
+}
+
 // One colour entry as an info header stores it: blue, green, red, 0.
 inline std::string Bgr0(uint8_t blue, uint8_t green, uint8_t red) {
     return {static_cast<char>(blue), static_cast<char>(green), static_cast<char>(red), '\0'};

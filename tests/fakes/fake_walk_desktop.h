@@ -11,16 +11,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "fakes/bmp_builder.h"
 #include "fakes/call_log.h"
 #include "fakes/fake_code_page.h"
 #include "fakes/fake_files.h"
 #include "fakes/fake_registry.h"
 #include "launcher/authoring/check/report/check_outcome_writer.h"
 #include "launcher/authoring/walk/walk_desktop.h"
+#include "launcher/core/splash_placement.h"
 
 class FakeWalkDesktop final : public WalkDesktop {
 public:
@@ -52,6 +55,7 @@ public:
     std::string report;
     std::vector<std::string> screenshots;
     unsigned long now = 1000;
+    WindowScreen screen{{0, 0, 1024, 768}, {0, 0, 1024, 738}, typicalWindowLimits};
     bool isCdRom = true;
 
     // What a start does: the path started and the process made for it.
@@ -106,21 +110,23 @@ public:
     }
     bool Said(const std::string& text) const { return report.find(text) != std::string::npos; }
 
-    // A parameter file and its picture on the disc's root.
-    void Disc(const std::string& keyPath, const std::string& value, long width = 480, long height = 320) {
+    // A parameter file and its picture on the disc's root: an 8-bit picture
+    // of this size unless one is given.
+    void Disc(const std::string& keyPath, const std::string& value, std::optional<BmpFile> picture = std::nullopt) {
         key = keyPath;
         valueName = value;
         files.Add("tapstart.txt", keyPath + "\r\n" + value +
                                       "\r\nsetup.exe\r\nsplash.bmp\r\n25 240 155 290\r\n325 240 455 290\r\n175 240 "
                                       "305 290\r\n");
-        std::string bmp(54, '\0');
-        bmp[0] = 'B';
-        bmp[1] = 'M';
-        for (int i = 0; i < 4; ++i) {
-            bmp[18 + i] = static_cast<char>((width >> (8 * i)) & 0xFF);
-            bmp[22 + i] = static_cast<char>((height >> (8 * i)) & 0xFF);
+        if (!picture) {
+            picture.emplace();
+            picture->width = 480;
+            picture->height = 320;
+            picture->bitCount = 8;
+            picture->colourTable.assign(256 * 4, '\0');
+            picture->pixels.assign(480 * 320, '\0');
         }
-        files.Add("splash.bmp", bmp);
+        files.Add("splash.bmp", picture->Build());
         existing.insert("D:\\Tapstart.exe");
         existing.insert("Z:\\build\\tapcheck.exe");
     }
@@ -224,6 +230,7 @@ public:
     bool IsMessageBox(WindowRef window) override { return windows[window].messageBox; }
     std::string MessageBoxText(WindowRef box) override { return windows[box].message; }
     WizardPage ReadPage(WindowRef window) override { return windows[window].page; }
+    WindowScreen Screen() override { return screen; }
     ScreenRect WindowRect(WindowRef window) override { return windows[window].rect; }
     ScreenRect ClientRect(WindowRef window) override {
         const ScreenRect& rect = windows[window].rect;

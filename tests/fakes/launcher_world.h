@@ -18,14 +18,15 @@
 #include "fakes/fake_shell_start.h"
 #include "fakes/fake_window_search.h"
 #include "launcher/core/launcher_services.h"
-#include "launcher/core/splash_window_size.h"
+#include "launcher/core/splash_placement.h"
 
 class RecordingSplashWindow final : public SplashWindow {
 public:
     explicit RecordingSplashWindow(CallLog& log) : log(log) {}
-    // Those of a typical Windows unless a test says otherwise.
-    WindowLimits limits = typicalWindowLimits;
-    WindowLimits Limits() override { return limits; }
+    // A 1024 x 768 screen with the limits of a typical Windows unless a
+    // test says otherwise.
+    WindowScreen screen{{0, 0, 1024, 768}, {0, 0, 1024, 738}, typicalWindowLimits};
+    WindowScreen Screen() override { return screen; }
     void Place(int32_t x, int32_t y, int32_t width, int32_t height) override {
         log.push_back("Place " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
                       std::to_string(height));

@@ -1,7 +1,8 @@
 // The disc folder's manifest reader over any bytes. What it accepts must be
 // a record a build could have written: every path below the folder, each
-// folder recorded before what it holds, outputs plain names, and no more
-// entries than its limit; what it refuses names its reason.
+// folder recorded before what it holds, outputs plain names, every file's
+// record a file's entry whose stamps are of its size, and no more entries
+// than its limit; what it refuses names its reason.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     DiscManifest manifest;
+    FileRecord copy;
     std::string why;
     if (!ParseDiscManifest(text, manifest, why)) {
         Check(!why.empty());
@@ -38,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto parent = manifest.entries.find(path.substr(0, slash));
             Check(parent != manifest.entries.end() && parent->second);
         }
+    }
+    for (const auto& [path, record] : manifest.records) {
+        const auto entry = manifest.entries.find(path);
+        Check(entry != manifest.entries.end() && !entry->second);
+        Check((!record.copy || record.copy->size == record.size) && (!record.source || record.source->size == record.size));
+        // What the reader took in is what the writer writes back.
+        Check(ContentHash::FromHex(record.hash.Hex(), copy.hash) && copy.hash == record.hash);
     }
     return 0;
 }

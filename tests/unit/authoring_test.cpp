@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "fakes/fake_instance_markers.h"
 #include "fakes/fake_registry.h"
 #include "fakes/fake_window_search.h"
+#include "fakes/launcher_world.h"
 #include "fakes/pe_builder.h"
 #include "launcher/authoring/check/rooms/autorun_room.h"
 #include "launcher/authoring/check/elevation.h"
@@ -23,6 +25,7 @@
 #include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/target/target_decision.h"
+#include "launcher/core/startup.h"
 
 namespace {
 
@@ -485,8 +488,7 @@ TEST(DecideOnTarget, FollowsTheLauncherWithoutCreatingAnything) {
         {"installed, picture larger than the screen", sevenLines, true, true,
          [&](Target& t) {
              t.registry.SetString(key, value, installed);
-             t.services.screenWidth = 6;
-             t.services.screenHeight = 600;
+             t.services.screen = WindowScreen{{0, 0, 6, 600}, {0, 0, 6, 570}, typicalWindowLimits};
          },
          TargetOutcome::ShowsSplash, "larger than this screen (6 x 600)"},
         {"installed, program gone", sevenLines, true, true,
@@ -552,6 +554,52 @@ TEST(DecideOnTarget, ALauncherFolderTooLongToNameItselfEndsWithoutAMessage) {
         for (const std::string& why : d.why) all += why + "\n";
         EXPECT_EQ(all.find("File not found"), std::string::npos) << all;
         EXPECT_EQ(all.find("too long for the launcher to name its own program") != std::string::npos, !fits) << all;
+    }
+}
+
+// The check and the launcher take each picture's window alike: the
+// launcher's own initialisation places the window exactly when the check
+// says it shows, asking for the size the check reports, and the check notes
+// a window partly off a 640 x 480 screen exactly when that size is larger.
+TEST(CheckAndLauncher, TakeEachPicturesWindowAlike) {
+    const auto picture = [](int32_t width, int32_t height, uint32_t headerSize = 40) {
+        return SizedPicture(width, height, headerSize).Build();
+    };
+    const std::pair<const char*, std::string> pictures[] = {
+        {"2 x 2", picture(2, 2)},           {"3 x 3", picture(3, 3)},
+        {"640 x 480", picture(640, 480)},   {"641 x 480", picture(641, 480)},
+        {"640 x 481", picture(640, 481)},   {"top-down", picture(8, -4)},
+        {"12-byte header", picture(300, 200, 12)}, {"wider than a window", picture(70000, 3)},
+        {"zero wide", picture(0, 5)},       {"negative width", picture(-8, 4)},
+    };
+    for (const auto& [name, bytes] : pictures) {
+        SCOPED_TRACE(name);
+        Disc disc(sevenLines, false);
+        disc.files.Add("splash.bmp", bytes);
+        const DiscReport report = disc.Check();
+        ASSERT_TRUE(report.picture.loaded);
+
+        LauncherWorld world;
+        world.StandardParameters();
+        world.files.Add("splash.bmp", bytes);
+        world.Installed("C:\\Acme\\Product.exe");
+        LaunchParameters params;
+        SplashImage image;
+        InitializeSplash(world.services, world.window, params, image);
+        const auto place = std::find_if(world.log.begin(), world.log.end(),
+                                        [](const std::string& line) { return line.rfind("Place ", 0) == 0; });
+        const bool placed = place != world.log.end();
+        EXPECT_EQ(placed, report.picture.Shown());
+        if (!placed) continue;
+        int32_t x = -1, y = -1, width = -1, height = -1;
+        ASSERT_EQ(std::sscanf(place->c_str(), "Place %d %d %d %d", &x, &y, &width, &height), 4) << *place;
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(width, report.picture.width);
+        EXPECT_EQ(height, report.picture.height);
+        const bool noted = std::any_of(report.findings.begin(), report.findings.end(),
+                                       [](const Finding& f) { return f.code == "picture-size"; });
+        EXPECT_EQ(noted, width > 640 || height > 480);
     }
 }
 

@@ -28,6 +28,8 @@ struct Disc {
     bool installerAsksFirst = false;
     ProcessRef launcher = 0;
     WindowRef splash = 0;
+    // Where the launcher's splash window stands.
+    ScreenRect splashRect{0, 0, 480, 320};
 
     Disc() {
         world.Disc(key, "ProgramPath");
@@ -50,7 +52,7 @@ struct Disc {
             } else {
                 FakeWalkDesktop::Window window;
                 window.title = splashWindowTitle;
-                window.rect = ScreenRect{0, 0, 480, 320};
+                window.rect = splashRect;
                 splash = world.Show(id, window);
             }
         };
@@ -232,6 +234,43 @@ TEST(DiscWalk, AnExitRegionThatStartsAProgramFails) {
     };
     EXPECT_EQ(disc.Walk(), walkNotAsForeseen) << disc.world.report;
     EXPECT_TRUE(disc.world.Said("FAILED: the exit region started a program"));
+}
+
+// The walk looks for the splash window where the launcher puts it: at the
+// screen's corner, as large as the system keeps a window of the picture's
+// size, the picture read as the launcher reads it.
+TEST(DiscWalk, LooksForTheSplashWhereTheLauncherPlacesItForItsPicture) {
+    struct Case {
+        const char* name;
+        BmpFile picture;
+        WindowLimits limits;
+        ScreenRect window;  // where the launcher's window stands
+        bool found;
+    };
+    const Case cases[] = {
+        {"an ordinary picture at the corner", SizedPicture(480, 320), typicalWindowLimits, {0, 0, 480, 320}, true},
+        {"a picture stored top-down: its row count", SizedPicture(480, -320), typicalWindowLimits, {0, 0, 480, 320},
+         true},
+        {"a picture with the 12-byte header", SizedPicture(480, 320, 12), typicalWindowLimits, {0, 0, 480, 320}, true},
+        {"wider than a window: cut by the system", SizedPicture(70000, 320), typicalWindowLimits, {0, 0, 32767, 320},
+         true},
+        {"a system of smaller windows", SizedPicture(480, 320), WindowLimits{400, 300, 1, 1}, {0, 0, 400, 300}, true},
+        {"a window off the corner", SizedPicture(480, 320), typicalWindowLimits, {10, 0, 490, 320}, false},
+        {"a window of the picture's size where the system keeps less", SizedPicture(480, 320),
+         WindowLimits{400, 300, 1, 1}, {0, 0, 480, 320}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disc disc;
+        disc.world.Disc(key, "ProgramPath", c.picture);
+        disc.world.screen.limits = c.limits;
+        disc.splashRect = c.window;
+        const WalkStatus status = disc.Walk();
+        EXPECT_EQ(disc.world.Said("not over the picture"), !c.found) << disc.world.report;
+        if (c.found) {
+            EXPECT_EQ(status, walkComplete) << disc.world.report;
+        }
+    }
 }
 
 bool Logged(const FakeWalkDesktop& world, const std::string& call) {

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"TheSystemsBorderDecides",
                     [](LauncherWorld& w) {
                         w.Picture("splash.bmp", 4, 4);
-                        w.window.limits.borderWidth = 2;
+                        w.window.screen.limits.borderWidth = 2;
                     },
                     {"CreateMarker TapStartMap", "CreateMarker Prod", "CloseMarker Prod", fileNotFound,
                      "ExitProcess 0"},

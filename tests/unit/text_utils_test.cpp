@@ -15,6 +15,7 @@ TEST(TextUtils, CaseChangesAsciiLettersOnly) {
     EXPECT_EQ(AsciiUpper('@'), '@');
     EXPECT_EQ(AsciiLower('['), '[');
     EXPECT_EQ(InQuotes("a \"b\""), "\"a \"b\"\"");
+    EXPECT_EQ(LowerHex(std::string("\x00\x09\xA0\xFF", 4)), "0009a0ff");
 }
 
 TEST(TextUtils, BytesGoThroughUtf8AndBackAndNothingElseComesBack) {

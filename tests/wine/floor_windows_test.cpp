@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,13 +137,24 @@ TEST(FloorWindows, KestrixFloorDrawsTheInspectorsWindow) {
     ExpectSameWindows(program, floor);
 }
 
-class TapstartFloor : public launcher_test::LauncherTest {};
+struct FloorPicture {
+    const char* name;
+    int width, height, bitCount;
+    bool topDown;
+};
 
-TEST_F(TapstartFloor, DrawsTheLaunchersWindow) {
+void PrintTo(const FloorPicture& c, std::ostream* out) { *out << c.name; }
+
+class TapstartFloor : public launcher_test::LauncherTest, public ::testing::WithParamInterface<FloorPicture> {};
+
+// A picture stored top-down too: the floor sizes its window by the
+// launcher's rule, to the picture's rows.
+TEST_P(TapstartFloor, DrawsTheLaunchersWindow) {
     wine_support::SplashPicture picture;
-    picture.width = 320;
-    picture.height = 200;
-    picture.bitCount = 8;
+    picture.width = GetParam().width;
+    picture.height = GetParam().height;
+    picture.bitCount = GetParam().bitCount;
+    picture.topDown = GetParam().topDown;
     ASSERT_FALSE(InstallProduct().empty());
     LayOutDisc(picture);
     HWND splash = StartToSplash();
@@ -159,8 +171,14 @@ TEST_F(TapstartFloor, DrawsTheLaunchersWindow) {
     PostMessageA(floorWindow, WM_CLOSE, 0, 0);
     EXPECT_TRUE(floorProgram.WaitForExit(10000));
 
-    EXPECT_EQ(Describe(program.place), "0,0 320x200");
+    EXPECT_EQ(Describe(program.place),
+              "0,0 " + std::to_string(picture.width) + "x" + std::to_string(picture.height));
     ExpectSameWindows(program, floor);
 }
+
+const FloorPicture floorPictures[] = {{"EightBit", 320, 200, 8, false}, {"TopDown", 250, 130, 24, true}};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TapstartFloor, ::testing::ValuesIn(floorPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "launcher/core/splash_window_size.h"
+#include "launcher/core/splash_placement.h"
 #include "platform/system/window_limits.h"
 #include "tests/wine/launcher_session.h"
 #include "tests/wine/support/console.h"
@@ -71,11 +71,16 @@ TEST_P(WindowOfPictureTest, TheCheckForetellsWhetherTheSplashShowsOrTheMissingPi
         GetWindowRect(splash, &outer);
         GetClientRect(splash, &client);
         // The system cuts a window wider than it can be; the picture's left
-        // part shows.
+        // part shows. The placement rule, given this system, knows it.
         EXPECT_EQ(outer.left, 0);
         EXPECT_EQ(outer.top, 0);
         EXPECT_EQ(client.right, c.client.cx);
         EXPECT_EQ(client.bottom, c.client.cy);
+        const SplashPlacement placed = PlaceSplash(SystemWindowScreen(), c.width, c.height);
+        EXPECT_EQ(outer.right - outer.left, placed.outerWidth);
+        EXPECT_EQ(outer.bottom - outer.top, placed.outerHeight);
+        EXPECT_EQ(client.right, placed.clientWidth);
+        EXPECT_EQ(client.bottom, placed.clientHeight);
         ASSERT_TRUE(BringToFront(splash));
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(launcher->WaitForExit(5000));
@@ -134,6 +139,13 @@ TEST(SystemWindowLimits, AreWhatAPopupWithABorderMeets) {
     EXPECT_EQ(outer.right - outer.left, limits.maxWidth);
     EXPECT_EQ(outer.bottom - outer.top, limits.maxHeight);
     DestroyWindow(window);
+
+    const WindowScreen screen = SystemWindowScreen();
+    EXPECT_EQ(screen.screen, (ScreenArea{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(screen.workArea, (ScreenArea{work.left, work.top, work.right, work.bottom}));
+    EXPECT_EQ(screen.limits, limits);
 
     EXPECT_EQ(limits.maxWidth, typicalWindowLimits.maxWidth);
     EXPECT_EQ(limits.maxHeight, typicalWindowLimits.maxHeight);

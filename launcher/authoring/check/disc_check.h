@@ -14,7 +14,7 @@
 #include "launcher/authoring/check/elevation.h"
 #include "launcher/authoring/check/finding_codes.h"
 #include "launcher/core/launch_parameters.h"
-#include "launcher/core/splash_window_size.h"
+#include "launcher/core/splash_placement.h"
 #include "platform/files/code_page.h"
 #include "platform/files/files.h"
 
@@ -37,9 +37,6 @@ struct Finding {
 // picture is drawn into the client area: this many columns and rows of the
 // picture stay hidden at its right and bottom.
 inline constexpr int32_t windowBorder = typicalWindowLimits.borderWidth;
-// The smallest screen a disc is likely to meet.
-inline constexpr int32_t smallScreenWidth = 640;
-inline constexpr int32_t smallScreenHeight = 480;
 
 struct PictureCheck {
     bool loaded = false;

@@ -15,6 +15,7 @@
 #include "launcher/authoring/check/report/check_outcome_writer.h"
 #include "launcher/authoring/commands/tapcheck.h"
 #include "platform/processes/process_control.h"
+#include "platform/system/window_limits.h"
 
 namespace {
 
@@ -120,8 +121,7 @@ int main(int argc, char** argv) {
     Win32UserRegistry registry;
     Win32InstanceMarkers markers;
     Win32WindowSearch windows;
-    TargetServices target{registry, markers, windows, codePage, isFile, GetSystemMetrics(SM_CXSCREEN),
-                          GetSystemMetrics(SM_CYSCREEN), IsFolder, &files};
+    TargetServices target{registry, markers, windows, codePage, isFile, SystemWindowScreen(), IsFolder, &files};
     const CheckRun result = RunCheck(options, setting, "the launcher taken to run from it", &target, nullptr,
                                      WriteOutcomeByHand);
     Write(stdout, result.output);

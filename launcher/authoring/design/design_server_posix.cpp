@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include "launcher/authoring/design/design_page_files.h"
+#include "platform/files/text_utils.h"
 
 using nlohmann::json;
 
@@ -30,13 +31,7 @@ std::string NewDesignToken() {
         if (n <= 0) return {};
         got += static_cast<size_t>(n);
     }
-    static const char digits[] = "0123456789abcdef";
-    std::string token;
-    for (unsigned char b : bytes) {
-        token += digits[b >> 4];
-        token += digits[b & 15];
-    }
-    return token;
+    return LowerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 struct DesignServer::Impl {

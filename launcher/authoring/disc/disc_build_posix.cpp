@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "launcher/authoring/check/code_pages.h"
 #include "launcher/authoring/check/host_text.h"
@@ -22,6 +23,7 @@
 #include "launcher/authoring/disc/folder/input_listing.h"
 #include "launcher/authoring/disc/image_date.h"
 #include "launcher/authoring/disc/image/iso_extract.h"
+#include "launcher/authoring/files/content_hash.h"
 #include "launcher/authoring/files/held_folder.h"
 #include "launcher/authoring/picture/png_file.h"
 #include "launcher/authoring/picture/read/picture_file.h"
@@ -33,11 +35,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // `length` bytes of a file below the held folder from `offset`, fewer only
-// at its end.
-bool ReadPiece(const HeldFolder& folder, const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
+// at its end, with the file's state before they were read.
+bool ReadPiece(const HeldFolder& folder, const std::string& path, uint64_t offset, uint32_t length, std::string& bytes,
+               struct stat& info) {
     std::string ignored;
     const Descriptor fd = folder.OpenFile(path, ignored);
-    if (!fd) return false;
+    if (!fd || fstat(fd.Get(), &info) != 0) return false;
     bytes.resize(length);
     size_t done = 0;
     while (done < length) {
@@ -177,7 +180,7 @@ bool ImageDate(const BuildRequest& request, const std::vector<std::string>& inpu
 }
 
 // Every file and folder below the held `folder`, and the folder, dated
-// `seconds`; no link followed.
+// `seconds`, no link followed; a file dated so already is left as it is.
 void DateTree(const HeldFolder& folder, int64_t seconds) {
     const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
     std::vector<std::string> names;
@@ -185,9 +188,10 @@ void DateTree(const HeldFolder& folder, int64_t seconds) {
     for (const std::string& name : names) {
         struct stat info {};
         std::string ignored;
-        if (folder.Stat(name, info) && S_ISDIR(info.st_mode)) {
+        if (!folder.Stat(name, info)) continue;
+        if (S_ISDIR(info.st_mode)) {
             if (const std::optional<HeldFolder> inner = folder.Open(name, false, ignored)) DateTree(*inner, seconds);
-        } else {
+        } else if (info.st_mtim.tv_sec != seconds || info.st_mtim.tv_nsec != 0) {
             utimensat(folder.Fd(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
         }
     }
@@ -307,6 +311,7 @@ private:
     // judged before any is written; and the disc folder apart from every
     // input.
     bool ListDisc() {
+        listedFrom = NowNanoseconds();
         listing.names = {{parameterFileName, false}, {autorunFileName, false}, {readmeFileName, false},
                          {plan.pictureName, false}};
         for (const DiscCopy& copy : plan.copies) ListInput(copy.source, copy.name, ListingLimits{}, listing);
@@ -338,8 +343,9 @@ private:
         return true;
     }
 
-    // The folder emptied of an earlier build's files only, what this build
-    // writes recorded first, then written.
+    // The folder updated in place: of what an earlier build wrote, what
+    // this one puts there unchanged stays and the rest goes; what this build
+    // writes is recorded first, then written.
     bool WriteFolder() {
         // The output folder opened once and held, one build at a time in it.
         std::optional<HeldFolder> held = HeldFolder::OpenNamed(out.string(), true, why);
@@ -349,30 +355,86 @@ private:
         if (!lock) return Refuse({why});
         image = out / ImageName(d.label);
         outcome.preview = (out / (image.stem().string() + "-preview.png")).string();
-        const std::vector<std::string> beside = {image.filename().string(),
-                                                 fs::path(outcome.preview).filename().string()};
-        prepared = PrepareDiscFolder(heldOut, folder.filename().string(), beside, why);
-        if (!prepared || !RecordDiscFolder(heldOut, *prepared, listing.names, beside, why)) return Refuse({why});
+        beside = {image.filename().string(), fs::path(outcome.preview).filename().string()};
+        made = {{parameterFileName, plan.parameterFile},
+                {autorunFileName, plan.autorun},
+                {readmeFileName, plan.readme},
+                {plan.pictureName, std::string(bmp.begin(), bmp.end())}};
+        for (const ListedFile& file : listing.files) copies.emplace(file.name, &file);
+        const SameContent same = [&](const std::string& path, const FileRecord& record) {
+            return SameAsRecorded(path, record);
+        };
+        prepared = PrepareDiscFolder(heldOut, folder.filename().string(), beside, listing.names, same, why);
+        if (!prepared || !RecordDiscFolder(heldOut, *prepared, listing.names, prepared->kept, beside, why)) {
+            return Refuse({why});
+        }
+        records = prepared->kept;
         const HeldFolder& disc = prepared->folder;
         // An earlier build's image and preview would no longer be this folder's.
         for (const auto& [name, identity] : prepared->earlier) {
             if (!heldOut.Remove(name, identity, why)) return Refuse({why});
         }
         outcome.folder = folder.string();
-        const std::pair<std::string, std::string> made[] = {{parameterFileName, plan.parameterFile},
-                                                            {autorunFileName, plan.autorun},
-                                                            {readmeFileName, plan.readme},
-                                                            {plan.pictureName, std::string(bmp.begin(), bmp.end())}};
+        // What stays is left as it is; the rest written afresh, each over
+        // only the very file found there.
+        const auto staleAt = [&](const std::string& path) {
+            const auto found = prepared->stale.find(path);
+            return found == prepared->stale.end() ? std::optional<FileIdentity>() : found->second;
+        };
         for (const auto& [name, bytes] : made) {
-            if (!disc.WriteFile(name, bytes, why)) return Refuse({why});
+            if (records.count(name)) continue;
+            NewFile file = disc.Create(name, why);
+            if (!file) return Refuse({why});
+            if (!file.Write(bytes) || !file.Date(date)) {
+                return Refuse({disc.PathOf(name) + " cannot be written: " + std::strerror(errno)});
+            }
+            if (!file.Commit(why, staleAt(name))) return Refuse({why});
+            records[name] = {HashOf(bytes), bytes.size(), std::nullopt, std::nullopt};
         }
         for (const DiscName& name : listing.names) {
-            if (name.folder && !disc.MakeFolder(name.path, why)) return Refuse({why});
+            if (name.folder && !prepared->folders.count(name.path) && !disc.MakeFolder(name.path, why)) return Refuse({why});
         }
         for (const ListedFile& file : listing.files) {
-            if (!CopyListedFile(file, disc, file.name, why)) return Refuse({why});
+            if (records.count(file.name)) continue;
+            CopyInto into{staleAt(file.name), date, {}};
+            if (!CopyListedFile(file, disc, file.name, into, why)) return Refuse({why});
+            records[file.name] = {into.hash, file.size, std::nullopt, std::nullopt};
         }
         return StillInPlace();
+    }
+
+    // Whether what this build puts at `path` is what the earlier one wrote
+    // there: the same bytes made, or a copy of a source unchanged since (its
+    // settled stamp, else its content).
+    bool SameAsRecorded(const std::string& path, const FileRecord& record) {
+        for (const auto& [name, bytes] : made) {
+            if (name == path) return !record.source && record.size == bytes.size() && HashOf(bytes) == record.hash;
+        }
+        const auto copy = copies.find(path);
+        if (copy == copies.end() || record.size != copy->second->size) return false;
+        if (record.source && *record.source == copy->second->stamp) return true;
+        ContentHash hash;
+        std::string ignored;
+        return HashListedFile(*copy->second, hash, ignored) && hash == record.hash;
+    }
+
+    // The manifest once the folder is final: every file with its hash, and
+    // the stamps of its copy and source where they vouch for it. A stamp
+    // vouches for what was read after it was taken, provided the file had
+    // not changed for a while before (SettledStamp): any later change moves
+    // its change time past the stamp's. The sources' stamps were taken when
+    // listed, before they were read; the copies' as the read-back opened
+    // them, and only when what it read is what the build wrote.
+    bool RecordFinal() {
+        for (auto& [path, record] : records) {
+            const auto back = readFiles.find(path);
+            record.copy = back == readFiles.end() || back->second.hash != record.hash
+                              ? std::nullopt
+                              : SettledStamp(back->second.stamp, back->second.from);
+            const auto copy = copies.find(path);
+            record.source = copy == copies.end() ? std::nullopt : SettledStamp(copy->second->stamp, listedFrom);
+        }
+        return RecordDiscFolder(heldOut, *prepared, listing.names, records, beside, why) || Refuse({why});
     }
 
     // The disc folder is still where the build made it: another process
@@ -452,8 +514,34 @@ private:
             struct stat info {};
             if (!name.folder) compared.push_back({name.path, disc.Stat(name.path, info) ? static_cast<uint64_t>(info.st_size) : 0});
         }
+        // Each file read whole from its start, in order, as the comparison
+        // reads it, is hashed on the way, with its stamp as first opened.
+        std::map<std::string, uint64_t> sizes;
+        for (const FolderFile& file : compared) sizes[file.path] = file.size;
+        std::optional<ContentHasher> hasher;
+        std::string reading;
+        uint64_t next = 0;
+        ReadFile current;
         const FolderReader readFolder = [&](const std::string& path, uint64_t offset, uint32_t length, std::string& bytes) {
-            return ReadPiece(disc, path, offset, length, bytes);
+            struct stat info {};
+            const int64_t from = NowNanoseconds();
+            if (!ReadPiece(disc, path, offset, length, bytes, info)) return false;
+            if (offset == 0) {
+                reading = path;
+                hasher.emplace();
+                current = {StampOf(info), from, {}};
+            } else if (path != reading || offset != next || IdentityOf(info) != current.stamp.identity) {
+                reading.clear();
+            }
+            if (reading.empty()) return true;
+            hasher->Add(bytes);
+            next = offset + bytes.size();
+            if (next == sizes[path]) {
+                current.hash = hasher->Finish();
+                readFiles[path] = current;
+                reading.clear();
+            }
+            return true;
         };
         const auto differences =
             !readBack.Adopt(imageFile.Fd(), image.string(), unreadable)
@@ -464,7 +552,7 @@ private:
             for (const std::string& difference : differences) reasons.push_back("  " + difference);
             return Refuse(reasons);
         }
-        if (!StillInPlace()) return false;
+        if (!StillInPlace() || !RecordFinal()) return false;
         if (!imageFile.Commit(why)) return Refuse({why});
         outcome.image = image.string();
         return true;
@@ -503,6 +591,17 @@ private:
     bool checkClean = false;
     std::string previewRefused;
     std::vector<FolderFile> compared;
+    std::vector<std::string> beside;                         // the image and the preview, beside the folder
+    std::vector<std::pair<std::string, std::string>> made;  // the files the build makes, with their bytes
+    std::map<std::string, const ListedFile*> copies;        // the files it copies, by disc path
+    std::map<std::string, FileRecord> records;              // what it knows of each file it wrote or kept
+    struct ReadFile {
+        FileStamp stamp;   // as the read-back first opened it
+        int64_t from = 0;  // when
+        ContentHash hash;  // of what it read
+    };
+    std::map<std::string, ReadFile> readFiles;              // each file the read-back read whole
+    int64_t listedFrom = 0;                                 // when the sources were listed
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,17 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOf(const struct stat& info);
+
+// A file as stat tells it: which file, its size and times (nanoseconds
+// since 1970). A write, or any change of its times, moves its change time
+// to the moment it happened, and no process can set that back.
+struct FileStamp {
+    FileIdentity identity;
+    uint64_t size = 0;
+    int64_t modified = 0, changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const struct stat& info);
 
 // The moments another process could change a folder under a tool, for tests
 // that plant a link or swap a folder exactly then: `folder` is the held
@@ -57,6 +69,8 @@ public:
     int Fd() const { return fd.Get(); }
     bool Write(const char* bytes, size_t length);
     bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Its access and modification times, `seconds` since 1970.
+    bool Date(int64_t seconds);
     // Renames the file to its name. With `replacing`, the name may hold that
     // very file (what the tool saw there), which is replaced; otherwise the
     // name must be free. False with the reason, the name untouched.

@@ -103,6 +103,11 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to)
 
 FileIdentity IdentityOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 
+FileStamp StampOf(const struct stat& info) {
+    const auto nanoseconds = [](const timespec& at) { return int64_t{at.tv_sec} * 1000000000 + at.tv_nsec; };
+    return {IdentityOf(info), static_cast<uint64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
 void SetFileMomentHook(FileMomentHook hook) { Hook() = std::move(hook); }
 
 // --- NewFile
@@ -133,6 +138,11 @@ NewFile::~NewFile() {
 }
 
 bool NewFile::Write(const char* bytes, size_t length) { return fd && WriteAll(fd.Get(), bytes, length); }
+
+bool NewFile::Date(int64_t seconds) {
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    return fd && futimens(fd.Get(), times) == 0;
+}
 
 bool NewFile::Commit(std::string& why, const std::optional<FileIdentity>& replacing) {
     const std::string where = folderPath + "/" + name;

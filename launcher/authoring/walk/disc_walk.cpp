@@ -9,6 +9,8 @@
 #include "launcher/authoring/walk/installer_watch.h"
 #include "launcher/core/launch_parameters.h"
 #include "launcher/core/launcher_services.h"
+#include "launcher/core/splash_image.h"
+#include "launcher/core/splash_placement.h"
 #include "launcher/core/startup.h"
 
 namespace {
@@ -32,29 +34,6 @@ std::string Describe(const StartSeen& seen, const std::string& installer) {
         case Seen::Hung: return "it still runs after " + std::to_string(startTimeout / 1000) + " s and shows nothing";
     }
     return {};
-}
-
-// The picture's size from its BMP header, as the launcher sizes its window.
-bool ReadPictureSize(FileOpener& files, const std::string& path, long& width, long& height) {
-    OpenResult opened = files.OpenExclusive(path);
-    if (!opened.file) return false;
-    uint8_t header[26] = {};
-    uint32_t got = 0;
-    while (got < sizeof header) {
-        const ReadResult read = opened.file->Read(header + got, static_cast<uint32_t>(sizeof header - got));
-        if (read.status != FileStatus::Ok || read.count == 0) break;
-        got += read.count;
-    }
-    if (got != sizeof header || header[0] != 'B' || header[1] != 'M') return false;
-    const auto little = [&](int at) {
-        return static_cast<int32_t>(static_cast<uint32_t>(header[at]) | static_cast<uint32_t>(header[at + 1]) << 8 |
-                                    static_cast<uint32_t>(header[at + 2]) << 16 |
-                                    static_cast<uint32_t>(header[at + 3]) << 24);
-    };
-    width = little(18);
-    height = little(22);
-    if (height < 0) height = -static_cast<long>(height);
-    return true;
 }
 
 // The installed program's path as the launcher reads it; empty when the
@@ -243,8 +222,11 @@ private:
             valueName.clear();
         }
         // Named from the current folder, the disc's root, as the launcher names it.
-        if (paramsUsable && !ReadPictureSize(desktop.Files(), params.splashFile, pictureWidth, pictureHeight)) {
-            pictureWidth = pictureHeight = 0;
+        // Loaded as the launcher loads it, for the size its window gets.
+        SplashImage image;
+        if (paramsUsable && image.Load(desktop.Files(), params.splashFile)) {
+            pictureWidth = image.Width();
+            pictureHeight = image.Height();
         }
         // Before anything of the disc is started: what its installer is.
         Foresight foresight;
@@ -382,11 +364,14 @@ private:
         return problem;
     }
 
-    // The splash window at the screen's top-left corner, sized to the picture.
+    // The splash window where the launcher places it on this screen, at the
+    // size the system keeps.
     std::string CheckSplashPlace(WindowRef window) {
         splash = window;
         const ScreenRect rect = desktop.WindowRect(splash);
-        if (rect.left != 0 || rect.top != 0 || rect.right != pictureWidth || rect.bottom != pictureHeight) {
+        const SplashPlacement placed = PlaceSplash(desktop.Screen(), pictureWidth, pictureHeight);
+        if (rect.left != placed.x || rect.top != placed.y || rect.right != placed.x + placed.outerWidth ||
+            rect.bottom != placed.y + placed.outerHeight) {
             return "the splash window is at (" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
                    std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + "), not over the picture";
         }
@@ -585,8 +570,8 @@ private:
     bool paramsUsable = false;
     std::string key;
     std::string valueName;
-    long pictureWidth = 0;
-    long pictureHeight = 0;
+    int32_t pictureWidth = 0;
+    int32_t pictureHeight = 0;
     std::string installerExe;
     std::vector<ProcessRef> installersBefore;
     bool productWillStart = false;

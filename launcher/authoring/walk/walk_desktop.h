@@ -20,6 +20,7 @@
 #include "platform/files/files.h"
 #include "platform/processes/instance_markers.h"
 #include "platform/system/registry.h"
+#include "platform/system/window_limits.h"
 
 using WindowRef = std::uintptr_t;  // 0: no window
 using ProcessRef = std::uint32_t;  // a process id
@@ -126,6 +127,8 @@ public:
     virtual std::string MessageBoxText(WindowRef box) = 0;
     // The page as the walk judges it: title, own buttons, every control's text.
     virtual WizardPage ReadPage(WindowRef window) = 0;
+    // The screen windows are placed on and what the system allows them.
+    virtual WindowScreen Screen() = 0;
     virtual ScreenRect WindowRect(WindowRef window) = 0;
     // In client coordinates.
     virtual ScreenRect ClientRect(WindowRef window) = 0;

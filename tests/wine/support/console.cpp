@@ -1,5 +1,7 @@
 #include "tests/wine/support/console.h"
 
+#include "launcher/authoring/walk/desktop/programs_win32.h"
+
 #include <vector>
 
 namespace wine_support {
@@ -30,6 +32,7 @@ ConsoleRun RunConsole(const std::string& commandLine, DWORD timeoutMs) {
     CloseHandle(process.hThread);
 
     // Read while it runs, so a full pipe cannot stall it.
+    timeoutMs = desktop::Patience(timeoutMs);
     const DWORD start = GetTickCount();
     for (;;) {
         DWORD available = 0;

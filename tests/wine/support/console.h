@@ -14,8 +14,9 @@ struct ConsoleRun {
 };
 
 // Starts `commandLine` (program and arguments, quoted as needed) with no
-// window and waits for it; a program still running after `timeoutMs` is
-// killed and the run counts as not finished.
+// window and waits for it; a program still running after `timeoutMs`
+// (stretched by desktop::Patience) is killed and the run counts as not
+// finished.
 ConsoleRun RunConsole(const std::string& commandLine, DWORD timeoutMs = 30000);
 
 }  // namespace wine_support

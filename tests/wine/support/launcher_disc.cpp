@@ -11,7 +11,11 @@ const char twoThings[] =
     "The error can be one of two things: \n 1.) Bad or missing install program \n 2.) Bad or missing parameter file";
 
 LauncherDisc::LauncherDisc(const std::string& folder) : files(folder.empty() ? "D:\\" : "D:\\" + folder + "\\") {
-    ready = GetDriveTypeA("D:\\") == DRIVE_CDROM && files.Copy(BinDir() + "\\Tapstart.exe", "Tapstart.exe");
+    // Wine tells a drive's kind only once its device manager runs, which in
+    // a session just begun under emulation is minutes after the first
+    // program: asked until it answers, at once where the system is up.
+    ready = WaitUntil([] { return GetDriveTypeA("D:\\") == DRIVE_CDROM; }, 10000) &&
+            files.Copy(BinDir() + "\\Tapstart.exe", "Tapstart.exe");
 }
 
 bool LauncherDisc::Installer(const std::string& name) { return files.Copy(InstallerStandIn(), name); }

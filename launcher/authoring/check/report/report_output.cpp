@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "launcher/core/launcher_services.h"
+#include "platform/files/text_utils.h"
 
 namespace {
 
@@ -16,16 +17,6 @@ const char* SeverityName(Severity s) {
         case Severity::Error: return "error";
     }
     return "";
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
 }
 
 OutcomeRect RectOf(const HotRect& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -247,7 +238,7 @@ CheckOutcome OutcomeOf(const ReportInput& input) {
         if (line.kind == LineKind::Text) {
             const std::string& value = p.*line.text;
             o.text = value;
-            o.hex = Hex(value);
+            o.hex = LowerHex(value);
             if (const std::optional<std::string> read = Reading(input.reading, value)) o.reading = Utf8{*read};
         } else {
             const HotRect& r = p.*line.region;

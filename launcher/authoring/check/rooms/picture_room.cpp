@@ -6,7 +6,7 @@
 #include "launcher/authoring/check/rooms/room.h"
 #include "launcher/authoring/picture/system_draw.h"
 #include "launcher/core/splash_image.h"
-#include "launcher/core/splash_window_size.h"
+#include "launcher/core/splash_placement.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string WhyNotLoaded(FileOpener& files, const std::string& name) {
 }
 
 // Why the window has no client area, side by side.
-std::string WhyWindowIsEmpty(const PictureCheck& pic, const SplashWindowSize& window) {
+std::string WhyWindowIsEmpty(const PictureCheck& pic, const SplashPlacement& window) {
     std::vector<std::string> reasons, covered;
     const auto side = [&](const char* name, int32_t picture, int32_t client) {
         if (client > 0) return;
@@ -98,7 +98,9 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     pic.bitCount = info.bitCount;
     pic.compression = info.compression;
     pic.topDown = info.height < 0;
-    const SplashWindowSize window = SplashWindowFor(pic.width, pic.height, typicalWindowLimits);
+    // On the smallest screen a disc is likely to meet: the client area is
+    // the same on any, what lies off the screen is the most there.
+    const SplashPlacement window = PlaceSplash(smallScreen, pic.width, pic.height);
     pic.visibleWidth = window.clientWidth;
     pic.visibleHeight = window.clientHeight;
     pic.palette = pic.bitCount <= 8;
@@ -129,7 +131,7 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
     }
     // A window that shows nothing gets its one error, not also the findings
     // of what it would draw.
-    if (!window.ShowsPicture()) {
+    if (!window.showsPicture) {
         findings.Add(Severity::Error, "picture-window-empty", pictureLine,
                      "the window of this " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
                          " picture would show none of it (" + WhyWindowIsEmpty(pic, window) +
@@ -149,10 +151,11 @@ void CheckPicture(const DiscSetting& setting, DiscReport& report, Findings& find
         findings.Add(Severity::Warning, "picture-short", pictureLine,
                      "the pixel data is shorter than the picture's rows need: the missing rows show black");
     }
-    if (pic.width > smallScreenWidth || pic.height > smallScreenHeight) {
+    if (!window.fitsScreen) {
         findings.Add(Severity::Note, "picture-size", pictureLine,
                      "the window is " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
-                         ": on a " + std::to_string(smallScreenWidth) + " x " + std::to_string(smallScreenHeight) +
+                         ": on a " + std::to_string(smallScreen.screen.right) + " x " +
+                         std::to_string(smallScreen.screen.bottom) +
                          " screen its right or bottom part is off the screen");
     }
     if (pic.topDown && pic.drawn) {

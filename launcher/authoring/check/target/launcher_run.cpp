@@ -4,7 +4,7 @@
 
 #include "launcher/authoring/check/look_only_process.h"
 #include "launcher/core/splash_actions.h"
-#include "launcher/core/splash_window_size.h"
+#include "launcher/core/splash_placement.h"
 
 namespace {
 
@@ -68,16 +68,23 @@ private:
     WindowSearch& real;
 };
 
-// The splash window as the check takes it: the limits of a typical system,
+// The splash window as the check takes it: on this machine's screen (the
+// smallest likely one when not known), with the limits of a typical system,
 // as the disc's own check measures the picture's window.
 class LookOnlySplash : public SplashWindow {
 public:
-    WindowLimits Limits() override { return typicalWindowLimits; }
+    explicit LookOnlySplash(const std::optional<WindowScreen>& machine) : screen(machine.value_or(smallScreen)) {
+        screen.limits = typicalWindowLimits;
+    }
+    WindowScreen Screen() override { return screen; }
     void Place(int32_t, int32_t, int32_t, int32_t) override { placed = true; }
     void Hide() override {}
     void Show() override {}
     void Close() override {}
     bool placed = false;
+
+private:
+    WindowScreen screen;
 };
 
 }  // namespace
@@ -100,7 +107,7 @@ LauncherRun RunLauncher(const DiscSetting& setting, TargetServices& target,
     run.startupMessages = std::move(messages);
     messages.clear();
     if (run.startup == StartupStep::RunSplash) {
-        LookOnlySplash window;
+        LookOnlySplash window(target.screen);
         LaunchParameters params;
         SplashImage image;
         run.splash = InitializeSplash(services, window, params, image);

@@ -4,6 +4,7 @@
 #include "launcher/authoring/check/rooms/path_rules.h"
 #include "launcher/authoring/check/target/launcher_run.h"
 #include "launcher/core/program_search.h"
+#include "launcher/core/splash_placement.h"
 #include "launcher/core/startup.h"
 #include "platform/files/text_utils.h"
 
@@ -187,12 +188,13 @@ TargetDecision DecideOnTarget(const DiscSetting& setting, const DiscReport& disc
         }
         why("the product is installed: the splash picture is shown");
         const PictureCheck& pic = disc.picture;
-        if (services.screenWidth > 0 && (pic.width > services.screenWidth || pic.height > services.screenHeight)) {
+        if (services.screen && !PlaceSplash(*services.screen, pic.width, pic.height).fitsScreen) {
+            const ScreenArea& screen = services.screen->screen;
             d.pictureFitsScreen = false;
             why("the window (" + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
-                ") is larger than this screen (" + std::to_string(services.screenWidth) + " x " +
-                std::to_string(services.screenHeight) + "): its right or bottom part, and any region there, is off "
-                "the screen");
+                ") is larger than this screen (" + std::to_string(screen.right - screen.left) + " x " +
+                std::to_string(screen.bottom - screen.top) + "): its right or bottom part, and any region there, is "
+                "off the screen");
         }
         // Enter starts the product when its start does; otherwise the
         // launcher went on to the installer.

@@ -56,9 +56,9 @@ struct TargetServices {
     const CodePage& codePage;
     // True when the path names an existing file.
     std::function<bool(const std::string&)> isFile;
-    // The primary screen in pixels; 0 when not known.
-    int32_t screenWidth = 0;
-    int32_t screenHeight = 0;
+    // This machine's screen and what its system allows a window; none when
+    // not known.
+    std::optional<WindowScreen> screen = std::nullopt;
     // True when the path names an existing folder; when not given, every
     // folder is taken to exist.
     std::function<bool(const std::string&)> isFolder = {};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "launcher/authoring/disc/disc_plan.h"
+#include "launcher/authoring/files/content_hash.h"
 #include "launcher/authoring/files/held_folder.h"
 
 struct ListingLimits {
@@ -35,7 +36,7 @@ struct ListedFile {
     // below it; none for a file named itself.
     std::shared_ptr<const HeldFolder> root;
     std::string below;
-    FileIdentity identity;  // what was listed: the copy reads only that file
+    FileStamp stamp;  // what was listed: the copy reads only that file
 };
 
 struct InputListing {
@@ -48,8 +49,22 @@ struct InputListing {
 // Adds `source` as `name` on the disc (a file, or a folder and all below it).
 void ListInput(const std::string& source, const std::string& name, const ListingLimits& limits, InputListing& listing);
 
-// Copies a listed file to `target` below `disc`, which must not exist yet:
-// only the very file listed is read, of the listed size, from its held folder
-// with no link followed on the way, and the target is written afresh and
-// renamed into place, never through a link either. False with the reason.
-bool CopyListedFile(const ListedFile& file, const HeldFolder& disc, const std::string& target, std::string& why);
+// How a copy goes into the disc folder: over the file there when it is
+// still `replacing` (else the name must be free), dated `dated`, with the
+// hash of what it wrote.
+struct CopyInto {
+    std::optional<FileIdentity> replacing;
+    int64_t dated = 0;
+    ContentHash hash;
+};
+
+// Copies a listed file to `target` below `disc`: only the very file listed
+// is read, of the listed size, from its held folder with no link followed on
+// the way, and the target is written afresh and renamed into place, never
+// through a link either. False with the reason.
+bool CopyListedFile(const ListedFile& file, const HeldFolder& disc, const std::string& target, CopyInto& into,
+                    std::string& why);
+
+// The listed file's content hash, read as CopyListedFile reads it; false
+// with the reason when it is no longer the very file listed.
+bool HashListedFile(const ListedFile& file, ContentHash& hash, std::string& why);

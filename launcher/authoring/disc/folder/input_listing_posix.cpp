@@ -83,7 +83,7 @@ private:
         }
         listing.bytes += size;
         listing.names.push_back({name, false});
-        listing.files.push_back({source, name, size, root, below, IdentityOf(info)});
+        listing.files.push_back({source, name, size, root, below, StampOf(info)});
     }
 
     void Folder(Descriptor folder, const std::shared_ptr<const HeldFolder>& root, const std::string& source,
@@ -150,15 +150,23 @@ void ListInput(const std::string& source, const std::string& name, const Listing
     Lister(limits, listing).Top(source, name);
 }
 
-bool CopyListedFile(const ListedFile& file, const HeldFolder& disc, const std::string& target, std::string& why) {
-    const std::string changed = file.source + " changed while the disc was made (another process replaced it or a "
-                                              "folder on its way); nothing of it is copied. Build again";
+namespace {
+
+std::string ChangedWhileMade(const ListedFile& file) {
+    return file.source + " changed while the disc was made (another process replaced it or a folder on its way); "
+                         "nothing of it is copied. Build again";
+}
+
+// The listed file opened for reading, only while it is the very file listed
+// and of its listed size.
+Descriptor OpenListed(const ListedFile& file, std::string& why) {
+    const std::string changed = ChangedWhileMade(file);
     Descriptor in;
     if (file.root) {
-        in = file.root->OpenFile(file.below, why, file.identity);
+        in = file.root->OpenFile(file.below, why, file.stamp.identity);
         if (!in) {
             why = changed + " (" + why + ")";
-            return false;
+            return Descriptor();
         }
     } else {
         // O_NONBLOCK: a FIFO put in the file's place since it was listed
@@ -168,35 +176,60 @@ bool CopyListedFile(const ListedFile& file, const HeldFolder& disc, const std::s
     struct stat info {};
     if (!in || fstat(in.Get(), &info) != 0) {
         why = "cannot read " + file.source + ": " + std::strerror(errno);
-        return false;
+        return Descriptor();
     }
-    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != file.size || IdentityOf(info) != file.identity) {
+    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != file.size ||
+        IdentityOf(info) != file.stamp.identity) {
         why = changed;
-        return false;
+        return Descriptor();
     }
+    return in;
+}
+
+}  // namespace
+
+bool HashListedFile(const ListedFile& file, ContentHash& hash, std::string& why) {
+    const Descriptor in = OpenListed(file, why);
+    if (!in) return false;
+    if (HashOpenFile(in.Get(), file.size, hash)) return true;
+    why = ChangedWhileMade(file);
+    return false;
+}
+
+bool CopyListedFile(const ListedFile& file, const HeldFolder& disc, const std::string& target, CopyInto& into,
+                    std::string& why) {
+    const Descriptor in = OpenListed(file, why);
+    if (!in) return false;
     const size_t slash = target.rfind('/');
     std::optional<HeldFolder> parent;
     if (slash != std::string::npos) {
         parent = disc.Open(target.substr(0, slash), false, why);
         if (!parent) return false;
     }
-    const HeldFolder& into = parent ? *parent : disc;
-    NewFile out = into.Create(slash == std::string::npos ? target : target.substr(slash + 1), why);
+    const HeldFolder& folder = parent ? *parent : disc;
+    NewFile out = folder.Create(slash == std::string::npos ? target : target.substr(slash + 1), why);
     if (!out) return false;
+    ContentHasher hasher;
     std::string buffer(std::min<uint64_t>(file.size, 1u << 20), '\0');
     for (uint64_t done = 0; done < file.size;) {
         const auto length = static_cast<size_t>(std::min<uint64_t>(buffer.size(), file.size - done));
         const ssize_t got = pread(in.Get(), buffer.data(), length, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            why = changed;
+            why = ChangedWhileMade(file);
             return false;
         }
         if (!out.Write(buffer.data(), static_cast<size_t>(got))) {
             why = "cannot write " + disc.PathOf(target) + ": " + std::strerror(errno);
             return false;
         }
+        hasher.Add(buffer.data(), static_cast<size_t>(got));
         done += static_cast<uint64_t>(got);
     }
-    return out.Commit(why);
+    if (!out.Date(into.dated)) {
+        why = "cannot date " + disc.PathOf(target) + ": " + std::strerror(errno);
+        return false;
+    }
+    into.hash = hasher.Finish();
+    return out.Commit(why, into.replacing);
 }

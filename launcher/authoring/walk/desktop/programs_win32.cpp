@@ -28,7 +28,20 @@ std::string WindowsPathFromEnv(const char* variable) {
     return path;
 }
 
+DWORD Patience(DWORD timeoutMs) {
+    static const DWORD factor = [] {
+        const char* value = std::getenv("CDTOOLS_WAIT_FACTOR");
+        char* end = nullptr;
+        const unsigned long read = value ? std::strtoul(value, &end, 10) : 0;
+        return value && *value && !*end && read >= 1 && read <= 1000 ? static_cast<DWORD>(read) : DWORD{1};
+    }();
+    if (timeoutMs == INFINITE) return INFINITE;
+    const unsigned long long stretched = static_cast<unsigned long long>(timeoutMs) * factor;
+    return stretched >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(stretched);
+}
+
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    timeoutMs = Patience(timeoutMs);
     const DWORD start = GetTickCount();
     for (;;) {
         if (done()) return true;
@@ -69,7 +82,7 @@ Program::Program(const std::string& path, const std::string& currentDir, const s
         }
         CloseHandle(info.hThread);
         // Its windows exist once it waits for input the first time.
-        if (wait == Wait::InputIdle) WaitForInputIdle(process, 10000);
+        if (wait == Wait::InputIdle) WaitForInputIdle(process, Patience(10000));
     }
 }
 
@@ -83,7 +96,7 @@ bool Program::Running() const { return process && WaitForSingleObject(process, 0
 
 bool Program::WaitForExit(DWORD timeoutMs) {
     if (!process) return false;
-    if (WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0) return true;
+    if (WaitForSingleObject(process, Patience(timeoutMs)) == WAIT_OBJECT_0) return true;
     Kill();
     return false;
 }

@@ -15,7 +15,13 @@ namespace desktop {
 std::string BinDir();
 // A path made from a CDTOOLS_* variable (a Unix path under Wine: Z:).
 std::string WindowsPathFromEnv(const char* variable);
-// Polls `done` every 50 ms until it answers true or `timeoutMs` ran out.
+// A wait for a program stretched by the whole number CDTOOLS_WAIT_FACTOR
+// (1 when unset or not a number from 1 to 1000): on a machine that emulates
+// the processor every program starts and runs many times slower, and a
+// limit chosen for a real one would run out before anything happened.
+DWORD Patience(DWORD timeoutMs);
+// Polls `done` every 50 ms until it answers true or `timeoutMs` (stretched
+// by Patience) ran out.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 // A started program. The destructor kills it if it still runs, so a walk or

@@ -9,6 +9,7 @@
 
 #include "launcher/authoring/walk/desktop/input_win32.h"
 #include "launcher/authoring/walk/desktop/programs_win32.h"
+#include "platform/system/window_limits.h"
 
 namespace ws = desktop;
 
@@ -127,9 +128,15 @@ struct Win32WalkDesktop::Adapters {
 Win32WalkDesktop::Win32WalkDesktop(FILE* report) : adapters(std::make_unique<Adapters>()), report(report ? report : stdout) {}
 Win32WalkDesktop::~Win32WalkDesktop() = default;
 
-unsigned long Win32WalkDesktop::Now() { return GetTickCount(); }
-void Win32WalkDesktop::Sleep(unsigned long ms) { ::Sleep(ms); }
-void Win32WalkDesktop::Settle(unsigned long ms) { ws::Settle(ms); }
+// The walk's clock runs ws::Patience times slower than the machine's, so
+// that its limits, and the times it reports, hold on a machine that runs
+// every program that many times slower (one emulating the processor).
+unsigned long Win32WalkDesktop::Now() {
+    static const DWORD start = GetTickCount();
+    return (GetTickCount() - start) / ws::Patience(1);
+}
+void Win32WalkDesktop::Sleep(unsigned long ms) { ::Sleep(ws::Patience(ms)); }
+void Win32WalkDesktop::Settle(unsigned long ms) { ws::Settle(ws::Patience(ms)); }
 
 // The report is read on the build machine, in UTF-8; what the walk sees
 // (window texts, the disc's names) is in the system's code page.
@@ -286,7 +293,7 @@ std::string Win32WalkDesktop::ImagePathOf(ProcessRef id) {
 
 void Win32WalkDesktop::WaitForInputIdle(ProcessRef id, unsigned long timeoutMs) {
     if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id)) {
-        ::WaitForInputIdle(process, timeoutMs);
+        ::WaitForInputIdle(process, ws::Patience(timeoutMs));
         CloseHandle(process);
     }
 }
@@ -321,6 +328,8 @@ WizardPage Win32WalkDesktop::ReadPage(WindowRef ref) {
     EnumChildWindows(window, ReadControl, reinterpret_cast<LPARAM>(&reading));
     return reading.page;
 }
+
+WindowScreen Win32WalkDesktop::Screen() { return SystemWindowScreen(); }
 
 ScreenRect Win32WalkDesktop::WindowRect(WindowRef window) {
     RECT rect{};

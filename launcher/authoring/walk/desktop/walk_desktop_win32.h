@@ -47,6 +47,7 @@ public:
     bool IsMessageBox(WindowRef window) override;
     std::string MessageBoxText(WindowRef box) override;
     WizardPage ReadPage(WindowRef window) override;
+    WindowScreen Screen() override;
     ScreenRect WindowRect(WindowRef window) override;
     ScreenRect ClientRect(WindowRef window) override;
     ScreenPoint ClientToScreen(WindowRef window, ScreenPoint point) override;
