@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -321,12 +322,21 @@ TEST_P(DrawTest, TheSystemDrawsWhatTheRuleSays) {
                                            << "; the system answered " << drawn.result;
         if (!rule.draws || !systemDraws) continue;
         // The pixels: the preview's decoding, skipped ones the background.
+        // A 5-bit channel becomes 8 bits as the system chooses (Microsoft
+        // documents no rounding; Wine gives 199 for 24 of 31, the preview
+        // 198): within one step of it.
+        const int slack = c.bits == 16 ? 7 : 0;
         ASSERT_TRUE(decoded.decoded) << decoded.why;
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 const uint8_t* p = decoded.raster.At(x, y);
-                const DWORD expected = DWORD{p[0]} << 16 | DWORD{p[1]} << 8 | p[2];
-                EXPECT_EQ(drawn.pixels[y * side + x] & 0xFFFFFF, expected) << x << ", " << y;
+                const DWORD seen = drawn.pixels[y * side + x];
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int got = static_cast<int>(seen >> (16 - 8 * channel) & 0xFF);
+                    EXPECT_LE(std::abs(got - p[channel]), slack)
+                        << "pixel " << x << ", " << y << " channel " << channel << ": " << got << " where the "
+                        << "preview has " << int{p[channel]};
+                }
             }
         }
     }
