@@ -25,6 +25,7 @@
 #include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/picture/dib_raster.h"
 #include "launcher/authoring/picture/system_draw.h"
+#include "launcher/core/startup.h"
 #include "platform/files/code_page.h"
 #include "tests/wine/support/program.h"
 
@@ -184,6 +185,31 @@ TEST(ProgramRules, WinExecStartsWhatTheProgramFileRuleSaysItStarts) {
         EXPECT_EQ(result > 31, foretold) << "WinExec answered " << result;
         DeleteFileA(path.c_str());
     }
+}
+
+// The start call adds ".exe" to a name without extension and looks for that
+// file only (SearchPath adds the extension "only if the specified file name
+// does not end with an extension"), so a folder named as the program without
+// it changes nothing on Windows. Text named Disk1.exe tells the searches
+// apart without starting anything: found, it is no program (11).
+TEST(ProgramRules, TheStartCallAddsExeBesideAFolderOfTheBareName) {
+    TempDir folder;
+    const std::string name = folder.Path() + "\\Disk1";
+    HANDLE file = CreateFileA((name + ".exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "This is not a program", 21, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(ProgramFileName(name, SystemCodePage()), name + ".exe");
+    const std::string command = "\"" + name + "\" /s";
+    EXPECT_EQ(WinExec(command.c_str(), SW_SHOWDEFAULT), 11u);
+    ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr));
+    const UINT beside = WinExec(command.c_str(), SW_SHOWDEFAULT);
+    // Windows answers 11 again. Wine looks for the bare name first and takes
+    // the folder (its launcher shows "File not found" for such a disc).
+    EXPECT_NE(beside, 11u) << "Wine now finds Disk1.exe beside the folder, as Windows does: expect 11 here";
+    RemoveDirectoryA(name.c_str());
+    DeleteFileA((name + ".exe").c_str());
 }
 
 // ---- What the system draws -----------------------------------------------------
