@@ -296,8 +296,9 @@ script)
     sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Script'|" \
         -e 's|^installer = .*|installer = "script"|' -e 's|^program = .*|program = "setup.cmd"|' "$product/disc.toml"
     echo "programs = '$build/bin'" >>"$product/disc.toml"
-    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the disc"; }
+    # Refused by --strict first: a refused build leaves no image behind.
     ! "$tapdisc" build --strict "$product/disc.toml" >/dev/null 2>&1 || fail "tapdisc build --strict took the script installer"
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the disc"; }
     walk 4 "$product/out/example-product.iso"
     says 'the check foretells that on Windows Vista to 11 it will not run elevated'
     says 'is complete UNDER WINE ONLY'
