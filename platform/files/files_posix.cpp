@@ -1,4 +1,3 @@
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -90,4 +89,3 @@ OpenResult PosixFileOpener::OpenExclusive(const std::string& name) {
     result.file = std::make_unique<PosixFile>(std::move(fd));
     return result;
 }
-#endif

@@ -1,6 +1,5 @@
 // The host's file adapter on real files: the same table of cases as the fake
 // and the Win32 adapter, and the lock that stands in for an exclusive open.
-#ifndef _WIN32
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -60,4 +59,3 @@ TEST(PosixFiles, OpenShutsOutASecondOpenerUntilReleased) {
 }
 
 }  // namespace
-#endif
