@@ -156,7 +156,7 @@ wine_env_native_i386() {
 # session starts it after the first program has ended; under emulation that
 # is minutes later: waits for it, and says so when it never comes.
 wine_env_wait_devices() {
-    local waited=0 limit=${CDTOOLS_WINE_DEVICE_WAIT:-900} pid
+    local waited=0 limit=${CDTOOLS_WINE_DEVICE_WAIT:-300} pid
     while :; do
         for pid in $(pgrep -f 'system32\\winedevice\.exe' 2>/dev/null); do
             if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
