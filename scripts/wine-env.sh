@@ -154,9 +154,10 @@ wine_env_native_i386() {
 # Wine knows a drive's kind (D: a CD-ROM drive) only once its device
 # manager, winedevice.exe, has loaded the mount manager (mountmgr.sys). The
 # session starts it after the first program has ended; under emulation that
-# is minutes later: waits for it, and says so when it never comes.
+# is minutes later, and there it now and then never loads it at all: waits
+# for it a while, and says so when it does not come.
 wine_env_wait_devices() {
-    local waited=0 limit=${CDTOOLS_WINE_DEVICE_WAIT:-300} pid
+    local waited=0 limit=${CDTOOLS_WINE_DEVICE_WAIT:-120} pid
     while :; do
         for pid in $(pgrep -f 'system32\\winedevice\.exe' 2>/dev/null); do
             if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
@@ -202,14 +203,6 @@ wine_env_up() {
     fi
     rm -rf "$WINEPREFIX"
     cp -a "$build/wine/template" "$WINEPREFIX"
-    if ! wine_env_native_i386; then
-        # Wine's service manager gives a service process 10 s to report
-        # (ServicesPipeTimeout, read when it starts); under emulation the
-        # device manager takes minutes, is given up and never loads its
-        # drivers, and D: is then no CD-ROM drive. Five minutes there.
-        printf '\n[System\\\\CurrentControlSet\\\\Control] 1799107284\n"ServicesPipeTimeout"=dword:000493e0\n' \
-            >>"$WINEPREFIX/system.reg"
-    fi
     # A persistent server started first, and one program run, so that the
     # services Wine starts do not inherit ctest's output pipe (nor the lock).
     wine_env_server_prefix=$WINEPREFIX
