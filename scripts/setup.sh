@@ -13,7 +13,7 @@ pkgs=(cmake g++ make googletest libgtest-dev
       locales
       xorriso python3 wixl nsis time
       clang libclang-rt-14-dev libpng-dev libtomlplusplus-dev
-      libturbojpeg0-dev libstb-dev
+      libturbojpeg0-dev
       libmsi-dev libglib2.0-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev
       chromium chromium-driver python3-selenium
       qemu-user-static)

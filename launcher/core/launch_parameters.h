@@ -81,6 +81,15 @@ inline constexpr std::array<ParameterLine, 7> parameterLines = {{
 }};
 inline constexpr size_t parameterLineCount = parameterLines.size();
 
+// A count as messages and help write it ("the seven lines"); null past twelve.
+constexpr const char* CountInWords(size_t count) {
+    constexpr const char* words[] = {"no",  "one",   "two",   "three", "four",   "five",  "six",
+                                     "seven", "eight", "nine", "ten",   "eleven", "twelve"};
+    return count < sizeof words / sizeof *words ? words[count] : nullptr;
+}
+inline constexpr const char* parameterLineCountInWords = CountInWords(parameterLineCount);
+static_assert(parameterLineCountInWords != nullptr, "the texts that say how many lines there are need the word");
+
 constexpr size_t CountLines(LineKind kind) {
     size_t count = 0;
     for (const ParameterLine& line : parameterLines) count += line.kind == kind ? 1 : 0;

@@ -1,7 +1,8 @@
-// The tables that readers see against the tables the kit works from: the
+// The tables that readers see against the tables the code works from: the
 // findings in docs/authoring-check.md against the check's finding codes, the
 // README's keys and the starter description's against the description's
-// keys. A code or a key added on one side only fails here, naming it.
+// keys, the inspector's System Info template against its lines. A code, a
+// key or a line added on one side only fails here, naming it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "inspector/core/system_info_lines.h"
 #include "launcher/authoring/check/finding_codes.h"
 #include "launcher/authoring/disc/description_file.h"
 
@@ -100,6 +102,48 @@ TEST(DocsTables, TheReadmeAndTheStarterDescriptionNameEveryKeyAndNoOther) {
     }
     EXPECT_EQ(starter, keys) << "the starter's disc.toml:" << Listed(starter) << "\nthe description's keys:"
                              << Listed(keys);
+}
+
+// "#define NAME VALUE" lines of a header: by value, the name.
+std::map<std::string, std::string> DefinedNames(const std::string& header) {
+    std::map<std::string, std::string> names;
+    static const std::regex define("^#define ([A-Z_0-9]+) (.+)$");
+    for (const std::string& line : Lines(SourceFile(header))) {
+        std::smatch match;
+        if (std::regex_match(line, match, define)) names[match[2]] = match[1];
+    }
+    return names;
+}
+
+// Every line has its label and its control in the page's template, or the
+// page shows no value there (the control is looked up by its number at run
+// time, and a missing one fails without a word).
+TEST(DocsTables, TheSystemInfoTemplateHoldsEveryLinesLabelAndControl) {
+    const std::map<std::string, std::string> ids = DefinedNames("inspector/res/resource.h");
+    const std::map<std::string, std::string> labels = DefinedNames("inspector/res/system_info_labels.h");
+    const std::vector<std::string> rc = Lines(SourceFile("inspector/res/kestrix.rc"));
+    std::vector<std::string> page;
+    size_t i = 0;
+    while (i < rc.size() && rc[i].rfind("IDD_SYSTEM_INFO DIALOG", 0) != 0) ++i;
+    ASSERT_LT(i, rc.size()) << "no IDD_SYSTEM_INFO template in kestrix.rc";
+    while (++i < rc.size() && rc[i] != "END") page.push_back(rc[i]);
+    // A name as a whole item of a statement: "LTEXT LABEL_X, -1, ..." or "..., IDC_X, ...".
+    const auto holds = [&page](const std::string& name) {
+        const std::regex item(R"((^|[\s,]))" + name + R"(\s*,)");
+        for (const std::string& line : page) {
+            if (std::regex_search(line, item)) return true;
+        }
+        return false;
+    };
+    for (const SystemInfoLine& line : SystemInfoLines()) {
+        SCOPED_TRACE(line.label);
+        const auto id = ids.find(std::to_string(line.controlId));
+        const auto label = labels.find(std::string("\"") + line.label + "\"");
+        ASSERT_NE(id, ids.end()) << "no name in resource.h for control " << line.controlId;
+        ASSERT_NE(label, labels.end()) << "no name in system_info_labels.h for the label";
+        EXPECT_TRUE(holds(id->second)) << "the System Info template has no control " << id->second;
+        EXPECT_TRUE(holds(label->second)) << "the System Info template has no label " << label->second;
+    }
 }
 
 }  // namespace

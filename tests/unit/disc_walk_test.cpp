@@ -3,6 +3,7 @@
 // gives, and the disc's own steps read from its steps file.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "fakes/fake_walk_desktop.h"
@@ -34,13 +35,7 @@ struct Disc {
     Disc() {
         world.Disc(key, "ProgramPath");
         options.checker = "Z:\\build\\tapcheck.exe";
-        installer = [this](ProcessRef setup) {
-            world.After(2000, [this, setup] {
-                world.registry.SetString(key, "ProgramPath", product);
-                world.existing.insert(product);
-                world.End(setup);
-            });
-        };
+        InstallerInstallsAfter(2000, [this](ProcessRef setup) { world.End(setup); });
         world.onStart = [this](const std::string& path, ProcessRef id) {
             if (path != "D:\\Tapstart.exe") return;
             launcher = id;
@@ -79,6 +74,26 @@ struct Disc {
     }
 
     WalkStatus Walk() { return WalkDisc(world, options); }
+
+    // What an installer leaves when it has installed: the registry value
+    // and the product's file.
+    void Installed() {
+        world.registry.SetString(key, "ProgramPath", product);
+        world.existing.insert(product);
+    }
+    // An installer that installs `ms` after its start, then does `then`.
+    void InstallerInstallsAfter(unsigned ms, std::function<void(ProcessRef setup)> then) {
+        installer = [this, ms, then](ProcessRef setup) {
+            world.After(ms, [this, setup, then] {
+                Installed();
+                then(setup);
+            });
+        };
+    }
+    // An installer that ends `ms` after its start without installing.
+    void InstallerEndsAfter(unsigned ms) {
+        installer = [this, ms](ProcessRef setup) { world.After(ms, [this, setup] { world.End(setup); }); };
+    }
 
     void PressDefaults() {
         options.pageLimit = 20;
@@ -153,8 +168,7 @@ TEST(DiscWalk, PressingThroughTheInstallersPagesTakesEachDefaultButton) {
             if (shown.title == "Acme Setup: License") {
                 shown.title = shown.page.title = "Acme Setup: Completed";
                 shown.page.controls[0].text = "&Close";
-                world.registry.SetString(key, "ProgramPath", product);
-                world.existing.insert(product);
+                disc.Installed();
             } else {
                 world.End(setup);
             }
@@ -185,7 +199,7 @@ TEST(DiscWalk, AStartNotAsTheCheckForesawFailsTheWalkThere) {
 
 TEST(DiscWalk, AnInstallerThatEndsWithoutWritingTheValueFails) {
     Disc disc;
-    disc.installer = [&](ProcessRef setup) { disc.world.After(500, [&, setup] { disc.world.End(setup); }); };
+    disc.InstallerEndsAfter(500);
     EXPECT_EQ(disc.Walk(), walkNotAsForeseen);
     EXPECT_TRUE(disc.world.Said("FAILED: the installer ended without writing HKEY_USERS\\" + std::string(key) +
                                 ", value ProgramPath: the launcher will start it again every time"));
@@ -356,7 +370,7 @@ TEST(DiscWalk, TheReportSaysWhatTheInstallerWroteAndNamesTheKeyItWroteInsteadOfT
 
     // An installer that writes nothing is told so.
     Disc silent;
-    silent.installer = [&](ProcessRef setup) { silent.world.After(500, [&, setup] { silent.world.End(setup); }); };
+    silent.InstallerEndsAfter(500);
     EXPECT_EQ(silent.Walk(), walkNotAsForeseen);
     EXPECT_TRUE(silent.world.Said("the installer wrote nothing below HKEY_USERS\n"));
     EXPECT_TRUE(silent.world.Said("; it wrote no value below HKEY_USERS at all"));
@@ -409,15 +423,11 @@ TEST(DiscWalk, AProgramTheInstallerStartsIsNoInstallerPage) {
 TEST(DiscWalk, AProductTheInstallerStartedIsClosedBeforeTheNextStart) {
     Disc disc;
     FakeWalkDesktop& world = disc.world;
-    disc.installer = [&](ProcessRef setup) {
-        world.After(1000, [&, setup] {
-            world.registry.SetString(key, "ProgramPath", product);
-            world.existing.insert(product);
-            disc.StartProduct(setup);
-            world.markers.insert("Acme");
-            world.End(setup);
-        });
-    };
+    disc.InstallerInstallsAfter(1000, [&](ProcessRef setup) {
+        disc.StartProduct(setup);
+        world.markers.insert("Acme");
+        world.End(setup);
+    });
     EXPECT_EQ(disc.Walk(), walkComplete) << world.report;
     EXPECT_TRUE(world.Said("the installer started the product Acme.exe itself: closed, as its user would, before the "
                            "next start"))
@@ -428,13 +438,8 @@ TEST(DiscWalk, AProductTheInstallerStartedIsClosedBeforeTheNextStart) {
 TEST(DiscWalk, AnInstallerLeftRunningWithItsBoxOpenIsToldAsSuch) {
     Disc disc;
     FakeWalkDesktop& world = disc.world;
-    disc.installer = [&](ProcessRef setup) {
-        world.After(1000, [&, setup] {
-            world.registry.SetString(key, "ProgramPath", product);
-            world.existing.insert(product);
-            world.ShowBox(setup, "Acme Setup", "Acme is installed.");
-        });
-    };
+    disc.InstallerInstallsAfter(1000,
+                                [&](ProcessRef setup) { world.ShowBox(setup, "Acme Setup", "Acme is installed."); });
     EXPECT_EQ(disc.Walk(), walkComplete) << world.report;
     EXPECT_TRUE(world.Said("the installer has not ended as the walk goes on: its window \"Acme Setup\" (\"Acme is "
                            "installed.\") still open; nothing in it is pressed (--press-defaults presses its default "
@@ -447,16 +452,12 @@ TEST(DiscWalk, AnInstallerLeftRunningWithItsBoxOpenIsToldAsSuch) {
     Disc pressed;
     pressed.PressDefaults();
     FakeWalkDesktop& second = pressed.world;
-    pressed.installer = [&](ProcessRef setup) {
-        second.After(1000, [&, setup] {
-            second.registry.SetString(key, "ProgramPath", product);
-            second.existing.insert(product);
-            second.ShowBox(setup, "Acme Setup", "Acme is installed.");
-            second.onPressButton = [&, setup](WindowRef, int id) {
-                if (id == 1) second.End(setup);
-            };
-        });
-    };
+    pressed.InstallerInstallsAfter(1000, [&](ProcessRef setup) {
+        second.ShowBox(setup, "Acme Setup", "Acme is installed.");
+        second.onPressButton = [&, setup](WindowRef, int id) {
+            if (id == 1) second.End(setup);
+        };
+    });
     EXPECT_EQ(pressed.Walk(), walkComplete) << second.report;
     EXPECT_TRUE(second.Said("page 1: \"Acme Setup\"; pressing its default button \"OK\""));
     EXPECT_TRUE(second.Said("the installer ended after 1 page"));

@@ -94,7 +94,15 @@ TEST_P(SplashLooksTest, StandsAtTheCornerWithThePicturesSizeAndShowsItsPixels) {
 }
 
 // A picture stored top-down is shown upright, in a window of its height.
-const LooksCase looksCases[] = {{"EightBit", 8, false}, {"TwentyFourBit", 24, false}, {"TopDown", 24, true}};
+constexpr LooksCase looksCases[] = {{"EightBit", 8, false}, {"TwentyFourBit", 24, false}, {"TopDown", 24, true}};
+
+constexpr bool EveryCaseWritten() {
+    for (const LooksCase& c : looksCases) {
+        if (!SplashPicture::Writes(c.bitCount)) return false;
+    }
+    return true;
+}
+static_assert(EveryCaseWritten(), "a case's bit count that SplashPicture::File does not write (teach it first)");
 
 INSTANTIATE_TEST_SUITE_P(Pictures, SplashLooksTest, ::testing::ValuesIn(looksCases),
                          [](const auto& info) { return std::string(info.param.name); });

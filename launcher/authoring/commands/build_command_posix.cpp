@@ -69,14 +69,6 @@ std::string OutFolderProblem(const std::string& out) {
 
 }  // namespace
 
-std::string DescriptionFileProblem(const std::string& file) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(file, error)) return {};
-    // Not there is the likely case, and says it; anything else, as the system says it.
-    if (error && error != std::errc::no_such_file_or_directory) return file + ": " + error.message();
-    return file + " is not a file";
-}
-
 std::vector<std::string> BuiltProgramFolders() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -88,33 +80,22 @@ std::vector<std::string> BuiltProgramFolders() {
 int RunBuildCommand(const std::vector<std::string>& arguments, const std::string& program) {
     BuildRequest request;
     request.program = program;
-    std::string file, error;
-    for (size_t i = 0; i < arguments.size() && error.empty(); ++i) {
-        const std::string& a = arguments[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << Usage(program);
-            return exitDone;
-        } else if (a == "--out") {
-            if (i + 1 == arguments.size()) {
-                error = "--out needs a folder";
-            } else {
-                request.out = arguments[++i];
-            }
+    std::string file;
+    const auto option = [&request](const std::string& a, const ArgumentValue& value, std::string& error) {
+        if (a == "--out") {
+            if (!value(request.out)) error = "--out needs a folder";
         } else if (a == "--strict") {
             request.strict = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-        } else if (file.empty()) {
-            file = a;
         } else {
-            error = "one description at a time";
+            return false;
         }
+        return true;
+    };
+    if (const std::optional<int> end = ReadDescriptionArguments(arguments, program, Usage(program), option, file)) {
+        return *end;
     }
-    if (error.empty() && file.empty()) error = "no description file given";
-    if (error.empty()) error = DescriptionFileProblem(file);
-    if (error.empty() && !request.out.empty()) error = OutFolderProblem(request.out);
-    if (!error.empty()) {
-        std::cerr << program << ": " << error << "\n(" << program << " --help tells how to use it)\n";
+    if (const std::string problem = request.out.empty() ? "" : OutFolderProblem(request.out); !problem.empty()) {
+        TellUsageError(program, problem);
         return exitUsage;
     }
 

@@ -55,7 +55,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments, const std::string
         return exitDone;
     }
     if (!options.error.empty()) {
-        std::cerr << program << ": " << options.error << "\n(" << program << " --help tells how to use it)\n";
+        TellUsageError(program, options.error);
         return exitUsage;
     }
     struct stat info {};

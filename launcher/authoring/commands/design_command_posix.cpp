@@ -73,35 +73,26 @@ void OpenBrowser(const std::string& address) {
 }  // namespace
 
 int RunDesignCommand(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string file, error;
+    std::string file;
     int port = 0;
     bool browser = true;
-    for (size_t i = 0; i < arguments.size() && error.empty(); ++i) {
-        const std::string& a = arguments[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << Usage(program);
-            return exitDone;
-        } else if (a == "--port") {
-            const std::string number = i + 1 < arguments.size() ? arguments[++i] : "";
+    const auto option = [&port, &browser](const std::string& a, const ArgumentValue& value, std::string& error) {
+        if (a == "--port") {
+            std::string number;
+            value(number);
             const bool digits = !number.empty() && number.size() <= 5 &&
                                 number.find_first_not_of("0123456789") == std::string::npos;
             port = digits ? std::stoi(number) : 0;
             if (port < 1 || port > 65535) error = "--port needs a port number, 1 to 65535";
         } else if (a == "--no-browser") {
             browser = false;
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-        } else if (file.empty()) {
-            file = a;
         } else {
-            error = "one description at a time";
+            return false;
         }
-    }
-    if (error.empty() && file.empty()) error = "no description file given";
-    if (error.empty()) error = DescriptionFileProblem(file);
-    if (!error.empty()) {
-        std::cerr << program << ": " << error << "\n(" << program << " --help tells how to use it)\n";
-        return exitUsage;
+        return true;
+    };
+    if (const std::optional<int> end = ReadDescriptionArguments(arguments, program, Usage(program), option, file)) {
+        return *end;
     }
 
     // Ctrl+C and the page's close are taken by one thread that waits for
@@ -118,6 +109,7 @@ int RunDesignCommand(const std::vector<std::string>& arguments, const std::strin
     }
     DesignSession session(file, BuiltProgramFolders());
     DesignServer server(session, token);
+    std::string error;
     if (!server.Bind(port, error)) {
         std::cerr << program << ": " << error << "\n";
         return exitRefused;

@@ -4,6 +4,7 @@
 // status. tapdisc runs them by name, tapcheck is the check alone.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,24 @@ std::vector<std::string> BuiltProgramFolders();
 // Why `file` cannot be read as a description (not there, no file, a name
 // too long for the file system, ...); empty when it is a file.
 std::string DescriptionFileProblem(const std::string& file);
+
+// Tells on the standard error why a command's arguments are wrong, and
+// where to read how to use it.
+void TellUsageError(const std::string& program, const std::string& why);
+
+// The arguments of a command on one description file (build, design).
+// --help or -h prints `usage`. An option (an argument starting with '-',
+// other than "-" alone) goes to `option`, which returns false for one it
+// does not know and sets `error` when it is wrong; `value` takes the
+// argument after it as its value (false when there is none). Any other
+// argument is the description, which must be a file. Returns the status to
+// end with (exitDone after the usage, exitUsage after telling what is
+// wrong), or nothing when `file` is to be worked on.
+using ArgumentValue = std::function<bool(std::string& value)>;
+using OptionReader = std::function<bool(const std::string& option, const ArgumentValue& value, std::string& error)>;
+std::optional<int> ReadDescriptionArguments(const std::vector<std::string>& arguments, const std::string& program,
+                                            const std::string& usage, const OptionReader& option,
+                                            std::string& file);
 
 // Runs a command so that running out of memory or any other failure inside
 // ends with one line saying so, prefixed with `program`, and exitFailed,

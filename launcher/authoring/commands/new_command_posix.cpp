@@ -47,17 +47,17 @@ int RunNewCommand(const std::vector<std::string>& arguments, const std::string& 
             return exitDone;
         }
         if (a.size() > 1 && a[0] == '-') {
-            std::cerr << program << ": unknown option " << a << "\n(" << program << " --help tells how to use it)\n";
+            TellUsageError(program, "unknown option " + a);
             return exitUsage;
         }
         if (!folder.empty()) {
-            std::cerr << program << ": one folder at a time\n(" << program << " --help tells how to use it)\n";
+            TellUsageError(program, "one folder at a time");
             return exitUsage;
         }
         folder = a;
     }
     if (folder.empty()) {
-        std::cerr << program << ": no folder given\n(" << program << " --help tells how to use it)\n";
+        TellUsageError(program, "no folder given");
         return exitUsage;
     }
 

@@ -1,5 +1,6 @@
 #include "launcher/authoring/commands/tapcheck.h"
 
+#include "launcher/core/launch_parameters.h"
 
 CheckOptions ParseOptions(const std::vector<std::string>& arguments) {
     CheckOptions options;
@@ -51,7 +52,9 @@ CheckOptions ParseOptions(const std::vector<std::string>& arguments) {
 std::string UsageText(const std::string& program, const std::string& previewNote, const std::string& machineNote) {
     return "Usage: " + program + " [--json] [--strict] [--preview FILE.png] [--code-page N] DISC_FOLDER\n"
            "\n"
-           "Reports what the CD launcher Tapstart does with a disc folder: the seven\n"
+           "Reports what the CD launcher Tapstart does with a disc folder: the " +
+           parameterLineCountInWords +
+           "\n"
            "lines of tapstart.txt as the launcher reads them, the lines that make it\n"
            "refuse the file, and warnings where what is written and what the launcher\n"
            "or Windows reads likely part (region lines, empty or hidden regions, overlaps,\n"

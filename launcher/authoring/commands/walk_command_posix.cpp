@@ -160,7 +160,7 @@ int RunWalkCommand(const std::vector<std::string>& arguments, const std::string&
     std::string disc, out, windowsBuild, installWait, pages, codePage, steps;
     bool pressDefaults = false;
     auto usageError = [&](const std::string& why) {
-        std::cerr << program << ": " << why << "\n(" << program << " --help tells how to use it)\n";
+        TellUsageError(program, why);
         return walkNotMade;
     };
     for (size_t i = 0; i < arguments.size(); ++i) {

@@ -76,6 +76,49 @@ build_by_its_lines() {
     done <<<"$lines"
 }
 
+# The starter of tapdisc new in "$work/NAME Product" (named by $product),
+# its product built by its own lines, for a disc with an installer of its own.
+starter_product() {
+    product="$work/$1 Product"
+    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
+    build_by_its_lines "$product" product.c
+}
+# An NSIS installer from installers/SCRIPT (with the DEFINES given) that
+# installs the starter's product, as $product/wizard/setup.exe.
+nsis_installer() {
+    local script=$1
+    shift
+    makensis -V2 "$@" -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
+        "$here/installers/$script" || fail "makensis failed"
+}
+# The starter's disc built ($1 names it in the failure), as its description
+# says.
+build_starter_disc() {
+    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused $1"; }
+}
+# The starter's description given the walk tests' key KEY (below
+# .DEFAULT\Software\Walk Test), the installer folder INSTALLER, any further
+# sed EXPRESSIONs and this build's programs; then its disc built (WHAT names
+# it).
+#   describe_starter_disc KEY INSTALLER WHAT [EXPRESSION...]
+describe_starter_disc() {
+    local key=$1 installer=$2 what=$3
+    shift 3
+    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\$key'|" \
+        -e "s|^installer = .*|installer = \"$installer\"|" "$@" "$product/disc.toml"
+    echo "programs = '$build/bin'" >>"$product/disc.toml"
+    build_starter_disc "$what"
+}
+# The walk's usual end: the splash, the product holding its marker MARKER,
+# the launcher's silent end, the walk complete and nothing failed.
+says_walked_to_the_end() {
+    says 'it showed the splash picture'
+    says "the product runs and holds its marker \"$1\""
+    says 'the launcher: it ended silently'
+    says 'is complete, each step as foreseen'
+    never_says FAILED
+}
+
 case $case in
 demo)
     walk 0 "$build/tapstart-demo.iso"
@@ -123,12 +166,8 @@ starter)
     says "it started the installer D:\\install\\setup.exe"
     says 'wrote the registry value within'
     says 'C:\Program Files\Example Product\Example.exe'
-    says 'it showed the splash picture'
-    says 'the product runs and holds its marker "Example"'
-    says 'the launcher: it ended silently'
     says 'step 6: closing the product'"'"'s window drops its marker ...'
-    says 'is complete, each step as foreseen'
-    never_says FAILED
+    says_walked_to_the_end Example
     for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
     ;;
 unmarked)
@@ -172,16 +211,10 @@ wizard)
     # progress pages) installs the starter's product; the disc is the
     # starter's description with the wizard as its installer.
     command -v makensis >/dev/null || { echo "no makensis: scripts/setup.sh installs nsis"; exit 1; }
-    product="$work/Wizard Product"
-    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
-    build_by_its_lines "$product" product.c
+    starter_product Wizard
     mkdir -p "$product/wizard"
-    makensis -V2 -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
-        "$here/installers/wizard.nsi" || fail "makensis failed"
-    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Wizard'|" \
-        -e 's|^installer = .*|installer = "wizard"|' "$product/disc.toml"
-    echo "programs = '$build/bin'" >>"$product/disc.toml"
-    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    nsis_installer wizard.nsi
+    describe_starter_disc Wizard wizard "the wizard's disc"
     image=$product/out/example-product.iso
 
     # Left alone, it waits on its first page: incomplete, and the report
@@ -201,11 +234,7 @@ wizard)
     says 'wrote the registry value within'
     says 'C:\Program Files\Walk Test Product\Example.exe'
     says 'the installer ended after 3 pages'
-    says 'it showed the splash picture'
-    says 'the product runs and holds its marker "Example"'
-    says 'the launcher: it ended silently'
-    says 'is complete, each step as foreseen'
-    never_says FAILED
+    says_walked_to_the_end Example
     for step in 2-page-1 2-page-2 2-page-3 3-splash 4-product 5-running; do shot "disc-$step"; done
 
     # A page limit that runs out is told as such, and so is the time.
@@ -216,9 +245,8 @@ wizard)
 
     # A licence page whose button stays disabled until its box is ticked
     # needs its user: the walk waits on it, never presses Cancel, and says so.
-    makensis -V2 -DCHECKBOX -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
-        "$here/installers/wizard.nsi" || fail "makensis failed"
-    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    nsis_installer wizard.nsi -DCHECKBOX
+    build_starter_disc "the wizard's disc"
     walk 3 --press-defaults --install-wait 8 "$image"
     says 'the time ran out on the page "Walk Test Product Setup: License Agreement", which shows no button to press'
     says 'what to do: this page needs its user'
@@ -226,9 +254,8 @@ wizard)
 
     # One that starts the product as it ends: closed before the next start,
     # which then shows the splash.
-    makensis -V2 -DRUN_PRODUCT -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
-        "$here/installers/wizard.nsi" || fail "makensis failed"
-    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the wizard's disc"; }
+    nsis_installer wizard.nsi -DRUN_PRODUCT
+    build_starter_disc "the wizard's disc"
     walk 0 --press-defaults "$image"
     says 'the installer started the product Example.exe itself: closed, as its user would, before the next start'
     says 'it showed the splash picture'
@@ -239,25 +266,16 @@ package)
     # its registry table; the kit puts its package starter on the disc as
     # line 3, which hands the package to the system's Windows Installer.
     command -v wixl >/dev/null || { echo "no wixl: scripts/setup.sh installs it"; exit 1; }
-    product="$work/Package Product"
-    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
-    build_by_its_lines "$product" product.c
+    starter_product Package
     cp "$here/installers/package.wxs" "$product/install/"
     (cd "$product/install" && wixl -o ../product.msi package.wxs) || fail "wixl failed"
-    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Package'|" \
-        -e 's|^installer = .*|installer = "product.msi"|' -e '/^program = /d' "$product/disc.toml"
-    echo "programs = '$build/bin'" >>"$product/disc.toml"
-    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the package's disc"; }
+    describe_starter_disc Package product.msi "the package's disc" -e '/^program = /d'
     grep -qF '"msistart.exe product.msi"' "$work/build.log" || fail "line 3 is not the package starter's: $(cat "$work/build.log")"
     walk 0 "$product/out/example-product.iso"
     says 'it started the installer D:\msistart.exe'
     says 'wrote the registry value within'
     says 'C:\Program Files\Walk Test Package\Example.exe'
-    says 'it showed the splash picture'
-    says 'the product runs and holds its marker "Example"'
-    says 'the launcher: it ended silently'
-    says 'is complete, each step as foreseen'
-    never_says FAILED
+    says_walked_to_the_end Example
     for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
     ;;
 finish)
@@ -265,16 +283,10 @@ finish)
     # letter off the description's. The product's window is no page, and
     # the walk names the key written.
     command -v makensis >/dev/null || { echo "no makensis: scripts/setup.sh installs nsis"; exit 1; }
-    product="$work/Finish Product"
-    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
-    build_by_its_lines "$product" product.c
+    starter_product Finish
     mkdir -p "$product/wizard"
-    makensis -V2 -DPRODUCT_FILE="$product/install/Example.exe" -DOUTFILE="$product/wizard/setup.exe" \
-        '-DKEY=.DEFAULT\Software\Walk Test\Finsih' "$here/installers/finish.nsi" || fail "makensis failed"
-    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Finish'|" \
-        -e 's|^installer = .*|installer = "wizard"|' "$product/disc.toml"
-    echo "programs = '$build/bin'" >>"$product/disc.toml"
-    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the disc"; }
+    nsis_installer finish.nsi '-DKEY=.DEFAULT\Software\Walk Test\Finsih'
+    describe_starter_disc Finish wizard "the disc"
     walk 1 --press-defaults "$product/out/example-product.iso"
     says 'pressing its default button "Finish"'
     says 'Example.exe, a program of its own (not one of its pages)'
@@ -286,17 +298,12 @@ script)
     # A script installer: under Wine it installs (Wine runs it elevated), on
     # Windows Vista to 11 it runs with the user's rights and cannot write
     # the value: complete under Wine only. What it prints has a file of its own.
-    product="$work/Script Product"
-    "$tapdisc" new "$product" >/dev/null || fail "tapdisc new failed"
-    build_by_its_lines "$product" product.c
+    starter_product Script
     mkdir -p "$product/script"
     cp "$product/install/Example.exe" "$product/script/"
     printf '@echo off\r\necho installing the walk test script product\r\nmkdir "C:\\Walk Test Script"\r\ncopy /y "%%~dp0Example.exe" "C:\\Walk Test Script\\Example.exe"\r\nreg add "HKU\\.DEFAULT\\Software\\Walk Test\\Script" /v ProgramPath /d "C:\\Walk Test Script\\Example.exe" /f\r\n' \
         >"$product/script/setup.cmd"
-    sed -i -e "s|^registry_key = .*|registry_key = '.DEFAULT\\\\Software\\\\Walk Test\\\\Script'|" \
-        -e 's|^installer = .*|installer = "script"|' -e 's|^program = .*|program = "setup.cmd"|' "$product/disc.toml"
-    echo "programs = '$build/bin'" >>"$product/disc.toml"
-    "$tapdisc" build "$product/disc.toml" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "tapdisc build refused the disc"; }
+    describe_starter_disc Script script "the disc" -e 's|^program = .*|program = "setup.cmd"|'
     ! "$tapdisc" build --strict "$product/disc.toml" >/dev/null 2>&1 || fail "tapdisc build --strict took the script installer"
     walk 4 "$product/out/example-product.iso"
     says 'the check foretells that on Windows Vista to 11 it will not run elevated'
@@ -391,11 +398,7 @@ TOML
     walk 0 --code-page 932 "$jp/out/sample-jp.iso"
     says "it started the installer D:\\インストール\\setup.exe"
     says 'the installer wrote the registry value'
-    says 'it showed the splash picture'
-    says 'the product runs and holds its marker "サンプル"'
-    says 'the launcher: it ended silently'
-    says 'is complete, each step as foreseen'
-    never_says FAILED
+    says_walked_to_the_end サンプル
     for step in 2-installer 3-splash 4-product 5-running; do shot "disc-$step"; done
     ;;
 *)

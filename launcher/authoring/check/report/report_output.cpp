@@ -2,8 +2,10 @@
 
 #include "launcher/authoring/check/report/check_outcome.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "launcher/core/launcher_services.h"
 #include "platform/files/text_utils.h"
@@ -88,6 +90,19 @@ const char* OutcomeWords(TargetOutcome outcome) {
     return "";
 }
 
+// "  4 splash picture  ": each line's number and label, the values in one
+// column after the longest label.
+std::string LineLabel(const ParameterLine& line) {
+    constexpr size_t width = [] {
+        size_t longest = 0;
+        for (const ParameterLine& l : parameterLines) longest = std::max(longest, std::string_view(l.label).size());
+        return longest + 1;
+    }();
+    std::string label = "  " + std::to_string(line.number) + " " + line.label;
+    label.resize(std::max(label.size(), 4 + width), ' ');
+    return label + " ";
+}
+
 }  // namespace
 
 std::string Visible(const std::string& bytes, const CodePage& codePage) {
@@ -132,9 +147,7 @@ std::string ReportText(const ReportInput& input) {
     if (disc.opened) {
         out += std::string("Parameter file ") + parameterFileName + ", as the launcher reads it:\n";
         for (const ParameterLine& line : parameterLines) {
-            char label[40];
-            std::snprintf(label, sizeof label, "  %d %-15s ", line.number, line.label);
-            out += label;
+            out += LineLabel(line);
             const std::string& bytes = line.kind == LineKind::Text ? p.*line.text : disc.lines[line.number - 1];
             if (line.kind == LineKind::Text) {
                 const std::string& value = p.*line.text;
@@ -158,7 +171,7 @@ std::string ReportText(const ReportInput& input) {
             }
             out += "\n";
             if (const std::optional<std::string> reading = Reading(input.reading, bytes)) {
-                out += "                      read in " + input.reading.name + ": \"" + *reading + "\"\n";
+                out += std::string(LineLabel(line).size() + 2, ' ') + "read in " + input.reading.name + ": \"" + *reading + "\"\n";
             }
         }
     }

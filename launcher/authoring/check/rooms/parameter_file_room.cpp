@@ -200,7 +200,8 @@ bool CheckParameterFile(const DiscSetting& setting, DiscReport& report, Findings
     if (raw.cut && body.size() == raw.bytes.size() &&
         static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) < parameterLineCount) {
         findings.Add(Severity::Error, "parameter-file", 0,
-                     "its seven lines run on past the first " + std::to_string(parameterFileReadBound >> 20) +
+                     std::string("its ") + parameterLineCountInWords + " lines run on past the first " +
+                         std::to_string(parameterFileReadBound >> 20) +
                          " MB, as far as the check reads: no line the launcher uses works that long (a command line is "
                          "at most 32,767 characters), and the launcher would hold it all in memory; the check read no "
                          "further");
