@@ -612,6 +612,13 @@ TEST(Tapcheck, ForetellsWhatWindowsMakesOfPathsProgramsAndPictures) {
         // The extension search takes '/' as a separator.
         {"a forward slash after a dotted folder", With(Disc(Lines(3, "v1.0/setup /s")), "v1.0/setup.exe", Program()), 0,
          {"\"program\":\"D:\\\\v1.0\\\\setup.exe\"", "\"startable\":true"}, {"installer-missing"}},
+        // Windows adds ".exe" to the quoted "D:\Disk1" and starts D:\Disk1.exe, a
+        // folder D:\Disk1 beside it notwithstanding. (Wine's search takes the
+        // folder first and fails: its launcher shows "File not found".)
+        {"a folder named as the program without .exe", With(With(Disc(Lines(3, "Disk1 \\Disk1. \\SETUP.exe")),
+                                                                   "Disk1.exe", Program()), "Disk1/Disk1/SETUP.exe", Program()),
+         0, {"\"command\":\"\\\"D:\\\\Disk1\\\"", "\"program\":\"D:\\\\Disk1.exe\"", "\"startable\":true"},
+         {"installer-missing"}},
         // What the start call starts.
         {"a DLL named setup.exe", With(Disc(goodLines), "SETUP.EXE", library.Build()), 1,
          {Code("installer-kind", 3), "it is a DLL", "\"startable\":false"}, {}},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "launcher/authoring/check/rooms/registry_names.h"
 #include "launcher/authoring/picture/dib_raster.h"
 #include "launcher/authoring/picture/system_draw.h"
+#include "launcher/core/startup.h"
 #include "platform/files/code_page.h"
 #include "tests/wine/support/program.h"
 
@@ -185,6 +187,31 @@ TEST(ProgramRules, WinExecStartsWhatTheProgramFileRuleSaysItStarts) {
     }
 }
 
+// The start call adds ".exe" to a name without extension and looks for that
+// file only (SearchPath adds the extension "only if the specified file name
+// does not end with an extension"), so a folder named as the program without
+// it changes nothing on Windows. Text named Disk1.exe tells the searches
+// apart without starting anything: found, it is no program (11).
+TEST(ProgramRules, TheStartCallAddsExeBesideAFolderOfTheBareName) {
+    TempDir folder;
+    const std::string name = folder.Path() + "\\Disk1";
+    HANDLE file = CreateFileA((name + ".exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "This is not a program", 21, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(ProgramFileName(name, SystemCodePage()), name + ".exe");
+    const std::string command = "\"" + name + "\" /s";
+    EXPECT_EQ(WinExec(command.c_str(), SW_SHOWDEFAULT), 11u);
+    ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr));
+    const UINT beside = WinExec(command.c_str(), SW_SHOWDEFAULT);
+    // Windows answers 11 again. Wine looks for the bare name first and takes
+    // the folder (its launcher shows "File not found" for such a disc).
+    EXPECT_NE(beside, 11u) << "Wine now finds Disk1.exe beside the folder, as Windows does: expect 11 here";
+    RemoveDirectoryA(name.c_str());
+    DeleteFileA((name + ".exe").c_str());
+}
+
 // ---- What the system draws -----------------------------------------------------
 
 constexpr int side = 6;
@@ -216,8 +243,16 @@ struct DrawCase {
     uint32_t compression;
     int32_t height;
     std::string pixels;
-    const char* wine;  // where Wine draws otherwise than Microsoft documents: what it does; else null
+    // Where Wine draws otherwise than Microsoft documents: what it does;
+    // else null. Such a case holds the launcher's StretchDIBits to Wine's
+    // answer and leaves SetDIBitsToDevice out.
+    const char* wine;
 };
+
+// Microsoft: biPlanes "must be set to 1". Wine's drawing into a DIB section
+// ignores it, and its SetDIBitsToDevice then crashes the process.
+constexpr char wineIgnoresPlanes[] =
+    "Wine's StretchDIBits into a DIB section ignores biPlanes and draws the picture";
 
 // Runs: row 0 (bottom) six of colour 1, row 1 two of them then the end of the
 // row, a jump over row 2, two more on row 3, the end of the picture.
@@ -228,7 +263,7 @@ const std::string rows8(6 * 8, '\x01');
 const DrawCase drawCases[] = {
     {"8 bits", 1, 8, 0, side, rows8, nullptr},
     {"8 bits, top-down", 1, 8, 0, -side, rows8, nullptr},
-    {"two planes", 2, 8, 0, side, rows8, nullptr},
+    {"two planes", 2, 8, 0, side, rows8, wineIgnoresPlanes},
     {"no planes", 0, 8, 0, side, rows8, nullptr},
     {"RLE8", 1, 8, 1, side, rle8, nullptr},
     {"RLE8 top-down", 1, 8, 1, -side, rle8, nullptr},
@@ -241,7 +276,7 @@ const DrawCase drawCases[] = {
     {"alpha masks", 1, 32, 6, side, std::string(6 * 6 * 4, '\x7F'), nullptr},
     {"compression 7", 1, 8, 7, side, rows8, nullptr},
     {"2 bits", 1, 2, 0, side, rows8, nullptr},
-    {"masks at 16 bits", 1, 16, 3, side, std::string(6 * 8, '\x1F'), nullptr},
+    {"masks at 16 bits", 1, 16, 3, side, std::string(6 * 12, '\x1F'), nullptr},
     {"masks at 32 bits", 1, 32, 3, side, std::string(6 * 6 * 4, '\x7F'), nullptr},
     {"masks at 8 bits", 1, 8, 3, side, rows8, nullptr},
 };
@@ -298,6 +333,7 @@ TEST_P(DrawTest, TheSystemDrawsWhatTheRuleSays) {
     const DibDecode decoded = DecodeDib(info.data(), info.size(), reinterpret_cast<const uint8_t*>(c.pixels.data()),
                                         c.pixels.size(), background);
     for (const bool stretch : {true, false}) {
+        if (c.wine && !stretch) continue;
         SCOPED_TRACE(stretch ? "StretchDIBits" : "SetDIBitsToDevice");
         const Drawn drawn = DrawInto(stretch, info, c.pixels);
         bool changed = false;
@@ -312,12 +348,21 @@ TEST_P(DrawTest, TheSystemDrawsWhatTheRuleSays) {
                                            << "; the system answered " << drawn.result;
         if (!rule.draws || !systemDraws) continue;
         // The pixels: the preview's decoding, skipped ones the background.
+        // A 5-bit channel becomes 8 bits as the system chooses (Microsoft
+        // documents no rounding; Wine gives 199 for 24 of 31, the preview
+        // 198): within one step of it.
+        const int slack = c.bits == 16 ? 7 : 0;
         ASSERT_TRUE(decoded.decoded) << decoded.why;
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 const uint8_t* p = decoded.raster.At(x, y);
-                const DWORD expected = DWORD{p[0]} << 16 | DWORD{p[1]} << 8 | p[2];
-                EXPECT_EQ(drawn.pixels[y * side + x] & 0xFFFFFF, expected) << x << ", " << y;
+                const DWORD seen = drawn.pixels[y * side + x];
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int got = static_cast<int>(seen >> (16 - 8 * channel) & 0xFF);
+                    EXPECT_LE(std::abs(got - p[channel]), slack)
+                        << "pixel " << x << ", " << y << " channel " << channel << ": " << got << " where the "
+                        << "preview has " << int{p[channel]};
+                }
             }
         }
     }
