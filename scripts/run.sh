@@ -45,11 +45,10 @@ build/release/bin/tapdisc build build/windows/demo-disc/disc.toml --out build/wi
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM
 if [ -n "${DISPLAY:-}" ] && [ -z "$docs" ]; then
-    export CDTOOLS_USE_DISPLAY=1
+    wine_env_up build/windows --on-display
 else
-    unset CDTOOLS_USE_DISPLAY
+    wine_env_up build/windows
 fi
-wine_env_up build/windows
 bash demo/walk_disc.sh build/windows
 
 echo

@@ -17,8 +17,8 @@
 # With --locale (a C library locale such as ja_JP, whose ANSI code page the
 # prefix then has: 932) it always walks in a prefix and on a screen of its
 # own, under WINDOWS_BUILD/wine-LOCALE, and ends both.
-# With CDTOOLS_USE_DISPLAY set it walks slowly on $DISPLAY, without
-# screenshots. Exit status: 0 every step walked as foreseen, 1 a step not as
+# Inside a run on the user's display (scripts/run.sh; CDTOOLS_USE_DISPLAY is
+# set there) it walks slowly on it, without screenshots. Exit status: 0 every step walked as foreseen, 1 a step not as
 # foreseen, 2 the walk could not be made (or the disc was refused: a program
 # on it that Windows would not start), 3 each step walked as foreseen but
 # not every step walked, 4 every step walked as foreseen under Wine, but the
@@ -116,7 +116,7 @@ if [ -n "$locale" ]; then
     own_env=1
     trap wine_env_down EXIT
     trap 'exit 130' INT TERM
-    unset CDTOOLS_WINE_READY CDTOOLS_USE_DISPLAY CDTOOLS_XVFB_PID WINEPREFIX
+    unset CDTOOLS_WINE_READY CDTOOLS_XVFB_PID WINEPREFIX
     wine_env_locale "$build/wine-$locale" "$locale" || exit 2
     wine_env_up "$build/wine-$locale" >&2 || exit 2
 elif [ -z "${CDTOOLS_WINE_READY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
@@ -124,7 +124,6 @@ elif [ -z "${CDTOOLS_WINE_READY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
     own_env=1
     trap wine_env_down EXIT
     trap 'exit 130' INT TERM
-    unset CDTOOLS_USE_DISPLAY
     wine_env_up "$build" >&2 || exit 2
 fi
 

@@ -2,6 +2,13 @@
 # build folder, on an Xvfb screen of its own. wine_env_up BUILD_DIR starts it,
 # wine_env_down ends what it started (also from an EXIT trap).
 #
+#   wine_env_up BUILD_DIR [--depth N] [--on-display]
+# The screen is the caller's choice, never the environment's: a 1024 x 768
+# Xvfb screen of N bits (24 by default; 8 is a palette screen), or with
+# --on-display the user's own $DISPLAY, for a walk to be followed there.
+# Inside the run CDTOOLS_USE_DISPLAY is set when the run is on the user's
+# display and unset otherwise, so what runs inside can tell.
+#
 # One run at a time per build folder: wine_env_up takes a lock on
 # BUILD_DIR/wine/lock, since a second run would delete the first one's prefix
 # under its wineserver. A second run waits for the first, for at most
@@ -72,9 +79,9 @@ wine_env_unlock() {
     wine_env_lock_fd=
 }
 
-# Starts Xvfb on a display number it picks itself; DEPTH defaults to 24.
+# Starts Xvfb of this depth on a display number it picks itself.
 wine_env_xvfb() {
-    local depth=${CDTOOLS_SCREEN_DEPTH:-24} fifo
+    local depth=$1 fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp -noreset \
@@ -173,8 +180,16 @@ wine_env_wait_devices() {
 }
 
 wine_env_up() {
-    local build
+    local build depth=24 on_display=
     build=$(mkdir -p "$1" && cd "$1" && pwd)
+    shift
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --depth) depth=$2; shift 2 ;;
+            --on-display) on_display=1; shift ;;
+            *) echo "wine-env: wine_env_up BUILD_DIR [--depth N] [--on-display], not $1" >&2; return 1 ;;
+        esac
+    done
     if [ -n "${CDTOOLS_WINE_READY:-}" ] && [ "${WINEPREFIX:-}" = "$build/wine/prefix" ]; then
         # The outer run holds the lock: waiting for it would never end.
         echo "wine-env: already inside the Wine environment of $build; run the command directly" >&2
@@ -190,9 +205,20 @@ wine_env_up() {
         export CDTOOLS_WAIT_FACTOR=${CDTOOLS_WAIT_FACTOR:-20}
     fi
     unset WINELOADER WINESERVER
-    if [ -z "${CDTOOLS_USE_DISPLAY:-}" ]; then
-        wine_env_xvfb || return 1
+    if [ -n "$on_display" ]; then
+        if [ -z "${DISPLAY:-}" ]; then
+            echo "wine-env: --on-display, but DISPLAY is not set" >&2
+            wine_env_unlock
+            return 1
+        fi
+        export CDTOOLS_USE_DISPLAY=1
+    else
+        unset CDTOOLS_USE_DISPLAY
+        wine_env_xvfb "$depth" || return 1
     fi
+    # What a test tells the programs it starts (where to log, what to
+    # expect), set by the test itself: never one taken from the caller.
+    unset CDTOOLS_SPY_LOG CDTOOLS_SPY_PROGRAM CDTOOLS_STANDIN_LOG CDTOOLS_EXPECTED_DPI CDTOOLS_CPU_SCENARIO
     wine_env_template "$build" || return 1
     export WINEPREFIX=$build/wine/prefix
     if [ -d "$WINEPREFIX" ]; then

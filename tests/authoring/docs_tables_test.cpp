@@ -5,6 +5,7 @@
 // key or a line added on one side only fails here, naming it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "inspector/core/system_info_lines.h"
 #include "launcher/authoring/check/finding_codes.h"
 #include "launcher/authoring/disc/description_file.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {
 
@@ -104,6 +106,18 @@ TEST(DocsTables, TheReadmeAndTheStarterDescriptionNameEveryKeyAndNoOther) {
                              << Listed(keys);
 }
 
+// The README names the kinds of picture the kit reads as its readers take
+// them (the help and the refusal say pictureKinds itself).
+TEST(DocsTables, TheReadmeNamesThePictureKindsTheKitReads) {
+    const std::vector<std::string> rows = TableAfter(Lines(SourceFile("README.md")), "lists every key:");
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
+        const std::vector<std::string> names = FirstCellNames(r);
+        return std::find(names.begin(), names.end(), "picture") != names.end();
+    });
+    ASSERT_NE(row, rows.end()) << "no row of the key picture";
+    EXPECT_NE(row->find(pictureKinds), std::string::npos) << *row << "\ndoes not say " << pictureKinds;
+}
+
 // "#define NAME VALUE" lines of a header: by value, the name.
 std::map<std::string, std::string> DefinedNames(const std::string& header) {
     std::map<std::string, std::string> names;
@@ -115,9 +129,24 @@ std::map<std::string, std::string> DefinedNames(const std::string& header) {
     return names;
 }
 
+// The statements of a dialog template's body, each on one line (a
+// statement goes on while its line ends with a comma).
+std::vector<std::string> Statements(const std::vector<std::string>& body) {
+    std::vector<std::string> statements;
+    bool goesOn = false;
+    for (const std::string& line : body) {
+        if (goesOn) statements.back() += " " + line;
+        else statements.push_back(line);
+        const size_t last = line.find_last_not_of(" \t");
+        goesOn = last != std::string::npos && line[last] == ',';
+    }
+    return statements;
+}
+
 // Every line has its label and its control in the page's template, or the
 // page shows no value there (the control is looked up by its number at run
-// time, and a missing one fails without a word).
+// time, and a missing one fails without a word); and every control lies
+// within the page, which cuts what lies beyond its own size.
 TEST(DocsTables, TheSystemInfoTemplateHoldsEveryLinesLabelAndControl) {
     const std::map<std::string, std::string> ids = DefinedNames("inspector/res/resource.h");
     const std::map<std::string, std::string> labels = DefinedNames("inspector/res/system_info_labels.h");
@@ -126,7 +155,22 @@ TEST(DocsTables, TheSystemInfoTemplateHoldsEveryLinesLabelAndControl) {
     size_t i = 0;
     while (i < rc.size() && rc[i].rfind("IDD_SYSTEM_INFO DIALOG", 0) != 0) ++i;
     ASSERT_LT(i, rc.size()) << "no IDD_SYSTEM_INFO template in kestrix.rc";
+    std::smatch size;
+    static const std::regex dialog(R"(DIALOG\s+-?\d+,\s*-?\d+,\s*(\d+),\s*(\d+))");
+    ASSERT_TRUE(std::regex_search(rc[i], size, dialog)) << rc[i];
+    const int pageWidth = std::stoi(size[1]), pageHeight = std::stoi(size[2]);
     while (++i < rc.size() && rc[i] != "END") page.push_back(rc[i]);
+    // A control's last four numbers are its place and size (the page holds
+    // no statement with a style after them).
+    static const std::regex box(R"((-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+)\s*$)");
+    for (const std::string& statement : Statements(page)) {
+        std::smatch at;
+        if (statement.find("LTEXT") == std::string::npos && statement.find("CONTROL") == std::string::npos) continue;
+        if (!std::regex_search(statement, at, box)) continue;
+        const int x = std::stoi(at[1]), y = std::stoi(at[2]), cx = std::stoi(at[3]), cy = std::stoi(at[4]);
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + cx <= pageWidth && y + cy <= pageHeight)
+            << "beyond the page's " << pageWidth << " x " << pageHeight << ": " << statement;
+    }
     // A name as a whole item of a statement: "LTEXT LABEL_X, -1, ..." or "..., IDC_X, ...".
     const auto holds = [&page](const std::string& name) {
         const std::regex item(R"((^|[\s,]))" + name + R"(\s*,)");

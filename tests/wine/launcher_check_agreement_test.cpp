@@ -157,7 +157,7 @@ TEST_F(ForwardSlashTest, TheProductStartsInItsOwnFolderAndItsMarkerIsFound) {
     // The product runs: the check says so, and the launcher ends silently.
     const Check running = CheckDisc();
     EXPECT_TRUE(running.Says("\"outcome\":\"ends-silently\"")) << running.run.output;
-    launcher = disc.Start(Program::Wait::Nothing);
+    launcher = disc.Start(Program::Wait::Suspended);
     const Watched watched = WatchUntilExit(*launcher, 10000);
     EXPECT_TRUE(watched.ended) << "the launcher still runs; windows:\n" << DescribeTopWindows();
     EXPECT_EQ(watched.windows, "");
@@ -242,7 +242,7 @@ TEST_P(InstallerLineTest, TheCheckForeseesWhetherTheLauncherStartsIt) {
     }
     EXPECT_FALSE(check.Says("\"code\":\"installer-kind\"") && c.starts) << check.run.output;
 
-    launcher = disc.Start(Program::Wait::Nothing);
+    launcher = disc.Start(c.starts ? Program::Wait::Suspended : Program::Wait::Nothing);
     if (c.starts) {
         const auto start = OnlyStartAfterSilentEnd(*launcher, log);
         ASSERT_TRUE(start);
@@ -288,7 +288,7 @@ TEST_F(LauncherTest, AnInstallerPathAtTheLimitStartsAndOneBeyondItDoesNot) {
         EXPECT_EQ(check.run.exitCode, starts ? 0u : 1u) << check.run.output;
         EXPECT_EQ(check.Says("\"code\":\"path-too-long\""), !starts) << check.run.output;
 
-        launcher = disc.Start(Program::Wait::Nothing);
+        launcher = disc.Start(starts ? Program::Wait::Suspended : Program::Wait::Nothing);
         if (starts) {
             const auto start = OnlyStartAfterSilentEnd(*launcher, log);
             ASSERT_TRUE(start);
@@ -345,7 +345,7 @@ TEST_F(LauncherTest, ALauncherInAFolderTooLongToNameItselfEndsWithoutAMessage) {
             << check.run.output;
         EXPECT_FALSE(check.Says("\"outcome\":\"installer-not-found\"")) << check.run.output;
 
-        launcher = std::make_unique<Program>(folder + "Tapstart.exe", folder, "", Program::Wait::Nothing);
+        launcher = std::make_unique<Program>(folder + "Tapstart.exe", folder, "", Program::Wait::Suspended);
         if (fits) {
             ASSERT_TRUE(launcher->Started()) << GetLastError();
             const auto start = OnlyStartAfterSilentEnd(*launcher, log);

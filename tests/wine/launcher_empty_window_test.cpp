@@ -72,11 +72,11 @@ TEST_P(WindowOfPictureTest, TheCheckForetellsWhetherTheSplashShowsOrTheMissingPi
         GetClientRect(splash, &client);
         // The system cuts a window wider than it can be; the picture's left
         // part shows. The placement rule, given this system, knows it.
-        EXPECT_EQ(outer.left, 0);
-        EXPECT_EQ(outer.top, 0);
+        const SplashPlacement placed = PlaceSplash(SystemWindowScreen(), c.width, c.height);
+        EXPECT_EQ(outer.left, placed.x);
+        EXPECT_EQ(outer.top, placed.y);
         EXPECT_EQ(client.right, c.client.cx);
         EXPECT_EQ(client.bottom, c.client.cy);
-        const SplashPlacement placed = PlaceSplash(SystemWindowScreen(), c.width, c.height);
         EXPECT_EQ(outer.right - outer.left, placed.outerWidth);
         EXPECT_EQ(outer.bottom - outer.top, placed.outerHeight);
         EXPECT_EQ(client.right, placed.clientWidth);

@@ -19,6 +19,7 @@
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/own_window.h"
 #include "tests/wine/support/program.h"
+#include "tests/wine/support/spy.h"
 
 using namespace wine_support;
 using namespace launcher_test;
@@ -51,75 +52,6 @@ HPALETTE OtherPalette(int shift) {
     return CreatePalette(logical);
 }
 
-// The spy library hooked into the launcher's window thread: what the
-// launcher's windows answered to the palette messages, and its palette
-// calls. Set up before the launcher starts, which inherits where to write.
-class PaletteSpy {
-public:
-    PaletteSpy() {
-        path = dir.Path() + "\\spy.log";
-        SetEnvironmentVariableA("CDTOOLS_SPY_LOG", path.c_str());
-        SetEnvironmentVariableA("CDTOOLS_SPY_PROGRAM", "Tapstart.exe");
-        library = LoadLibraryA((BinDir() + "\\palette_spy.dll").c_str());
-    }
-    ~PaletteSpy() {
-        if (hook) UnhookWindowsHookEx(hook);
-        if (library) FreeLibrary(library);
-        SetEnvironmentVariableA("CDTOOLS_SPY_LOG", nullptr);
-        SetEnvironmentVariableA("CDTOOLS_SPY_PROGRAM", nullptr);
-    }
-    // Hooked into every window thread, before the launcher starts: the spy
-    // is in the launcher from its first message on, before its first paint.
-    // Only the launcher's own calls are told; messages of other programs'
-    // windows may be told too.
-    bool HookEverywhere() {
-        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library, "SpyHook")));
-        if (!proc) return false;
-        hook = SetWindowsHookExA(WH_CALLWNDPROCRET, proc, library, 0);
-        return hook != nullptr;
-    }
-    // Every line told so far.
-    std::vector<std::string> Lines() const { return CompleteLines(path); }
-    // What was told since the last take. The log only grows: a read that
-    // comes back shorter (the file could not be read just then) takes
-    // nothing, and what was taken stays taken.
-    std::vector<std::string> TakeAll() {
-        const std::vector<std::string> all = Lines();
-        if (all.size() <= taken) return {};
-        const auto from = all.begin() + static_cast<std::ptrdiff_t>(taken);
-        taken = all.size();
-        return std::vector<std::string>(from, all.end());
-    }
-    void Skip() { TakeAll(); }
-    // Waits until a line beginning with `head` comes after the ones taken
-    // before; gives every line up to it and takes them.
-    std::vector<std::string> TakeThrough(const std::string& head, DWORD timeoutMs = 5000) {
-        std::vector<std::string> lines;
-        WaitUntil(
-            [&] {
-                const std::vector<std::string> all = Lines();
-                for (size_t i = taken; i < all.size(); ++i) {
-                    if (all[i].compare(0, head.size(), head) == 0) {
-                        lines.assign(all.begin() + static_cast<std::ptrdiff_t>(taken),
-                                     all.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-                        taken = i + 1;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return lines;
-    }
-
-private:
-    TempDir dir;
-    std::string path;
-    HMODULE library = nullptr;
-    HHOOK hook = nullptr;
-    size_t taken = 0;
-};
-
 // Another program's window, as far as the palette goes. Hidden: under Wine a
 // foreground change between two threads' windows also moves the X input
 // focus, and each thread takes up its X focus events in its own time; a
@@ -150,7 +82,7 @@ protected:
         picture.bitCount = BitCount();
         ASSERT_FALSE(InstallProduct().empty());
         LayOutDisc(picture);
-        ASSERT_TRUE(spy.HookEverywhere()) << GetLastError();
+        ASSERT_TRUE(spy.HookEverywhere(WH_CALLWNDPROCRET, "SpyHook")) << GetLastError();
         splash = StartToSplash();
         ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
         ASSERT_FALSE((start = spy.TakeThrough("loaded")).empty()) << "the spy did not come into the launcher";
@@ -190,7 +122,9 @@ protected:
 
     virtual int BitCount() const { return 8; }
 
-    PaletteSpy spy;
+    // What the launcher's windows answered to the palette messages, and its
+    // palette calls.
+    Spy spy{"palette_spy.dll"};
     HWND splash = nullptr;
     std::vector<std::string> start;  // told until the splash was up and in front
 };
@@ -232,12 +166,6 @@ PaletteStep StepOf(const std::vector<std::string>& lines) {
         }
     }
     return step;
-}
-
-std::string Hwnd(HWND window) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%p", static_cast<void*>(window));
-    return text;
 }
 
 TEST_F(PaletteTest, TheFirstPaintRealisesThePicturesPaletteInTheForeground) {

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "launcher/core/splash_placement.h"
+#include "platform/system/window_limits.h"
 #include "tests/wine/launcher_session.h"
 #include "tests/wine/support/files.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/program.h"
 #include "tests/wine/support/snapshot.h"
+#include "tests/wine/support/spy.h"
 
 using namespace wine_support;
 using namespace launcher_test;
@@ -56,12 +59,14 @@ TEST_P(SplashLooksTest, StandsAtTheCornerWithThePicturesSizeAndShowsItsPixels) {
     HWND splash = StartToSplash();
     ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
 
+    // Where the placement rule puts it (the screen's corner), at the picture's size.
     RECT outer;
     GetWindowRect(splash, &outer);
-    EXPECT_EQ(outer.left, 0);
-    EXPECT_EQ(outer.top, 0);
-    EXPECT_EQ(outer.right, picture.width);
-    EXPECT_EQ(outer.bottom, picture.height);
+    const SplashPlacement placed = PlaceSplash(SystemWindowScreen(), picture.width, picture.height);
+    EXPECT_EQ(outer.left, placed.x);
+    EXPECT_EQ(outer.top, placed.y);
+    EXPECT_EQ(outer.right - outer.left, picture.width);
+    EXPECT_EQ(outer.bottom - outer.top, picture.height);
     const LONG style = GetWindowLongA(splash, GWL_STYLE);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_TRUE(style & WS_BORDER);
@@ -108,35 +113,77 @@ INSTANTIATE_TEST_SUITE_P(Pictures, SplashLooksTest, ::testing::ValuesIn(looksCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The title comes with the first paint: a launcher started while the first
-// one's splash is still unpainted must not find it. The window is watched
-// from the launcher's start on; it is shown before its first paint only for
-// a moment, so a few starts are allowed for catching it then.
+// one's splash is shown but not yet painted must not find it. Read from the
+// system's own records, not by looking at the window now and then (a look
+// that comes late, on a loaded machine, sees the title already): the
+// window's creation, showing and name changes as the system recorded them,
+// in their order, and every message the splash got, with its title and
+// visibility at the moment the system handed the message over.
 TEST_F(LauncherTest, TheTitleIsEmptyUntilTheFirstPaintAndTapStartAfterIt) {
     ASSERT_FALSE(InstallProduct().empty());
     LayOutDisc();
-    bool seenEmpty = false;
-    std::string firstTitles;
-    for (int attempt = 0; attempt < 5 && !seenEmpty; ++attempt) {
-        launcher = disc.Start(Program::Wait::Nothing);
-        ASSERT_TRUE(launcher->Started());
-        HWND window = nullptr;
-        const DWORD start = GetTickCount();
-        while (!window && launcher->Running() && GetTickCount() - start < 10000) {
-            for (HWND w : launcher->TopWindows()) window = w;
-        }
-        ASSERT_NE(window, nullptr) << "no window";
-        // The system keeps a top-level window's title: no message is sent.
-        char title[64] = {};
-        GetWindowTextA(window, title, sizeof(title));
-        firstTitles += std::string("\"") + title + "\" ";
-        seenEmpty = title[0] == '\0';
-        HWND splash = WaitForSplash(*launcher);
-        ASSERT_EQ(splash, window) << "titles seen first: " << firstTitles;
-        ASSERT_TRUE(BringToFront(splash));
-        PressKey(VK_ESCAPE);
-        ASSERT_TRUE(launcher->WaitForExit(5000));
+    Spy spy("message_spy.dll");
+    ASSERT_TRUE(spy.HookEverywhere(WH_CALLWNDPROC, "SentHook")) << GetLastError();
+    ASSERT_TRUE(spy.HookEverywhere(WH_GETMESSAGE, "TakenHook")) << GetLastError();
+    launcher = disc.Start(Program::Wait::Suspended);
+    ASSERT_TRUE(launcher->Started());
+    WindowEvents events(launcher->Id());
+    ASSERT_TRUE(events.Hooked()) << GetLastError();
+    launcher->Resume();
+
+    // Its final state, waited for; the order is read from the records.
+    HWND splash = WaitForSplash(*launcher);
+    ASSERT_NE(splash, nullptr) << "no splash; windows:\n" << DescribeTopWindows();
+    events.PumpUntil(
+        [&] {
+            for (const WindowEvent& event : events.Of(splash)) {
+                if (event.event == EVENT_OBJECT_NAMECHANGE) return true;
+            }
+            return false;
+        },
+        5000);
+
+    // The system's order: made, shown, and only then named.
+    std::string order;
+    for (const WindowEvent& event : events.Of(splash)) {
+        const std::string name = EventName(event.event);
+        if (order.find(name) == std::string::npos) order += name + " ";
     }
-    EXPECT_TRUE(seenEmpty) << "the shown window always had a title before it was painted: " << firstTitles;
+    EXPECT_EQ(order, "create show name ") << "the splash is " << Hwnd(splash) << "; events:\n" << events.Describe();
+
+    // The splash's own record: untitled until its first paint began, visible
+    // by then, and titled TapStart in that paint.
+    const std::vector<std::string> lines = spy.TakeThrough("loaded");
+    ASSERT_FALSE(lines.empty()) << "the spy did not come into the launcher";
+    const std::string window = " window " + Hwnd(splash) + " ";
+    std::vector<std::string> told;
+    spy.TakeThrough("sent WM_SETTEXT" + window);
+    for (const std::string& line : spy.Lines()) {
+        if (line.find(window) != std::string::npos) told.push_back(line);
+    }
+    std::string described;
+    for (const std::string& line : told) described += "    " + line + "\n";
+    size_t paint = 0;
+    while (paint < told.size() && told[paint].find(" WM_PAINT ") == std::string::npos) ++paint;
+    ASSERT_LT(paint, told.size()) << "no paint was told:\n" << described;
+    EXPECT_NE(told[paint].find("visible 1 title \"\""), std::string::npos) << "the first paint:\n" << described;
+    for (size_t i = 0; i < paint; ++i) {
+        EXPECT_NE(told[i].find("title \"\""), std::string::npos) << "titled before the first paint:\n" << described;
+        EXPECT_EQ(told[i].find(" WM_SETTEXT "), std::string::npos) << "named before the first paint:\n" << described;
+    }
+    size_t named = paint;
+    while (named < told.size() && told[named].find("sent WM_SETTEXT") == std::string::npos) ++named;
+    ASSERT_LT(named, told.size()) << "never named after the first paint:\n" << described;
+    EXPECT_NE(told[named].find("text \"TapStart\""), std::string::npos) << described;
+    // Nothing between the paint's start and the name but what the paint
+    // itself sends: no message from the queue.
+    for (size_t i = paint + 1; i < named; ++i) {
+        EXPECT_NE(told[i].compare(0, 6, "taken "), 0) << "named after the first paint ended:\n" << described;
+    }
+
+    ASSERT_TRUE(BringToFront(splash));
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(launcher->WaitForExit(5000));
 }
 
 // ---- Clicks --------------------------------------------------------------------
@@ -444,7 +491,7 @@ TEST_P(SpacedDiscTest, TheInstallerInTheFolderStartsAndNothingOutsideIt) {
     ASSERT_TRUE(disc.Picture({}));
     ASSERT_TRUE(disc.Installer(c.installer));
 
-    auto launcher = disc.Start(Program::Wait::Nothing);
+    auto launcher = disc.Start(Program::Wait::Suspended);
     const auto start = OnlyStartAfterSilentEnd(*launcher, log);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->program, disc.Files().Path(c.installer));

@@ -33,7 +33,7 @@ TEST_F(LauncherTest, ASecondLauncherBringsTheSplashForwardAndEnds) {
     OwnWindow rival;
     ASSERT_TRUE(BringToFront(rival.Handle()));
 
-    auto second = disc.Start();
+    auto second = disc.Start(Program::Wait::Suspended);
     ASSERT_TRUE(second->Started());
     const Watched watched = WatchUntilExit(*second, 10000);
     EXPECT_TRUE(watched.ended) << "the second launcher still runs";
@@ -56,7 +56,7 @@ TEST_F(LauncherTest, ASecondLauncherBringsTheFirstOnesMessageForwardAndEnds) {
     // The rival takes the foreground from the box.
     ASSERT_TRUE(BringToFront(rival.Handle()));
 
-    auto second = disc.Start();
+    auto second = disc.Start(Program::Wait::Suspended);
     const Watched watched = WatchUntilExit(*second, 10000);
     EXPECT_TRUE(watched.ended) << "the second launcher still runs";
     EXPECT_EQ(watched.windows, "") << "the second launcher showed windows";
@@ -132,7 +132,7 @@ TEST_P(ProductRunningTest, TheLauncherEndsAtOnceShowingAndStartingNothing) {
         ASSERT_TRUE(disc.Parameters(CrLfLines({keyPath, valueName})));
     }
 
-    launcher = disc.Start(Program::Wait::Nothing);
+    launcher = disc.Start(c.running ? Program::Wait::Suspended : Program::Wait::Nothing);
     if (!c.running) {
         // Another product's marker: this one is installed, not running.
         HWND splash = WaitForSplash(*launcher);
@@ -206,7 +206,7 @@ TEST_P(NotInstalledTest, StartsTheInstallerWithItsCommandLineAndShowsNothing) {
     ASSERT_TRUE(disc.Picture({}));
     ASSERT_TRUE(disc.Installer(c.installer));
 
-    launcher = disc.Start(Program::Wait::Nothing);
+    launcher = disc.Start(c.commandLine ? Program::Wait::Suspended : Program::Wait::Nothing);
     if (!c.commandLine) {
         // Still installed: the value fits.
         EXPECT_NE(WaitForSplash(*launcher), nullptr) << "no splash; windows:\n" << DescribeTopWindows();
@@ -243,7 +243,7 @@ TEST_F(LauncherTest, TheInstallerIsTakenFromBesideTheLauncherNotFromTheCurrentDi
     ASSERT_TRUE(disc.Installer());
 
     launcher = std::make_unique<Program>(disc.Files().Path("Tapstart.exe"), elsewhere.Path(""), "",
-                                         Program::Wait::Nothing);
+                                         Program::Wait::Suspended);
     const auto start = OnlyStartAfterSilentEnd(*launcher, log);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->program, "D:\\setup.exe");

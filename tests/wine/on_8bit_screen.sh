@@ -7,9 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/wine-env.sh"
 state=$1; shift
-unset CDTOOLS_WINE_READY CDTOOLS_USE_DISPLAY CDTOOLS_XVFB_PID WINEPREFIX
-export CDTOOLS_SCREEN_DEPTH=8
+unset CDTOOLS_WINE_READY CDTOOLS_XVFB_PID WINEPREFIX
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM
-wine_env_up "$state" >&2
+wine_env_up "$state" --depth 8 >&2
 wine "$@"

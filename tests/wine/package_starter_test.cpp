@@ -106,7 +106,7 @@ TEST_F(PackageTest, FromTheLaunchersLineThreeThePackageIsInstalled) {
     ASSERT_TRUE(disc.Files().Copy(Package(), "product package.msi"));
     ASSERT_TRUE(disc.Parameters(CrLfLines({packageKey, "InstallPath", "msistart.exe \"product package.msi\" /qn",
                                            "splash.bmp", "0 0 1 1", "0 0 1 1", "0 0 1 1"})));
-    auto launcher = disc.Start(Program::Wait::Nothing);
+    auto launcher = disc.Start(Program::Wait::Suspended);
     ASSERT_TRUE(launcher->Started());
     const Watched watched = WatchUntilExit(*launcher, 30000);
     EXPECT_TRUE(watched.ended);

@@ -2,21 +2,23 @@
 
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "launcher/authoring/commands/host_commands.h"
+#include "launcher/authoring/picture/read/picture_read.h"
 
 namespace {
 
 struct Command {
     const char* name;
     const char* operands;
-    const char* what;
+    std::string what;
     int (*run)(const std::vector<std::string>& arguments, const std::string& program);
 };
 
 const Command commands[] = {
     {"check", "[--json] [--strict] [--preview FILE.png] [--code-page N] DISC_FOLDER|IMAGE", "what the launcher will make of a disc folder or image", RunCheckCommand},
-    {"picture", "[--size WIDTHxHEIGHT [--fit]] IN OUT.bmp", "a PNG, JPEG or BMP as the launcher's 8-bit splash picture", RunPictureCommand},
+    {"picture", "[--size WIDTHxHEIGHT [--fit]] IN OUT.bmp", std::string("a ") + pictureKinds + " as the launcher's 8-bit splash picture", RunPictureCommand},
     {"build", "DISC.toml [--out DIR] [--strict]", "a disc folder and its ISO image from a description, both checked", RunBuildCommand},
     {"walk", "[--out DIR] [--install-wait SECONDS] [--press-defaults [--pages N]] [--code-page N] [--steps FILE] DISC_FOLDER|IMAGE", "the disc tried under Wine, step by step, with screenshots", RunWalkCommand},
     {"extract", "IMAGE DIR", "an image's files as Windows names them, into a new or empty folder only", RunExtractCommand},

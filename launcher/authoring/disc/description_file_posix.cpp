@@ -81,7 +81,7 @@ const std::vector<KeyRow>& Keys() {
          "                                which opens it with the Windows Installer)\n"},
         {"arguments", ValueForm::Text, &D::arguments, 0, " = \"/lang=en\"        after the installer's name (optional)\n"},
         {DescriptionKey(&LaunchParameters::splashFile), ValueForm::Path, &D::picture, 0,
-         " = \"splash.png\"        PNG, JPEG or BMP, converted to the launcher's BMP\n"},
+         std::string(" = \"splash.png\"        ") + pictureKinds + ", converted to the launcher's BMP\n"},
         {"picture_size", ValueForm::Size, nullptr, 0, " = [640, 480]     scaled to this size for the disc (optional)\n"},
         {"picture_fit", ValueForm::Fit, nullptr, 0,
          " = \"fill\"          \"fill\" (the default): that size, the picture's\n"

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "spy_log.h"
+
 namespace {
 
 using SelectPaletteCall = HPALETTE(WINAPI*)(HDC, HPALETTE, BOOL);
@@ -31,26 +33,6 @@ RealizePaletteCall realRealize = nullptr;
 InvalidateRectCall realInvalidate = nullptr;
 CreatePaletteCall realCreate = nullptr;
 DeleteObjectCall realDelete = nullptr;
-
-void Tell(const char* line) {
-    char log[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableA("CDTOOLS_SPY_LOG", log, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        // Readable while it is written: a test reading the log must never
-        // find it locked and take that for an empty log. Complete lines
-        // only are read, so a line half written is not seen.
-        HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            DWORD written = 0;
-            WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
-            CloseHandle(file);
-            return;
-        }
-        Sleep(5);
-    }
-}
 
 HPALETTE WINAPI SpySelect(HDC dc, HPALETTE palette, BOOL background) {
     char line[96];
@@ -115,17 +97,6 @@ void Replace(HMODULE module, const char* dll, const char* name, Call replacement
             VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
         }
     }
-}
-
-bool IsSpiedOn() {
-    char wanted[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableA("CDTOOLS_SPY_PROGRAM", wanted, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return false;
-    char path[MAX_PATH];
-    const DWORD pathLength = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (pathLength == 0 || pathLength >= MAX_PATH) return false;
-    const char* name = std::strrchr(path, '\\');
-    return lstrcmpiA(name ? name + 1 : path, wanted) == 0;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/wine/support/launcher_disc.h"
 
+#include <gtest/gtest.h>
+
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/standin_log.h"
 
@@ -28,15 +30,21 @@ HWND WaitForSplash(const Program& launcher, DWORD timeoutMs) { return launcher.W
 
 Watched WatchUntilExit(Program& program, DWORD timeoutMs) {
     Watched watched;
-    watched.ended = WaitUntil(
-        [&] {
-            for (HWND window : program.TopWindows()) {
-                const std::string seen = ClassOf(window) + " \"" + WindowText(window) + "\"; ";
-                if (watched.windows.find(seen) == std::string::npos) watched.windows += seen;
-            }
-            return !program.Running();
-        },
-        timeoutMs);
+    // Started suspended, it is watched from its first instruction on: a
+    // window it shows for a moment is in the system's record even when this
+    // thread did not run meanwhile.
+    EXPECT_TRUE(program.Suspended()) << "start the program suspended to watch it from its start";
+    WindowEvents events(program.Id());
+    EXPECT_TRUE(events.Hooked()) << GetLastError();
+    program.Resume();
+    watched.ended = events.PumpUntil([&] { return !program.Running(); }, timeoutMs);
+    // What it queued before it ended.
+    events.Pump();
+    for (const WindowEvent& event : events.Shown()) {
+        const std::string seen =
+            event.gone ? std::string("a window gone at once; ") : event.className + " \"" + event.title + "\"; ";
+        if (watched.windows.find(seen) == std::string::npos) watched.windows += seen;
+    }
     return watched;
 }
 

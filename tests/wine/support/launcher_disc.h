@@ -49,8 +49,10 @@ private:
 // The splash window: the launcher's visible window titled "TapStart".
 HWND WaitForSplash(const Program& launcher, DWORD timeoutMs = 10000);
 
-// Watches a program until it ends: whether it ended in time, and every
-// visible window of it seen meanwhile (class and title).
+// Watches a program started suspended until it ends, from its first
+// instruction on: whether it ended in time, and every top-level window it
+// showed meanwhile (class and title as they were when the showing was
+// taken up), however briefly.
 struct Watched {
     bool ended = false;
     std::string windows;

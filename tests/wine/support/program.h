@@ -1,12 +1,14 @@
 #pragma once
 // Driving a real program from a Windows-side test: the kit's own desktop
-// driving (the walk's), under the tests' name, and a scratch folder.
+// driving (the walk's) and the system's records of a program's windows,
+// under the tests' name, and a scratch folder.
 
 #include <windows.h>
 
 #include <string>
 
 #include "launcher/authoring/walk/desktop/programs_win32.h"
+#include "launcher/authoring/walk/desktop/window_events_win32.h"
 
 namespace wine_support {
 

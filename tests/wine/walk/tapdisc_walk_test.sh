@@ -19,10 +19,11 @@
 # foresight of each on Windows Vista to 11, and never passes one Windows
 # will not elevate).
 set -uo pipefail
-# The walk on its own virtual screen, as the checks below expect, whatever
-# the caller's environment says (scripts/run.sh sets this for a walk to be
-# followed on $DISPLAY).
-unset CDTOOLS_USE_DISPLAY
+# The walk at its own pace, with its screenshots, as the checks below
+# expect, whatever the caller's environment says: scripts/run.sh sets these
+# for a walk followed on $DISPLAY (the run's screen itself is the virtual
+# one wine_env_up made for the tests, whatever the caller had set).
+unset CDTOOLS_USE_DISPLAY CDTOOLS_WALK_PAUSE_MS
 here=$(cd "$(dirname "$0")" && pwd)
 case=$1
 build=$(cd "$2" && pwd)

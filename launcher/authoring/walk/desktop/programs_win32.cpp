@@ -1,5 +1,7 @@
 #include "launcher/authoring/walk/desktop/programs_win32.h"
 
+#include "launcher/authoring/walk/desktop/window_events_win32.h"
+
 #include <commctrl.h>
 
 #include <tlhelp32.h>
@@ -72,22 +74,33 @@ Program::Program(const std::string& path, const std::string& currentDir, const s
     PROCESS_INFORMATION info{};
     std::string commandLine = CommandLineOf(path, arguments);
     const std::string folder = StartFolder(path, currentDir);
-    if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, job ? CREATE_SUSPENDED : 0, nullptr,
-                       folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    const bool suspended = job || wait == Wait::Suspended;
+    if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0,
+                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         process = info.hProcess;
         processId = info.dwProcessId;
-        if (job) {
-            AssignProcessToJobObject(job, process);
-            ResumeThread(info.hThread);
+        if (job) AssignProcessToJobObject(job, process);
+        if (wait == Wait::Suspended) {
+            suspendedThread = info.hThread;
+            return;
         }
+        if (job) ResumeThread(info.hThread);
         CloseHandle(info.hThread);
         // Its windows exist once it waits for input the first time.
         if (wait == Wait::InputIdle) WaitForInputIdle(process, Patience(10000));
     }
 }
 
+void Program::Resume() {
+    if (!suspendedThread) return;
+    ResumeThread(suspendedThread);
+    CloseHandle(suspendedThread);
+    suspendedThread = nullptr;
+}
+
 Program::~Program() {
     if (!process) return;
+    if (suspendedThread) CloseHandle(suspendedThread);
     if (Running()) Kill();
     CloseHandle(process);
 }
@@ -221,28 +234,26 @@ CapturedRun RunCapturingOutput(const std::string& path, const std::string& argum
     PROCESS_INFORMATION info{};
     std::string commandLine = CommandLineOf(path, arguments);
     const std::string folder = StartFolder(path, currentDir);
-    const BOOL created = CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    // Suspended until its windows are watched: one shown for a moment is
+    // seen too.
+    const BOOL created = CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (created) {
+        WindowEvents events(info.dwProcessId);
+        ResumeThread(info.hThread);
         CloseHandle(info.hThread);
-        std::vector<HWND> seen;
-        run.ended = WaitUntil(
-            [&] {
-                for (HWND window : VisibleTopWindows(info.dwProcessId)) {
-                    if (std::find(seen.begin(), seen.end(), window) == seen.end()) seen.push_back(window);
-                }
-                return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
-            },
-            timeoutMs);
+        run.ended = events.PumpUntil([&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; },
+                                     timeoutMs);
         if (!run.ended) {
             TerminateProcess(info.hProcess, 1);
             WaitForSingleObject(info.hProcess, 5000);
         }
         GetExitCodeProcess(info.hProcess, &run.exitCode);
         CloseHandle(info.hProcess);
-        run.windowsSeen = seen.size();
+        events.Pump();
+        run.windowsSeen = events.Shown().size();
         run.standardOutput = Drain(outRead);
         run.standardError = Drain(errRead);
     }

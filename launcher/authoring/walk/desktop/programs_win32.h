@@ -29,9 +29,10 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 class Program {
 public:
     // What the start waits for: the program's first wait for input (its
-    // windows exist by then), or nothing, for programs started side by side
-    // or watched from their very first moment.
-    enum class Wait { InputIdle, Nothing };
+    // windows exist by then), or nothing, for programs started side by side.
+    // Suspended: it is made but runs nothing until Resume(), so that what
+    // watches it (by its id) is in place before its first instruction.
+    enum class Wait { InputIdle, Nothing, Suspended };
 
     // Starts `path` with these arguments (none by default) in `currentDir`
     // (its own folder when empty), as a shell would. Started() tells
@@ -45,6 +46,9 @@ public:
 
     bool Started() const { return process != nullptr; }
     DWORD Id() const { return processId; }
+    // Lets a program started suspended run; nothing for one that runs.
+    void Resume();
+    bool Suspended() const { return suspendedThread != nullptr; }
 
     // Waits for the process to end; false (and the process killed) when it
     // still ran after timeoutMs.
@@ -65,6 +69,7 @@ public:
 private:
     HANDLE process = nullptr;
     DWORD processId = 0;
+    HANDLE suspendedThread = nullptr;  // its first thread, until Resume()
 };
 
 // A program run to its end with its standard output and error each a pipe
@@ -74,7 +79,7 @@ struct CapturedRun {
     DWORD exitCode = 0;
     std::string standardOutput;
     std::string standardError;
-    // Visible top-level windows it showed while it was watched.
+    // Top-level windows it showed, however briefly (WindowEvents::Shown).
     size_t windowsSeen = 0;
 };
 CapturedRun RunCapturingOutput(const std::string& path, const std::string& arguments,
