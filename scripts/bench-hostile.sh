@@ -13,44 +13,15 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 cd "$root"
-cmake --preset release >/dev/null
-cmake --build build/release -j6 --target tapdisc >/dev/null
-tapdisc=$root/build/release/bin/tapdisc
-[ -x /usr/bin/time ] || { echo "bench-hostile: GNU time is missing (scripts/setup.sh installs it)" >&2; exit 2; }
-
-if [ $# -ge 1 ]; then
-    work=$1
-    mkdir -p "$work"
-else
-    work=$(mktemp -d /tmp/bench-hostile-XXXXXX)
-fi
-work=$(cd "$work" && pwd)
-errors=$(mktemp)
-trap 'rm -f "$errors"; [ $# -ge 1 ] || rm -rf "$work"' EXIT
-
-# A small 32-bit Windows program with the launcher's version resource:
-# enough for the check to take it for the kit's launcher (made by the tests'
-# own maker of such files, tests/fakes/pe_builder.h).
-g++ -std=c++20 -I "$root/tests" -x c++ -o "$work/kit-program" - <<'EOF'
-#include <iostream>
-#include "fakes/pe_builder.h"
-int main(int, char** argv) { std::cout << KitProgram(argv[1]); }
-EOF
-program() {
-    "$work/kit-program" Tapstart >"$1"
-}
+source "$here/bench-kit.sh"
+bench_setup bench-hostile "$@"
 
 # A product's folder: the launcher, an installer, the starter's picture and a
 # description naming them, with `$2` added to it.
 product() {
     local dir=$1 extra=$2
-    rm -rf "$dir"
-    mkdir -p "$dir/bin"
-    "$tapdisc" new "$dir/starter" >/dev/null
-    cp "$dir/starter/splash.bmp" "$dir/splash.bmp"
-    rm -rf "$dir/starter"
-    program "$dir/bin/Tapstart.exe"
-    program "$dir/setup.exe"
+    product_base "$dir"
+    kit_program "$dir/setup.exe"
     cat >"$dir/disc.toml" <<EOF
 label = "BENCH"
 product = "Bench"

@@ -158,20 +158,22 @@ wine_env_native_i386() {
     /lib/ld-linux.so.2 --version >/dev/null 2>&1
 }
 
-# Wine knows a drive's kind (D: a CD-ROM drive) only while its device
-# manager, winedevice.exe, runs. The session starts it after the first
-# program has ended; under emulation that is minutes later, and a qemu crash
-# can end it: waits for it, and says so when it never comes.
+# Wine knows a drive's kind (D: a CD-ROM drive) only once its device
+# manager, winedevice.exe, has loaded the mount manager (mountmgr.sys). The
+# session starts it after the first program has ended; under emulation that
+# is minutes later, and there it now and then never loads it at all: waits
+# for it a while, and says so when it does not come.
 wine_env_wait_devices() {
-    local waited=0 limit=${CDTOOLS_WINE_DEVICE_WAIT:-900} pid
+    local waited=0 limit=${CDTOOLS_WINE_DEVICE_WAIT:-120} pid
     while :; do
         for pid in $(pgrep -f 'system32\\winedevice\.exe' 2>/dev/null); do
-            if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+            if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+                grep -q 'mountmgr\.sys' "/proc/$pid/maps" 2>/dev/null; then
                 return 0
             fi
         done
         if [ "$waited" -ge "$limit" ]; then
-            echo "wine-env: Wine's device manager (winedevice.exe) is not running in $WINEPREFIX after ${limit}s: D: is no CD-ROM drive there, and the tests that need one will fail" >&2
+            echo "wine-env: Wine's mount manager is not running in $WINEPREFIX after ${limit}s: D: is no CD-ROM drive there, and the tests that need one will fail" >&2
             return 0
         fi
         sleep 5

@@ -724,6 +724,31 @@ TEST(DecideOnTarget, ReportsTheValueAndTheMarkerItLooksFor) {
     EXPECT_EQ(target.log, (CallLog{"ProbeMarker TapStartMap", read, "ProbeMarker Product", read, read}));
 }
 
+// The Windows build hands the package's name to the system's Windows
+// Installer, which cannot open a file held exclusively: by then the check
+// holds none of the disc's files open.
+TEST(CheckDisc, ReadsAnInstallerPackageHoldingNoFileOpen) {
+    Disc disc(".DEFAULT\\Software\\Acme\nProgramPath\nmsistart.exe product.msi /qb\nsplash.bmp\n0 0 4 2\n4 0 6 2\n\n");
+    disc.files.Add("D:\\msistart.exe", PeFile().Build());
+    disc.files.Add("D:\\product.msi", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+    disc.programs = {"D:\\msistart.exe", "D:\\product.msi", "D:\\Tapstart.exe"};
+    DiscSetting setting = disc.Setting();
+    std::vector<int> openWhileRead;
+    setting.readPackage = [&](const std::string& name) {
+        EXPECT_EQ(name, "D:\\product.msi");
+        openWhileRead.push_back(disc.files.openCount);
+        PackageFacts facts;
+        facts.read = true;
+        facts.allUsers = "1";
+        return facts;
+    };
+    const DiscReport report = CheckDisc(setting);
+    ASSERT_EQ(openWhileRead.size(), 1u);
+    EXPECT_EQ(openWhileRead[0], 0);
+    ASSERT_TRUE(report.installer.elevation.has_value());
+    EXPECT_EQ(std::string(report.installer.elevation->rule), "package-per-machine");
+}
+
 // The info block and pixel rows of a BMP file, as Draw hands them over.
 struct Dib {
     std::string info, bits;

@@ -329,7 +329,7 @@ TEST(WindowsHelpForReal, HandsTheWindowsHelpPathToTheViewer) {
     });
 
     std::vector<std::string> boxTexts;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wine_support::Patience(30000));
     while (!returned && std::chrono::steady_clock::now() < deadline) {
         if (HWND box = FindWindowA(nullptr, "ERROR")) {
             Sleep(200);  // let it finish building its controls
@@ -361,7 +361,7 @@ TEST(WindowsHelpForReal, HandsTheWindowsHelpPathToTheViewer) {
         HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
         tools.WinHelp(0, expectedPath, HELP_QUIT, 0);
         if (process) {
-            EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+            EXPECT_EQ(WaitForSingleObject(process, wine_support::Patience(10000)), WAIT_OBJECT_0);
             CloseHandle(process);
         }
     }

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/authoring/walk/desktop/programs_win32.h"
 #include "tests/wine/support/console.h"
 #include "tests/wine/support/input.h"
 #include "tests/wine/support/launcher_disc.h"
@@ -44,7 +45,10 @@ namespace {
 constexpr DWORD startWait = 180000;
 constexpr DWORD actionWait = 180000;
 // After a click outside the regions nothing happens: the launcher, idle
-// again with the click taken, still shows its window this long afterwards.
+// again with the click taken, still shows its window this long afterwards
+// (stretched by desktop::Patience: under emulation the installer a click
+// starts takes a minute to tell of its start, and the launcher counts as idle
+// meanwhile, so such a click was taken for one that started nothing).
 constexpr DWORD openWait = 3000;
 
 std::string Bytes(const std::string& hex) {
@@ -197,7 +201,7 @@ std::string Watch(Program& launcher, const StandInLog& log, const std::string& w
                 return true;
             }
             if (!launcher.Running()) return true;
-            if (splashShown && GetTickCount() - begin > openWait && Idle(launcher) && SplashOf(launcher) &&
+            if (splashShown && GetTickCount() - begin > desktop::Patience(openWait) && Idle(launcher) && SplashOf(launcher) &&
                 log.Starts().empty() && !MessageBoxOf(launcher)) {
                 record = what + "\topen\n";
                 return true;

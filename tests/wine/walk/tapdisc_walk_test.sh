@@ -305,7 +305,10 @@ script)
     printf '@echo off\r\necho installing the walk test script product\r\nmkdir "C:\\Walk Test Script"\r\ncopy /y "%%~dp0Example.exe" "C:\\Walk Test Script\\Example.exe"\r\nreg add "HKU\\.DEFAULT\\Software\\Walk Test\\Script" /v ProgramPath /d "C:\\Walk Test Script\\Example.exe" /f\r\n' \
         >"$product/script/setup.cmd"
     describe_starter_disc Script script "the disc" -e 's|^program = .*|program = "setup.cmd"|'
+    # --strict refuses it, and a refused build leaves no image behind: built
+    # again for the walk.
     ! "$tapdisc" build --strict "$product/disc.toml" >/dev/null 2>&1 || fail "tapdisc build --strict took the script installer"
+    build_starter_disc "the disc"
     walk 4 "$product/out/example-product.iso"
     says 'the check foretells that on Windows Vista to 11 it will not run elevated'
     says 'is complete UNDER WINE ONLY'

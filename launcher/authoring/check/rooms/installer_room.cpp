@@ -79,13 +79,18 @@ std::optional<ElevationVerdict> CheckPackage(const DiscSetting& setting, const P
     }
     const std::string package = folder + name;
     subject = package;
-    OpenResult opened = setting.files.OpenExclusive(package);
-    if (opened.status == FileStatus::Ok && !HasPackageSignature(*opened.file)) {
-        findings.Add(Severity::Error, "installer-package", installerLine,
-                     "the file " + Quoted(package) + " that " + packageStarterName +
-                         " is to open is not an installer package (it does not begin with the package's "
-                         "signature): the Windows Installer refuses to open it");
-        return std::nullopt;
+    {
+        // Closed again before the package is read: the Windows build hands
+        // the name to the system's Windows Installer, which cannot open a
+        // file held exclusively.
+        OpenResult opened = setting.files.OpenExclusive(package);
+        if (opened.status == FileStatus::Ok && !HasPackageSignature(*opened.file)) {
+            findings.Add(Severity::Error, "installer-package", installerLine,
+                         "the file " + Quoted(package) + " that " + packageStarterName +
+                             " is to open is not an installer package (it does not begin with the package's "
+                             "signature): the Windows Installer refuses to open it");
+            return std::nullopt;
+        }
     }
     const PackageFacts facts =
         setting.readPackage ? setting.readPackage(package) : Unread("this build reads no packages");
