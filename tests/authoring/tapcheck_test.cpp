@@ -155,7 +155,8 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
         // Read only as far as the bound: lines that run on past it cannot be
         // used; text past seven lines that end before it is no matter.
         {"a line running past what the check reads", Disc(Lines(3, "setup.exe " + std::string(1100000, 'x'))), 1,
-         {Code("parameter-file", 0) + ",\"message\":\"its seven lines run on past the first 1 MB"}, {}},
+         {Code("parameter-file", 0) + ",\"message\":\"its seven lines run on past the first 1 MB"},
+         {"empty-line", "no-region", "rect-"}},
         {"seven lines, then more than the check reads", Disc(goodLines + std::string(1100000, 'y')), 0, {},
          {Code("parameter-file", 0)}},
         {"no parameter file", Without(Disc(goodLines), "tapstart.txt"), 1, {Code("parameter-file", 0)}, {}},
@@ -326,6 +327,20 @@ TEST(Tapcheck, ReportsEachDiscAsTheLauncherReadsIt) {
 
 // A link in the disc folder is never followed out of it: what it names is
 // missing to the check, and the link is named as the builder would refuse it.
+// Past the bound the check knows only the lines' first megabyte: it says so
+// rather than foretelling from what it did not read.
+TEST(Tapcheck, ForetellsNothingFromLinesItReadOnlyInPart) {
+    const Folder folder(Disc(Lines(3, "setup.exe " + std::string(1100000, 'x'))));
+    const ToolRun run = Tapcheck(folder.path);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("not foretold: the check reads no more of the parameter file than its first 1 MB"),
+              std::string::npos)
+        << run.output;
+    for (const char* text : {"at start-up it shows", "not installed:", "installed:", "empty-line"}) {
+        EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    }
+}
+
 TEST(Tapcheck, FollowsNoLinkInTheFolder) {
     const Folder outside({{"tapstart.txt", goodLines}, {"setup.exe", Program()}, {"splash.bmp", Picture(640, 480)}});
     struct Case {

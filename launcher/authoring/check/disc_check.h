@@ -104,6 +104,7 @@ struct DiscReport {
     bool opened = false;      // the parameter file could be opened
     bool headRead = false;    // ReadParameterHead succeeded (start-up)
     bool paramsRead = false;  // ReadLaunchParameters succeeded (the dialog)
+    bool cut = false;         // its lines run on past what the check reads: nothing foretold
     LaunchParameters params;
     std::array<std::string, parameterLineCount> lines;  // as read, before any parsing
     PictureCheck picture;

@@ -178,7 +178,10 @@ std::string ReportText(const ReportInput& input) {
     if (!disc.findings.empty()) out += "\n";
     for (const Finding& f : disc.findings) out += FindingText(f, codePage, input.place) + "\n";
     out += "\nWhat the launcher does with it:\n";
-    if (!disc.headRead) {
+    if (disc.cut) {
+        out += "  not foretold: the check reads no more of the parameter file than its first " +
+               std::to_string(parameterFileReadBound >> 20) + " MB\n";
+    } else if (!disc.headRead) {
         out += std::string("  at start-up it shows \"") + badParameterFileText + "\" and ends\n";
     } else {
         out += std::string("  while the product runs (it holds a marker named as ") + markerRule +

@@ -205,6 +205,12 @@ bool CheckParameterFile(const DiscSetting& setting, DiscReport& report, Findings
                          " MB, as far as the check reads: no line the launcher uses works that long (a command line is "
                          "at most 32,767 characters), and the launcher would hold it all in memory; the check read no "
                          "further");
+        // What the check read of the lines is only their first megabyte, so
+        // whatever it made of them (empty lines, missing regions) would be
+        // wrong about the launcher, which reads them all.
+        report.cut = true;
+        CheckBytes(raw, findings);
+        return false;
     }
     CheckBytes(raw, findings);
 
