@@ -6,21 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/files/text_utils.h"
+
 namespace diffdiscs {
 
 namespace {
 
 using nlohmann::json;
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "-" : out;
-}
 
 bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
@@ -173,8 +165,8 @@ std::string FileNamed(const std::string& windowsPath, const Places& places) {
 }
 
 std::string CaseText(const DiscCase& c) {
-    std::string out = c.registry.set ? "registry " + Hex(c.registry.key) + " " + Hex(c.registry.name) + " " +
-                                           std::to_string(c.registry.type) + " " + Hex(c.registry.data) + "\n"
+    std::string out = c.registry.set ? "registry " + LowerHex(c.registry.key) + " " + LowerHex(c.registry.name) + " " +
+                                           std::to_string(c.registry.type) + " " + LowerHex(c.registry.data) + "\n"
                                      : "registry none\n";
     switch (c.action) {
         case Action::Enter: out += "action enter\n"; break;
